@@ -1,0 +1,53 @@
+# The one entry point. `make test` is what CI runs.
+JOBS    ?= $(shell nproc)
+ASAN    := build/asan
+RELEASE := build/release
+FUZZDIR := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps test release bench fuzz print view format clean
+
+all: test
+
+deps:
+	@scripts/install-deps
+
+# Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and every test.
+test: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON \
+	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
+	cmake --build $(ASAN) -j$(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j$(JOBS)
+
+release: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON
+	cmake --build $(RELEASE) -j$(JOBS)
+
+bench: release
+	@set -e; for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds.
+fuzz:
+	@scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF
+	cmake --build $(FUZZDIR) -j$(JOBS)
+	@set -e; for f in $(FUZZDIR)/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZDIR)/corpus/$$n; \
+	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	    $(FUZZDIR)/corpus/$$n fuzz/seeds/$$n; done
+
+HOST := $(RELEASE)/src/host/orvane
+
+print view: release
+	@test -n "$(FILE)" || { echo "usage: make $@ FILE=path.html"; exit 2; }
+	@test -x $(HOST) || { echo "make $@: the host program is not part of this build yet"; exit 2; }
+	$(HOST) $@ "$(FILE)"
+
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
