@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/gdi_object.h"
 
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace orvane {
 
@@ -82,7 +84,28 @@ struct GlyphRef {
     FT_Face Face = nullptr;
     uint32_t Index = 0;
     int32_t Advance = 0;
+    bool SyntheticBold = false;     // the face has no bold: embolden the outline
+    bool SyntheticItalic = false;   // the face has no italic: slant the outline
 };
+
+// A glyph rasterised at a device size: 8-bit coverage rows, placed relative
+// to the pen position on the baseline (Left to the right, Top above).
+struct GlyphMask {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint8_t> Coverage;   // Width * Height bytes, row by row
+};
+
+// Rasterises a glyph with the em at devicePixelsPerEm device pixels
+// (anisotropic mappings pass the vertical scale and a horizontal stretch).
+// Results are cached; the pointer stays valid while the font engine lives.
+const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, double horizontalStretch = 1.0);
+
+// A cairo font face for the glyph's face with its synthetic styles; cached
+// and owned by the font engine.
+cairo_font_face_t* CairoFontFace(const GlyphRef& glyph);
 
 class RealizedFont {
 public:
