@@ -34,6 +34,7 @@ ORVANE_EXCEPTION(EOutOfMemory, Exception);
 ORVANE_EXCEPTION(EInOutError, Exception);
 ORVANE_EXCEPTION(EStreamError, Exception);
 ORVANE_EXCEPTION(EFOpenError, EStreamError);
+ORVANE_EXCEPTION(EFCreateError, EStreamError);
 ORVANE_EXCEPTION(EReadError, EStreamError);
 ORVANE_EXCEPTION(EWriteError, EStreamError);
 ORVANE_EXCEPTION(EConvertError, Exception);
