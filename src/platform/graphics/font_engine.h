@@ -54,6 +54,7 @@ struct TLogFont {
     bool StrikeOut = false;
     uint8_t CharSet = DEFAULT_CHARSET;
     std::string FaceName;
+    uint8_t PitchAndFamily = 0;   // low two bits: DEFAULT_PITCH, FIXED_PITCH, VARIABLE_PITCH
     friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 
@@ -148,5 +149,12 @@ private:
 };
 
 HFONT CreateFontIndirect(const TLogFont& lf);
+
+// The font families a document may name (Screen.Fonts): the installed
+// families plus the classic names the mapper substitutes ("Times New Roman",
+// "Arial", "Courier New", "MS Sans Serif", ...), sorted and unique ignoring case.
+const std::vector<std::string>& InstalledFontFamilies();
+// Whether InstalledFontFamilies() holds the name, ignoring case.
+bool IsFontInstalled(const std::string& name);
 
 } // namespace orvane

@@ -1,0 +1,118 @@
+#include "platform/graphics/font.h"
+
+#include <cstdlib>
+
+namespace orvane {
+
+namespace {
+
+// a * b / c rounded half away from zero, in 64 bits so that no size overflows;
+// results beyond 32 bits saturate.
+int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    int64_t p = static_cast<int64_t>(a) * b;
+    int64_t q = c;
+    bool negative = (p < 0) != (q < 0);
+    uint64_t up = static_cast<uint64_t>(p < 0 ? -p : p);
+    uint64_t uq = static_cast<uint64_t>(q < 0 ? -q : q);
+    uint64_t r = (up + uq / 2) / uq;
+    if (r > 0x7FFFFFFFu) r = 0x7FFFFFFFu;
+    int64_t v = static_cast<int64_t>(r);
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+} // namespace
+
+TFont::TFont() = default;
+
+TFont::~TFont() = default;
+
+void TFont::Assign(const TFont& source) {
+    if (&source == this) return;
+    name_ = source.name_;
+    height_ = source.height_;
+    style_ = source.style_;
+    color_ = source.color_;
+    charset_ = source.charset_;
+    pitch_ = source.pitch_;
+    if (pixelsPerInch_ != source.pixelsPerInch_) height_ = -MulDivRound(source.Size(), pixelsPerInch_, 72);
+    Changed();
+}
+
+void TFont::SetName(const std::string& name) {
+    if (name.empty() || name == name_) return;   // an empty name keeps the current face
+    name_ = name;
+    Changed();
+}
+
+void TFont::SetHeight(int32_t height) {
+    if (height == height_) return;
+    height_ = height;
+    Changed();
+}
+
+int32_t TFont::Size() const { return -MulDivRound(height_, 72, pixelsPerInch_); }
+
+void TFont::SetSize(int32_t points) { SetHeight(-MulDivRound(points, pixelsPerInch_, 72)); }
+
+void TFont::SetPixelsPerInch(int ppi) {
+    if (ppi > 0) pixelsPerInch_ = ppi;
+}
+
+void TFont::SetStyle(TFontStyles style) {
+    if (style == style_) return;
+    style_ = style;
+    Changed();
+}
+
+void TFont::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    Changed(false);
+}
+
+void TFont::SetCharset(TFontCharset charset) {
+    if (charset == charset_) return;
+    charset_ = charset;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch == pitch_) return;
+    pitch_ = pitch;
+    Changed();
+}
+
+TLogFont TFont::GetLogFont() const {
+    TLogFont lf;
+    lf.Height = height_;
+    lf.Weight = style_.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.Italic = style_.Contains(fsItalic);
+    lf.Underline = style_.Contains(fsUnderline);
+    lf.StrikeOut = style_.Contains(fsStrikeOut);
+    lf.CharSet = charset_;
+    lf.FaceName = name_;
+    switch (pitch_) {
+    case TFontPitch::fpDefault: lf.PitchAndFamily = DEFAULT_PITCH; break;
+    case TFontPitch::fpFixed: lf.PitchAndFamily = FIXED_PITCH; break;
+    case TFontPitch::fpVariable: lf.PitchAndFamily = VARIABLE_PITCH; break;
+    }
+    return lf;
+}
+
+HFONT TFont::Handle() const {
+    if (!handle_) handle_ = std::make_unique<FontObject>(GetLogFont());
+    return handle_.get();
+}
+
+std::shared_ptr<const RealizedFont> TFont::Realized() const { return Handle()->Realized(); }
+
+void TFont::Changed(bool descriptionChanged) {
+    // The old handle lives until the listeners ran: a canvas reselecting in
+    // OnChange still finds the previous font selected in its context.
+    std::unique_ptr<FontObject> old;
+    if (descriptionChanged) old = std::move(handle_);
+    if (OnChange) OnChange(*this);
+}
+
+} // namespace orvane
