@@ -32,8 +32,10 @@ public:
     TStringList() = default;
     explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
     virtual ~TStringList();
-    // Copies strings and object pointers (never the ownership: the copy does
-    // not own), and the sorted, duplicates and case settings.
+    // Copies strings and object pointers and the sorted, duplicates and case
+    // settings. OwnsObjects is not copied: a copy made by construction never
+    // owns, and an owning list that is assigned to owns what it receives, so
+    // assign to an owning list only from one that does not own.
     TStringList(const TStringList& other);
     TStringList& operator=(const TStringList& other);
 
@@ -48,7 +50,9 @@ public:
     // An owning list deletes the object that is replaced.
     void SetObjects(int index, TObject* object);
 
-    // Add answers the index of the new (or, with dupIgnore, the existing) item.
+    // Add answers the index of the new (or, with dupIgnore, the existing)
+    // item; an object refused by dupIgnore is not taken over. With dupAccept
+    // a new item goes before its equals.
     int Add(const std::string& s) { return AddObject(s, nullptr); }
     virtual int AddObject(const std::string& s, TObject* object);
     // Insert is refused on a sorted list; index may be Count().

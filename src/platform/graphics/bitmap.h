@@ -85,9 +85,12 @@ public:
     // counts as a change (masks built from the pixels are rebuilt).
     uint8_t* ScanLine(int32_t y);
     const uint8_t* ScanLine(int32_t y) const;
-    uint8_t* Bits() { ++version_; return data_.data(); }
-    const uint8_t* Bits() const { return data_.data(); }
-    size_t BitsSize() const { return data_.size(); }
+    uint8_t* Bits() {
+        ++version_;
+        return Bits8();
+    }
+    const uint8_t* Bits() const { return Bits8(); }
+    size_t BitsSize() const { return data_.size() * 4; }
 
     // The colour table of indexed formats (empty for the others).
     const std::vector<TPaletteEntry>& Colors() const { return colors_; }
@@ -110,6 +113,9 @@ public:
 
     // Rises on every change of pixels or colour table.
     uint64_t Version() const { return version_; }
+    // Unique per store for the life of the process (a cache key that an
+    // address reused after a free cannot fake).
+    uint64_t Serial() const { return serial_; }
 
     // A new store of the given format with the same pixels (indexed targets
     // keep the indices when the colour table fits, else take the default
@@ -120,13 +126,18 @@ public:
     std::unique_ptr<BitmapObject> Resized(int32_t width, int32_t height) const;
 
 private:
+    uint8_t* Bits8() { return reinterpret_cast<uint8_t*>(data_.data()); }
+    const uint8_t* Bits8() const { return reinterpret_cast<const uint8_t*>(data_.data()); }
+
     int32_t width_ = 0;
     int32_t height_ = 0;
     TPixelFormat format_ = pfDevice;
     size_t rowBytes_ = 0;
-    std::vector<uint8_t> data_;
+    // Whole 32-bit words so that Row32 is an aligned, legal view.
+    std::vector<uint32_t> data_;
     std::vector<TPaletteEntry> colors_;
     uint64_t version_ = 0;
+    uint64_t serial_ = 0;
 };
 
 class TBitmap : public TGraphic, public RasterTarget {
@@ -222,8 +233,8 @@ private:
     TColor transparentColor_ = clDefault;
     TTransparentMode transparentMode_ = tmAuto;
     std::unique_ptr<TBitmap> mask_;
-    // What the mask was built from.
-    const BitmapObject* maskImage_ = nullptr;
+    // What the mask was built from (store serial 0: nothing).
+    uint64_t maskSerial_ = 0;
     uint64_t maskVersion_ = 0;
     COLORREF maskColor_ = CLR_INVALID;
 };

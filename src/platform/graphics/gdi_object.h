@@ -9,8 +9,20 @@ enum class GdiObjectKind { Font, Pen, ExtPen, Brush, Region, Palette, Bitmap };
 
 class GdiObject {
 public:
+    GdiObject() = default;
+    // A copy is a new object: selected nowhere, never a stock object.
+    GdiObject(const GdiObject&) {}
+    GdiObject& operator=(const GdiObject&) { return *this; }
     virtual ~GdiObject() = default;
     virtual GdiObjectKind Kind() const = 0;
+
+    // Bookkeeping of the device contexts (device_context.cpp): the number of
+    // contexts that have the object selected, whether DeleteObject came while
+    // it was selected (the last deselection frees it then), and stock objects,
+    // which DeleteObject never frees.
+    int SelectCount = 0;
+    bool DeletePending = false;
+    bool Stock = false;
 };
 
 class FontObject;
@@ -27,5 +39,9 @@ using HBRUSH = BrushObject*;
 using HRGN = RegionObject*;
 using HPALETTE = PaletteObject*;
 using HBITMAP = BitmapObject*;
+
+// Frees a drawing object. A stock object or nullptr answers false and stays;
+// an object still selected into a context is freed when it is deselected.
+bool DeleteObject(HGDIOBJ object);
 
 } // namespace orvane

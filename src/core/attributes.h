@@ -1,0 +1,62 @@
+// The attributes of the tag the reader has just read, with the lookups that
+// element constructors use to pick theirs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/free_list.h"
+#include "core/symbols.h"
+#include "platform/base/string_list.h"
+
+namespace orvane {
+
+// One attribute: its symbol, the number the reader computed from its value,
+// its name as read and its value text (empty when it had no value).
+class TAttribute {
+public:
+    TAttribute(Symb sym, int32_t number, std::string name, std::string value)
+        : Sym(sym), Number(number), Name(std::move(name)), Value(std::move(value)) {}
+
+    Symb Sym;
+    int32_t Number;
+    std::string Name;
+    std::string Value;
+};
+
+// The attributes of one tag, in tag order. The reader keeps one list for a
+// whole document and refills it at every tag.
+//
+// The inline-style operation (StyleProperties) joins this class together
+// with the property set and the style-attribute reader.
+class TAttributeList : public TFreeList<TAttribute> {
+public:
+    // Empties the cached ID, then frees every attribute.
+    void ClearAll();
+
+    // The first attribute with the symbol, or null.
+    TAttribute* FindSymbol(Symb sym) const;
+    bool FindSymbol(Symb sym, TAttribute*& attribute) const {
+        attribute = FindSymbol(sym);
+        return attribute != nullptr;
+    }
+
+    // One "name=value" line per attribute, in list order; owned by the caller.
+    std::unique_ptr<TStringList> ToNameValueList() const;
+
+    // The first CLASS value with A-Z lowered (other bytes unchanged).
+    std::string ClassValue() const;
+    // The first ID value lowered the same way; remembered until ClearAll.
+    std::string IdValue();
+    // The first TITLE value as written.
+    std::string TitleValue() const;
+
+private:
+    std::string cachedId_;
+};
+
+// Lowers the letters A to Z only, byte for byte.
+std::string LowerAsciiLetters(std::string text);
+
+} // namespace orvane

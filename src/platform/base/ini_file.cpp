@@ -1,0 +1,120 @@
+#include "platform/base/ini_file.h"
+
+#include <clocale>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/base/string_list.h"
+#include "platform/base/strings.h"
+
+namespace orvane {
+
+TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
+    std::string text;
+    try {
+        text = ReadFileToString(fileName, MaxIniFileSize);
+    } catch (const EStreamError&) {
+        // Missing, unreadable, not a regular file or too large: every value
+        // takes its default, as for a missing file.
+        return;
+    }
+    Parse(text);
+}
+
+void TIniFile::Parse(const std::string& text) {
+    size_t start = 0;
+    // A UTF-8 byte order mark is not part of the first line.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    Section* current = nullptr;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        const std::string line = Trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            sections_.push_back(Section{Trim(line.substr(1, close == std::string::npos ? std::string::npos
+                                                                                         : close - 1)),
+                                        {}});
+            current = &sections_.back();
+            continue;
+        }
+        const size_t eq = line.find('=');
+        // Lines outside any section and lines without '=' hold no value.
+        if (!current || eq == std::string::npos) continue;
+        std::string key = Trim(std::string_view(line).substr(0, eq));
+        std::string value = Trim(std::string_view(line).substr(eq + 1));
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        current->entries.push_back(Entry{std::move(key), std::move(value)});
+    }
+}
+
+const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
+    const std::string wanted = Trim(name);
+    for (const Section& section : sections_)
+        if (SameText(section.name, wanted)) return &section;
+    return nullptr;
+}
+
+const TIniFile::Entry* TIniFile::FindEntry(const std::string& section, const std::string& key) const {
+    const Section* s = FindSection(section);
+    if (!s) return nullptr;
+    const std::string wanted = Trim(key);
+    for (const Entry& entry : s->entries)
+        if (SameText(entry.key, wanted)) return &entry;
+    return nullptr;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+    const Entry* entry = FindEntry(section, key);
+    return entry ? entry->value : defaultValue;
+}
+
+int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const {
+    const Entry* entry = FindEntry(section, key);
+    return entry ? StrToIntDef(entry->value, defaultValue) : defaultValue;
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const std::string& section, const std::string& key, double defaultValue) const {
+    const Entry* entry = FindEntry(section, key);
+    if (!entry) return defaultValue;
+    char separator = decimalSeparator_;
+    if (separator == 0) {
+        const lconv* conv = std::localeconv();
+        // Only a one-byte separator can stand in for '.'.
+        if (conv && conv->decimal_point && conv->decimal_point[0] && !conv->decimal_point[1])
+            separator = conv->decimal_point[0];
+    }
+    std::string text = entry->value;
+    if (separator != 0 && separator != '.') {
+        // The locale's separator is accepted in place of '.', once; text
+        // holding both is neither form.
+        const size_t at = text.find(separator);
+        if (at != std::string::npos) {
+            if (text.find('.') != std::string::npos || text.find(separator, at + 1) != std::string::npos)
+                return defaultValue;
+            text[at] = '.';
+        }
+    }
+    double value = 0;
+    return TryStrToFloat(text, value) ? value : defaultValue;
+}
+
+bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+
+void TIniFile::ReadSection(const std::string& section, TStringList& keys) const {
+    keys.Clear();
+    const Section* s = FindSection(section);
+    if (!s) return;
+    for (const Entry& entry : s->entries) keys.Add(entry.key);
+}
+
+} // namespace orvane

@@ -1,0 +1,7 @@
+#include "platform/base/object.h"
+
+namespace orvane {
+
+TObject::~TObject() = default;
+
+} // namespace orvane

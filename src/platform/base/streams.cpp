@@ -1,0 +1,382 @@
+#include "platform/base/streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/base/paths.h"
+#include "platform/base/strings.h"
+
+namespace orvane {
+
+namespace {
+
+std::atomic<int64_t> gMaxReadFileSize{int64_t(256) * 1024 * 1024};
+
+// One read() or write() moves at most this much, well inside ssize_t.
+constexpr int64_t kMaxChunk = int64_t(1) << 30;
+
+// position + offset, clamped to [0, INT64_MAX] instead of overflowing.
+int64_t OffsetPosition(int64_t base, int64_t offset) {
+    int64_t result = 0;
+    if (__builtin_add_overflow(base, offset, &result)) return offset < 0 ? 0 : INT64_MAX;
+    return result < 0 ? 0 : result;
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& fileName, const char* reason) {
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName.c_str(), reason));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, const char* reason) {
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), reason));
+}
+
+// Opens an existing file under the reading rules: the name is resolved, the
+// open never blocks (O_NONBLOCK, cleared afterwards), anything but a regular
+// file is refused, and so is a file larger than cap (cap < 0: no cap).
+int OpenExisting(const std::string& fileName, int accessFlags, int64_t cap, std::string& openedPath) {
+    openedPath = ResolveFileName(fileName);
+    if (openedPath.empty()) RaiseOpenError(fileName, std::strerror(ENOENT));
+    const int fd = ::open(openedPath.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) RaiseOpenError(fileName, std::strerror(errno));
+    struct stat st;
+    const char* refusal = nullptr;
+    if (::fstat(fd, &st) != 0)
+        refusal = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        refusal = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        refusal = "Not a regular file";
+    else if (cap >= 0 && st.st_size > cap)
+        refusal = std::strerror(EFBIG);
+    if (!refusal) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) refusal = std::strerror(errno);
+    }
+    if (refusal) {
+        const std::string reason = refusal; // strerror's buffer may not outlive close
+        ::close(fd);
+        RaiseOpenError(fileName, reason.c_str());
+    }
+    return fd;
+}
+
+int64_t ReadFd(int fd, void* buf, int64_t count) {
+    int64_t done = 0;
+    char* p = static_cast<char*>(buf);
+    while (done < count) {
+        const ssize_t n = ::read(fd, p + done, static_cast<size_t>(std::min(count - done, kMaxChunk)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t WriteFd(int fd, const void* buf, int64_t count) {
+    int64_t done = 0;
+    const char* p = static_cast<const char*>(buf);
+    while (done < count) {
+        const ssize_t n = ::write(fd, p + done, static_cast<size_t>(std::min(count - done, kMaxChunk)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
+int64_t MaxReadFileSize() { return gMaxReadFileSize.load(std::memory_order_relaxed); }
+
+void SetMaxReadFileSize(int64_t maxBytes) {
+    gMaxReadFileSize.store(maxBytes < 0 ? 0 : maxBytes, std::memory_order_relaxed);
+}
+
+// ---- TStream ----
+
+TStream::~TStream() = default;
+
+int64_t TStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
+
+void TStream::SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+
+int64_t TStream::Size() {
+    const int64_t position = Seek(0, TSeekOrigin::soCurrent);
+    const int64_t size = Seek(0, TSeekOrigin::soEnd);
+    Seek(position, TSeekOrigin::soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t) {}
+
+void TStream::ReadBuffer(void* buf, int64_t count) {
+    if (count <= 0) return;
+    if (Read(buf, count) != count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buf, int64_t count) {
+    if (count <= 0) return;
+    if (Write(buf, count) != count) throw EWriteError("Stream write error");
+}
+
+int64_t TStream::CopyFrom(TStream& src, int64_t count) {
+    if (count <= 0) {
+        src.SetPosition(0);
+        count = src.Size();
+    }
+    constexpr int64_t kBufferSize = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    int64_t left = count;
+    while (left > 0) {
+        const int64_t n = std::min(left, kBufferSize);
+        src.ReadBuffer(buffer.get(), n);
+        WriteBuffer(buffer.get(), n);
+        left -= n;
+    }
+    return count;
+}
+
+// ---- TMemoryStream ----
+
+TMemoryStream::~TMemoryStream() { std::free(memory_); }
+
+void TMemoryStream::SetCapacity(int64_t newCapacity) {
+    if (newCapacity == capacity_) return;
+    if (newCapacity <= 0) {
+        std::free(memory_);
+        memory_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    if (static_cast<uint64_t>(newCapacity) > SIZE_MAX / 2) throw EOutOfMemory("Out of memory");
+    void* p = std::realloc(memory_, static_cast<size_t>(newCapacity));
+    if (!p) throw EOutOfMemory("Out of memory");
+    memory_ = static_cast<char*>(p);
+    capacity_ = newCapacity;
+}
+
+void TMemoryStream::SetSize(int64_t newSize) {
+    if (newSize < 0) newSize = 0;
+    if (newSize == 0) {
+        SetCapacity(0);
+    } else if (newSize > capacity_) {
+        SetCapacity(newSize);
+    }
+    if (newSize > size_) std::memset(memory_ + size_, 0, static_cast<size_t>(newSize - size_));
+    size_ = newSize;
+    if (position_ > size_) position_ = size_;
+}
+
+void TMemoryStream::Clear() {
+    SetCapacity(0);
+    size_ = 0;
+    position_ = 0;
+}
+
+int64_t TMemoryStream::Read(void* buf, int64_t count) {
+    if (count <= 0 || position_ >= size_) return 0;
+    const int64_t n = std::min(count, size_ - position_);
+    std::memcpy(buf, memory_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* buf, int64_t count) {
+    if (count <= 0) return 0;
+    int64_t end = 0;
+    if (__builtin_add_overflow(position_, count, &end)) return 0;
+    if (end > capacity_) {
+        // Amortised growth: at least half again, so n appends cost O(n).
+        int64_t grown = capacity_ + capacity_ / 2;
+        if (grown < 4096) grown = 4096;
+        SetCapacity(std::max(end, grown));
+    }
+    if (position_ > size_) std::memset(memory_ + size_, 0, static_cast<size_t>(position_ - size_));
+    std::memcpy(memory_ + position_, buf, static_cast<size_t>(count));
+    position_ = end;
+    if (end > size_) size_ = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    switch (origin) {
+    case TSeekOrigin::soBeginning: position_ = offset < 0 ? 0 : offset; break;
+    case TSeekOrigin::soCurrent: position_ = OffsetPosition(position_, offset); break;
+    case TSeekOrigin::soEnd: position_ = OffsetPosition(size_, offset); break;
+    }
+    return position_;
+}
+
+void TMemoryStream::LoadFromStream(TStream& stream) {
+    stream.SetPosition(0);
+    const int64_t count = stream.Size();
+    SetSize(count);
+    position_ = 0;
+    if (count > 0) stream.ReadBuffer(memory_, count);
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToStream(TStream& stream) { stream.WriteBuffer(memory_, size_); }
+
+void TMemoryStream::SaveToFile(const std::string& fileName) {
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(file);
+}
+
+// ---- TFileStream ----
+
+TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_(fileName) {
+    if ((mode & fmCreate) == fmCreate) {
+        // Opened without O_TRUNC and truncated only once it is known to be a
+        // regular file: a FIFO or device must neither block nor be touched.
+        openedPath_ = NormalizeFileName(fileName);
+        fd_ = ::open(openedPath_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ < 0) RaiseCreateError(fileName, std::strerror(errno));
+        struct stat st;
+        std::string refusal;
+        if (::fstat(fd_, &st) != 0)
+            refusal = std::strerror(errno);
+        else if (!S_ISREG(st.st_mode))
+            refusal = "Not a regular file";
+        else if (::ftruncate(fd_, 0) != 0)
+            refusal = std::strerror(errno);
+        else {
+            const int flags = ::fcntl(fd_, F_GETFL);
+            if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) refusal = std::strerror(errno);
+        }
+        if (!refusal.empty()) {
+            ::close(fd_);
+            fd_ = -1;
+            RaiseCreateError(fileName, refusal.c_str());
+        }
+        return;
+    }
+    int access = O_RDONLY;
+    int64_t cap = MaxReadFileSize();
+    switch (mode & 0x3) {
+    case fmOpenWrite:
+        access = O_WRONLY;
+        cap = -1; // nothing is read, so the size does not matter
+        break;
+    case fmOpenReadWrite: access = O_RDWR; break;
+    default: break;
+    }
+    fd_ = OpenExisting(fileName, access, cap, openedPath_);
+}
+
+TFileStream::~TFileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t TFileStream::Read(void* buf, int64_t count) {
+    if (count <= 0) return 0;
+    return ReadFd(fd_, buf, count);
+}
+
+int64_t TFileStream::Write(const void* buf, int64_t count) {
+    if (count <= 0) return 0;
+    return WriteFd(fd_, buf, count);
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    int whence = SEEK_SET;
+    if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
+    if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
+    const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    return result < 0 ? -1 : static_cast<int64_t>(result);
+}
+
+void TFileStream::SetSize(int64_t newSize) {
+    if (newSize < 0 || ::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw EWriteError("Stream write error");
+    if (Position() > newSize) Seek(newSize, TSeekOrigin::soBeginning);
+}
+
+// ---- TStringStream ----
+
+int64_t TStringStream::Read(void* buf, int64_t count) {
+    const int64_t size = Size();
+    if (count <= 0 || position_ >= size) return 0;
+    const int64_t n = std::min(count, size - position_);
+    std::memcpy(buf, data_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+int64_t TStringStream::Write(const void* buf, int64_t count) {
+    if (count <= 0) return 0;
+    int64_t end = 0;
+    if (__builtin_add_overflow(position_, count, &end) || static_cast<uint64_t>(end) > data_.max_size())
+        return 0;
+    if (end > Size()) data_.resize(static_cast<size_t>(end), '\0');
+    std::memcpy(data_.data() + position_, buf, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
+    switch (origin) {
+    case TSeekOrigin::soBeginning: position_ = offset < 0 ? 0 : offset; break;
+    case TSeekOrigin::soCurrent: position_ = OffsetPosition(position_, offset); break;
+    case TSeekOrigin::soEnd: position_ = OffsetPosition(Size(), offset); break;
+    }
+    return position_;
+}
+
+void TStringStream::SetSize(int64_t newSize) {
+    if (newSize < 0) newSize = 0;
+    if (static_cast<uint64_t>(newSize) > data_.max_size()) throw EOutOfMemory("Out of memory");
+    data_.resize(static_cast<size_t>(newSize), '\0');
+    if (position_ > newSize) position_ = newSize;
+}
+
+std::string TStringStream::ReadString(int64_t count) {
+    const int64_t size = Size();
+    if (position_ >= size) return std::string();
+    const int64_t available = size - position_;
+    const int64_t n = count < 0 ? available : std::min(count, available);
+    std::string result = data_.substr(static_cast<size_t>(position_), static_cast<size_t>(n));
+    position_ += n;
+    return result;
+}
+
+// ---- ReadFileToString ----
+
+std::string ReadFileToString(const std::string& fileName, int64_t maxBytes) {
+    const int64_t globalCap = MaxReadFileSize();
+    const int64_t cap = (maxBytes >= 0 && maxBytes < globalCap) ? maxBytes : globalCap;
+    std::string opened;
+    const int fd = OpenExisting(fileName, O_RDONLY, cap, opened);
+    std::string data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+    // The file may grow after the check: read no more than cap + 1 bytes.
+    char buffer[64 * 1024];
+    bool failed = false;
+    while (true) {
+        const int64_t room = cap + 1 - static_cast<int64_t>(data.size());
+        if (room <= 0) break;
+        const ssize_t n = ::read(fd, buffer, static_cast<size_t>(std::min<int64_t>(room, sizeof buffer)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (failed) throw EReadError("Stream read error");
+    if (static_cast<int64_t>(data.size()) > cap) RaiseOpenError(fileName, std::strerror(EFBIG));
+    return data;
+}
+
+} // namespace orvane

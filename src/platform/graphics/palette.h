@@ -1,0 +1,54 @@
+// Logical palettes and the default 20-colour palette.
+//
+// On true-colour contexts selecting and realising a palette changes nothing
+// (colours are drawn as given). A context of 8 bits or fewer (the screen
+// forced to 8 or 4 bits for tests) maps every colour to the nearest entry
+// of the palette realised in it, the default palette when none is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "platform/graphics/gdi_object.h"
+#include "platform/graphics/types.h"
+
+namespace orvane {
+
+// Entry flags.
+enum : uint8_t { PC_RESERVED = 0x01, PC_EXPLICIT = 0x02, PC_NOCOLLAPSE = 0x04 };
+
+constexpr int MaxPaletteEntries = 256 * 256;
+
+class PaletteObject : public GdiObject {
+public:
+    explicit PaletteObject(std::vector<TPaletteEntry> entries) : Entries(std::move(entries)) {}
+    GdiObjectKind Kind() const override { return GdiObjectKind::Palette; }
+    // The entry nearest to color by squared RGB distance (the first of equals).
+    int NearestIndex(COLORREF color) const;
+    std::vector<TPaletteEntry> Entries;
+};
+
+// The 20 static colours, in the order of the stock palette: 0-9 are the
+// low static colours, 10-19 the high ones (system palette indices 246-255).
+const std::array<TPaletteEntry, 20>& DefaultPaletteEntries();
+
+// A new palette of count entries (1..MaxPaletteEntries; otherwise nullptr).
+HPALETTE CreatePalette(const TPaletteEntry* entries, int count);
+HPALETTE CreatePalette(const std::vector<TPaletteEntry>& entries);
+// Copies up to count entries from start; with out == nullptr answers the
+// palette's entry count. Answers the number copied (0 for a bad handle or a
+// start past the end).
+unsigned GetPaletteEntries(HPALETTE palette, unsigned start, unsigned count, TPaletteEntry* out);
+unsigned SetPaletteEntries(HPALETTE palette, unsigned start, unsigned count, const TPaletteEntry* entries);
+// CLR_INVALID (0xFFFFFFFF) for a bad handle.
+unsigned GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+// GetObject of a palette: writes its entry count as 16 bits. Answers the
+// bytes written (2), or 0 for a bad handle or a buffer smaller than 2.
+int GetObject(HPALETTE palette, int size, void* buffer);
+
+// The stock palette of the 20 static colours (GetStockObject(DEFAULT_PALETTE)).
+HPALETTE DefaultPalette();
+
+} // namespace orvane
