@@ -18,8 +18,10 @@ TEST(SymbolsTest, ValuesAreFixedAndSixtyEightIsUnused) {
     EXPECT_EQ(symText, 70);
     EXPECT_EQ(symEof, 71);
     EXPECT_EQ(symArea, 135);
-    EXPECT_EQ(symId, 185);
-    EXPECT_EQ(symStyle, 186);
+    EXPECT_EQ(symClass, 181);
+    EXPECT_EQ(symId, 182);
+    EXPECT_EQ(symStyle, 183);
+    EXPECT_EQ(symEndSpan, 186);
     EXPECT_EQ(symEndOfLine, 208);
     static_assert(sizeof(Symb) == 1);
 }
