@@ -74,6 +74,13 @@ std::string FileUrlToLocalPath(std::string_view text) {
     return s;
 }
 
+std::unique_ptr<TFileStream> OpenDocumentFile(const std::string& localPath) {
+    if (localPath.empty() || localPath.find('\0') != std::string::npos)
+        throw EFOpenError("Cannot open file \"" + localPath.substr(0, localPath.find('\0')) +
+                          "\". Invalid file name");
+    return std::make_unique<TFileStream>(localPath, fmOpenRead);
+}
+
 std::string LocalPathWithDrive(std::string_view text, std::string_view prefix) {
     std::string s = Trim(FileUrlToLocalPath(text));
     if (!s.empty() && !prefix.empty() && s[0] == '\\' && (s.size() < 2 || (s[1] != '\\' && s[1] != ':')))

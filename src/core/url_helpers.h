@@ -3,8 +3,11 @@
 // URLs are byte strings. Positions answered are 1-based, 0 meaning none.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/base/streams.h"
 
 namespace orvane {
 
@@ -17,6 +20,12 @@ namespace orvane {
 // The answer is only a name: opening it goes through the base layer's file
 // streams, which open regular files only.
 std::string FileUrlToLocalPath(std::string_view text);
+
+// Opens a file named by a document (after FileUrlToLocalPath) for reading.
+// An empty name, or one holding a NUL byte (the system would silently end
+// the name there), is refused with EFOpenError; everything else goes through
+// the base layer's file stream, which opens regular files only.
+std::unique_ptr<TFileStream> OpenDocumentFile(const std::string& localPath);
 
 // FileUrlToLocalPath, trimmed; a name rooted at a single "\" gets the prefix
 // (the drive or root of the current document) put in front.

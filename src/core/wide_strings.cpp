@@ -1,5 +1,7 @@
 #include "core/wide_strings.h"
 
+#include "platform/base/unicode_case.h"
+
 namespace orvane {
 
 namespace {
@@ -42,6 +44,10 @@ std::u16string WideTrim(std::u16string_view text) {
     while (e > b && text[e - 1] < 33) --e;
     return std::u16string(text.substr(b, e - b));
 }
+
+std::u16string WideUpper(std::u16string_view text) { return WideUpperCase(text); }
+
+std::u16string WideLower(std::u16string_view text) { return WideLowerCase(text); }
 
 void AppendLineToCopyBuffer(TCopyBuffer& buffer, const char16_t* text, int count) {
     static const char16_t crlf[] = {u'\r', u'\n'};

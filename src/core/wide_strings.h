@@ -21,6 +21,10 @@ int WideSubstringIndex(std::u16string_view sub, std::u16string_view text);
 bool WideTextEquals(std::u16string_view a, std::u16string_view b);
 // Without leading and trailing units below 33.
 std::u16string WideTrim(std::u16string_view text);
+// Capitals or small letters, same length: the base layer's locale-free
+// simple case mapping (no ANSI round trip: there is no 9x system here).
+std::u16string WideUpper(std::u16string_view text);
+std::u16string WideLower(std::u16string_view text);
 
 inline int32_t SmallerOf(int32_t a, int32_t b) { return a < b ? a : b; }
 inline int32_t LargerOf(int32_t a, int32_t b) { return a > b ? a : b; }
