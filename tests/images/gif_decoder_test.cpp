@@ -1,0 +1,624 @@
+#include "images/gif_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace orvane {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// LSB-first code packer.
+struct BitWriter {
+    Bytes out;
+    uint32_t buffer = 0;
+    int count = 0;
+    void Put(int code, int size) {
+        buffer |= uint32_t(code) << count;
+        count += size;
+        while (count >= 8) {
+            out.push_back(uint8_t(buffer));
+            buffer >>= 8;
+            count -= 8;
+        }
+    }
+    Bytes Finish() {
+        if (count > 0) out.push_back(uint8_t(buffer));
+        count = 0;
+        buffer = 0;
+        return out;
+    }
+};
+
+// A plain GIF LZW encoder that tracks the decoder's code size, so that the
+// codes it writes are read back with the same widths.
+Bytes EncodeLzw(const Bytes& pixels, int m, bool endCode = true) {
+    BitWriter bits;
+    const int clear = 1 << m, end = clear + 1;
+    int decNext = 0, decSize = m + 1, decLimit = 0;
+    bool firstAfterClear = true;
+    std::map<std::pair<int, int>, int> dict;
+    int encNext = 0;
+    auto reset = [&] {
+        dict.clear();
+        encNext = end + 1;
+        decNext = end + 1;
+        decSize = m + 1;
+        decLimit = 1 << decSize;
+        firstAfterClear = true;
+    };
+    auto emit = [&](int code) {
+        bits.Put(code, decSize);
+        if (code == clear) {
+            reset();
+            return;
+        }
+        if (!firstAfterClear) {
+            if (decNext < 4096) ++decNext;
+            if (decNext >= decLimit && decSize < 12) {
+                decLimit *= 2;
+                ++decSize;
+            }
+        }
+        firstAfterClear = false;
+    };
+    emit(clear);
+    if (pixels.empty()) {
+        if (endCode) bits.Put(end, decSize);
+        return bits.Finish();
+    }
+    int w = pixels[0];
+    for (size_t i = 1; i < pixels.size(); ++i) {
+        int c = pixels[i];
+        auto it = dict.find({w, c});
+        if (it != dict.end()) {
+            w = it->second;
+            continue;
+        }
+        emit(w);
+        if (encNext < 4096)
+            dict[{w, c}] = encNext++;
+        else
+            emit(clear);
+        w = c;
+    }
+    emit(w);
+    if (endCode) bits.Put(end, decSize);
+    return bits.Finish();
+}
+
+struct Frame {
+    int left = 0, top = 0, width = 1, height = 1;
+    bool interlaced = false;
+    int minCodeSize = 2;
+    Bytes data;   // LZW bytes (already encoded)
+    int transparent = -1;
+    int disposal = 0;
+    int delay = 0;
+    bool control = false;
+    std::vector<uint32_t> localTable;   // 0xRRGGBB entries
+};
+
+void PutWord(Bytes& b, int v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void PutSubBlocks(Bytes& b, const Bytes& data) {
+    for (size_t i = 0; i < data.size(); i += 255) {
+        size_t n = std::min<size_t>(255, data.size() - i);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), data.begin() + i, data.begin() + i + n);
+    }
+    b.push_back(0);
+}
+
+void PutTable(Bytes& b, const std::vector<uint32_t>& table) {
+    for (uint32_t c : table) {
+        b.push_back(uint8_t(c >> 16));
+        b.push_back(uint8_t(c >> 8));
+        b.push_back(uint8_t(c));
+    }
+}
+
+int TableBits(size_t n) {
+    int k = 0;
+    while ((2u << k) < n) ++k;
+    return k;
+}
+
+struct GifBuilder {
+    int width = 4, height = 4;
+    std::string signature = "GIF89a";
+    std::vector<uint32_t> global = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    Bytes body;   // blocks after the screen descriptor
+
+    void AddFrame(const Frame& f) {
+        if (f.control) {
+            body.insert(body.end(), {0x21, 0xF9, 4});
+            body.push_back(uint8_t((f.disposal << 2) | (f.transparent >= 0 ? 1 : 0)));
+            PutWord(body, f.delay);
+            body.push_back(uint8_t(f.transparent >= 0 ? f.transparent : 0));
+            body.push_back(0);
+        }
+        body.push_back(',');
+        PutWord(body, f.left);
+        PutWord(body, f.top);
+        PutWord(body, f.width);
+        PutWord(body, f.height);
+        uint8_t packed = f.interlaced ? 0x40 : 0;
+        if (!f.localTable.empty()) packed |= uint8_t(0x80 | TableBits(f.localTable.size()));
+        body.push_back(packed);
+        if (!f.localTable.empty()) {
+            auto t = f.localTable;
+            t.resize(size_t(2) << TableBits(t.size()), 0);
+            PutTable(body, t);
+        }
+        body.push_back(uint8_t(f.minCodeSize));
+        PutSubBlocks(body, f.data);
+    }
+    void AddNetscape(Bytes sub) {
+        body.insert(body.end(), {0x21, 0xFF, 11});
+        for (char c : std::string("NETSCAPE2.0")) body.push_back(uint8_t(c));
+        PutSubBlocks(body, sub);
+    }
+    Bytes Build(bool trailer = true) const {
+        Bytes b(signature.begin(), signature.end());
+        PutWord(b, width);
+        PutWord(b, height);
+        if (global.empty()) {
+            b.push_back(0);
+        } else {
+            b.push_back(uint8_t(0x80 | TableBits(global.size())));
+        }
+        b.push_back(0);
+        b.push_back(0);
+        if (!global.empty()) {
+            auto t = global;
+            t.resize(size_t(2) << TableBits(t.size()), 0);
+            PutTable(b, t);
+        }
+        b.insert(b.end(), body.begin(), body.end());
+        if (trailer) b.push_back(';');
+        return b;
+    }
+};
+
+void Read(TGif& gif, const Bytes& bytes) {
+    TMemoryStream stream;
+    if (!bytes.empty()) stream.Write(bytes.data(), int64_t(bytes.size()));
+    gif.ReadGif(stream);
+}
+
+Frame FrameOf(int w, int h, const Bytes& pixels, int m = 2) {
+    Frame f;
+    f.width = w;
+    f.height = h;
+    f.minCodeSize = m;
+    f.data = EncodeLzw(pixels, m);
+    return f;
+}
+
+Bytes FramePixels(const TGif& gif, int i) {
+    Bytes out;
+    for (int y = 0; y < gif.FrameHeight(i); ++y)
+        for (int x = 0; x < gif.FrameWidth(i); ++x) out.push_back(gif.PixelIndex(i, x, y));
+    return out;
+}
+
+TEST(GifLzw, RoundTripsAcrossCodeSizesAndTableResets) {
+    struct Case {
+        int m, w, h, colours;
+        bool runs;   // long runs fill the table fast and force resets
+    } cases[] = {{2, 5, 3, 4, false}, {2, 64, 64, 4, true}, {3, 17, 9, 8, false},
+                 {8, 120, 90, 256, false}, {8, 200, 200, 3, true}, {1, 33, 7, 2, false}};
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        Bytes pixels(size_t(c.w) * c.h);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(c.runs ? (i / 37) % c.colours : rng() % c.colours);
+        GifBuilder b;
+        b.width = c.w;
+        b.height = c.h;
+        b.global.assign(size_t(1) << std::max(c.m, 1), 0x808080);
+        b.AddFrame(FrameOf(c.w, c.h, pixels, c.m));
+        TGif gif;
+        Read(gif, b.Build());
+        ASSERT_EQ(gif.ImageCount(), 1);
+        EXPECT_EQ(FramePixels(gif, 0), pixels) << "m=" << c.m << " " << c.w << "x" << c.h;
+    }
+}
+
+TEST(GifLzw, CodeSizeGrowthAndCodeEqualToNextFree) {
+    // A run of one colour makes the encoder send the code it has just added
+    // (the code equal to the next free one) over and over.
+    Bytes pixels(1000, 1);
+    GifBuilder b;
+    b.width = 1000;
+    b.height = 1;
+    b.AddFrame(FrameOf(1000, 1, pixels));
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(FramePixels(gif, 0), pixels);
+}
+
+TEST(GifLzw, LastCodeHeldOnlyInTheBitBufferIsDecoded) {
+    // clear, 1, 2, 3 in 3-bit codes, no end code: the last code lies in the
+    // bits already taken from the final byte.
+    BitWriter w;
+    for (int code : {4, 1, 2, 3}) w.Put(code, 3);
+    GifBuilder b;
+    b.width = 3;
+    Frame f;
+    f.width = 3;
+    f.data = w.Finish();
+    b.AddFrame(f);
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(FramePixels(gif, 0), (Bytes{1, 2, 3}));
+}
+
+TEST(GifLzw, SurplusCodesAreDroppedAndShortDataLeavesZeros) {
+    GifBuilder b;
+    b.width = 3;
+    b.height = 2;
+    Frame more = FrameOf(3, 1, Bytes{1, 2, 3, 1, 2, 3, 3, 3});
+    b.AddFrame(more);
+    Frame fewer = FrameOf(3, 2, Bytes{3, 3});
+    b.AddFrame(fewer);
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(FramePixels(gif, 0), (Bytes{1, 2, 3}));
+    EXPECT_EQ(FramePixels(gif, 1), (Bytes{3, 3, 0, 0, 0, 0}));
+}
+
+TEST(GifLzw, ClearCodesInARowAndOutOfRangeCodeAfterClear) {
+    BitWriter w;
+    // clear clear clear 2 clear 7(>= next free, read as 0) 1 end
+    for (int code : {4, 4, 4, 2}) w.Put(code, 3);
+    w.Put(4, 3);
+    w.Put(7, 3);
+    w.Put(1, 3);
+    w.Put(5, 3);
+    GifBuilder b;
+    b.width = 3;
+    Frame f;
+    f.width = 3;
+    f.data = w.Finish();
+    b.AddFrame(f);
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(FramePixels(gif, 0), (Bytes{2, 0, 1}));
+}
+
+TEST(GifInterlace, RowsArePlacedInPassOrder) {
+    struct Case {
+        int height;
+        std::vector<int> rows;   // destination row of each data row
+    } cases[] = {{2, {0, 1}}, {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}}, {5, {0, 4, 2, 1, 3}}, {1, {0}}};
+    for (const Case& c : cases) {
+        Bytes data;
+        for (int i = 0; i < c.height; ++i) data.push_back(uint8_t(i));
+        GifBuilder b;
+        b.width = 1;
+        b.height = c.height;
+        b.global.assign(16, 0);
+        Frame f = FrameOf(1, c.height, data, 4);
+        f.interlaced = true;
+        b.AddFrame(f);
+        TGif gif;
+        Read(gif, b.Build());
+        for (int i = 0; i < c.height; ++i)
+            EXPECT_EQ(gif.PixelIndex(0, 0, c.rows[i]), i) << "height " << c.height << " data row " << i;
+    }
+}
+
+TEST(GifRead, SignaturesLoopCountsDelaysAndDisposal) {
+    GifBuilder lower;
+    lower.signature = "gif89a";
+    lower.AddFrame(FrameOf(1, 1, {1}));
+    TGif gif;
+    EXPECT_NO_THROW(Read(gif, lower.Build()));
+    EXPECT_EQ(gif.LoopCount, -1);
+    EXPECT_EQ(gif.FrameDelay(0), 1);
+    EXPECT_EQ(gif.FrameDisposal(0), 0);
+    EXPECT_EQ(gif.TransparentIndex(0), -1);
+
+    struct Case {
+        Bytes netscape;
+        int loop;
+    } loops[] = {{{1, 0, 0}, 0}, {{1, 5, 0}, 5}, {{7, 1, 2}, 513}, {{1, 5}, -1}};
+    for (const Case& c : loops) {
+        GifBuilder b;
+        b.AddNetscape(c.netscape);
+        b.AddFrame(FrameOf(1, 1, {1}));
+        Read(gif, b.Build());
+        EXPECT_EQ(gif.LoopCount, c.loop);
+    }
+
+    GifBuilder b;
+    Frame f = FrameOf(1, 1, {1});
+    f.control = true;
+    f.delay = 0;
+    f.disposal = 6;
+    b.AddFrame(f);
+    f.delay = 7;
+    f.disposal = 3;
+    f.transparent = 2;
+    b.AddFrame(f);
+    Read(gif, b.Build(false));   // no trailer: ends at the end of the data
+    ASSERT_EQ(gif.ImageCount(), 2);
+    EXPECT_EQ(gif.FrameDelay(0), 1);
+    EXPECT_EQ(gif.FrameDisposal(0), 2);
+    EXPECT_EQ(gif.FrameDelay(1), 7);
+    EXPECT_EQ(gif.FrameDisposal(1), 3);
+    EXPECT_EQ(gif.TransparentIndex(1), 2);
+    EXPECT_TRUE(gif.AnyTransparent());
+}
+
+std::string ErrorOf(const Bytes& bytes) {
+    TGif gif;
+    try {
+        Read(gif, bytes);
+    } catch (const EInvalidGraphicOperation& e) {
+        return e.what();
+    } catch (const EOutOfMemory&) {
+        return "out of memory";
+    }
+    return "";
+}
+
+TEST(GifRead, EachFormatErrorRaisesItsMessage) {
+    auto valid = [] {
+        GifBuilder b;
+        b.AddFrame(FrameOf(1, 1, {1}));
+        return b;
+    };
+    std::vector<std::pair<Bytes, std::string>> cases;
+    {
+        GifBuilder b = valid();
+        b.signature = "GIF90a";
+        cases.push_back({b.Build(), "TGif: Invalid GIF Signature Code"});
+    }
+    {
+        GifBuilder b;
+        cases.push_back({b.Build(), "TGif: No Image Description"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xAB, 0};
+        cases.push_back({b.Build(), "TGif: unknown extension: 00AB"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0};
+        cases.push_back({b.Build(), "TGif: Invalid Extension Block Size"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xFF, 10};
+        cases.push_back({b.Build(), "TGif: Invalid Extension Block Size"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xF9, 4, 0, 0, 0, 0, 9};
+        cases.push_back({b.Build(), "TGif: Invalid Extension Block Terminator"});
+    }
+    {
+        GifBuilder b;
+        b.body = {'x'};
+        cases.push_back({b.Build(), "TGif: Unknown Graphics Operation Code"});
+    }
+    {
+        GifBuilder b;
+        b.global.clear();
+        b.AddFrame(FrameOf(1, 1, {1}));
+        cases.push_back({b.Build(), "TGif: No Local or Global Color Table for Image"});
+    }
+    {
+        GifBuilder b;
+        Frame f = FrameOf(1, 1, {1});
+        f.minCodeSize = 12;
+        b.AddFrame(f);
+        cases.push_back({b.Build(), "TGif: Invalid LZW Code Size"});
+    }
+    {
+        BitWriter w;
+        w.Put(4, 3);
+        w.Put(5, 3);
+        GifBuilder b;
+        Frame f;
+        f.data = w.Finish();
+        b.AddFrame(f);
+        cases.push_back({b.Build(), "TGif: Invalid LZW Data Format"});
+    }
+    {
+        BitWriter w;
+        for (int code : {4, 1, 7}) w.Put(code, 3);
+        GifBuilder b;
+        Frame f;
+        f.width = 4;
+        f.data = w.Finish();
+        b.AddFrame(f);
+        cases.push_back({b.Build(), "TGif: Invalid LZW Data Format"});
+    }
+    {
+        Bytes bytes = valid().Build(false);
+        bytes.pop_back();   // the data's 0 terminator
+        bytes.pop_back();   // a byte of the announced sub-block
+        cases.push_back({bytes, "TGif: Unexpected end of file"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xFE, 10, 'a', 'b'};
+        cases.push_back({b.Build(false), "TGif: Unexpected end of file"});
+    }
+    {
+        GifBuilder b;
+        b.AddFrame(FrameOf(0, 1, {}));
+        cases.push_back({b.Build(), "out of memory"});
+    }
+    for (const auto& [bytes, message] : cases) EXPECT_EQ(ErrorOf(bytes), message);
+
+    TGif gif;
+    Read(gif, valid().Build());
+    EXPECT_THROW(gif.FrameWidth(1), EInvalidGraphicOperation);
+    EXPECT_THROW(gif.FrameDelay(-1), EInvalidGraphicOperation);
+}
+
+TEST(GifRead, FramesAreClippedToTheScreenAndRefusedPastTheStripLimit) {
+    GifBuilder b;
+    b.width = 2;
+    b.height = 2;
+    Frame f = FrameOf(3, 3, {1, 2, 3, 1, 2, 3, 1, 2, 3});
+    f.left = 1;
+    f.top = 1;
+    b.AddFrame(f);
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(gif.Image(0).VisibleWidth, 1);
+    EXPECT_EQ(gif.Image(0).VisibleHeight, 1);
+    EXPECT_EQ(gif.PixelIndex(0, 0, 0), 1);
+    std::unique_ptr<TBitmap> mask;
+    auto strip = gif.BuildStrip(mask);
+    EXPECT_EQ(strip->GetPixel(1, 1), 0x0000FFu);   // red, as COLORREF
+    EXPECT_EQ(strip->GetPixel(0, 0), 0u);
+
+    // Three 5000 x 5000 frames on a screen that size can never fit a strip.
+    GifBuilder big;
+    big.width = big.height = 5000;
+    for (int i = 0; i < 3; ++i) big.AddFrame(FrameOf(5000, 5000, {0}));
+    EXPECT_EQ(ErrorOf(big.Build()), "TGif: Animated GIF too large");
+}
+
+class GifStrip : public ::testing::Test {
+protected:
+    static int32_t Rgb(const TBitmap& b, int x, int y) { return int32_t(b.GetPixel(x, y)); }
+    static bool White(const TBitmap& b, int x, int y) { return b.GetPixel(x, y) == 0xFFFFFFu; }
+};
+
+TEST_F(GifStrip, FramesSitSideBySideWithAMaskOnlyWhenTransparent) {
+    GifBuilder b;
+    b.width = 100;
+    b.height = 50;
+    for (int i = 0; i < 3; ++i) b.AddFrame(FrameOf(100, 50, Bytes(5000, uint8_t(i + 1))));
+    TGif gif;
+    Read(gif, b.Build());
+    std::unique_ptr<TBitmap> mask;
+    auto strip = gif.BuildStrip(mask);
+    EXPECT_EQ(strip->Width(), 300);
+    EXPECT_EQ(strip->Height(), 50);
+    EXPECT_EQ(strip->PixelFormat(), pf24bit);
+    EXPECT_EQ(strip->HandleType(), bmDIB);
+    EXPECT_EQ(mask, nullptr);
+    EXPECT_EQ(Rgb(*strip, 10, 10), 0x0000FF);    // red
+    EXPECT_EQ(Rgb(*strip, 110, 10), 0x00FF00);   // green
+    EXPECT_EQ(Rgb(*strip, 210, 49), 0xFF0000);   // blue
+
+    GifBuilder t = b;
+    t.body.clear();
+    for (int i = 0; i < 3; ++i) {
+        Frame f = FrameOf(100, 50, Bytes(5000, uint8_t(i + 1)));
+        if (i == 1) {
+            f.control = true;
+            f.transparent = 0;
+        }
+        t.AddFrame(f);
+    }
+    Read(gif, t.Build());
+    strip = gif.BuildStrip(mask);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->Width(), 300);
+    EXPECT_EQ(mask->Height(), 50);
+    EXPECT_TRUE(mask->Monochrome());
+    EXPECT_FALSE(White(*mask, 150, 20));   // all frames opaque here
+}
+
+TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) {
+    GifBuilder b;
+    b.width = 4;
+    b.height = 2;
+    // Frame 0: a 2x2 square at (1,0), colour 1 with one transparent pixel.
+    Frame f0 = FrameOf(2, 2, {1, 1, 1, 3});
+    f0.left = 1;
+    f0.control = true;
+    f0.transparent = 3;
+    b.AddFrame(f0);
+    // Frame 1: transparent everywhere.
+    Frame f1 = FrameOf(4, 2, Bytes(8, 3));
+    f1.control = true;
+    f1.transparent = 3;
+    b.AddFrame(f1);
+    TGif gif;
+    Read(gif, b.Build());
+    std::unique_ptr<TBitmap> mask;
+    auto strip = gif.BuildStrip(mask);
+    ASSERT_NE(mask, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(Rgb(*strip, 4 + x, y), Rgb(*strip, x, y)) << x << "," << y;
+            EXPECT_EQ(White(*mask, 4 + x, y), White(*mask, x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(Rgb(*strip, 1, 0), 0x0000FF);
+    EXPECT_FALSE(White(*mask, 1, 0));
+    EXPECT_TRUE(White(*mask, 2, 1));   // frame 0's transparent pixel
+    EXPECT_TRUE(White(*mask, 0, 0));   // outside frame 0
+
+    // Disposal 2 on frame 0: its rectangle is clear in block 1 of the mask,
+    // while the colours stay.
+    b.body.clear();
+    f0.disposal = 2;
+    b.AddFrame(f0);
+    b.AddFrame(f1);
+    Read(gif, b.Build());
+    strip = gif.BuildStrip(mask);
+    EXPECT_TRUE(White(*mask, 4 + 1, 0));
+    EXPECT_TRUE(White(*mask, 4 + 2, 1));
+    EXPECT_EQ(Rgb(*strip, 4 + 1, 0), 0x0000FF);
+}
+
+TEST_F(GifStrip, IndicesPastTheTableAreBlackAndOversizedStripsAreRefused) {
+    GifBuilder b;
+    b.width = 2;
+    b.height = 1;
+    b.global = {0xFFFFFF, 0xFFFFFF};   // two entries; index 3 lies beyond
+    b.AddFrame(FrameOf(2, 1, {1, 3}));
+    TGif gif;
+    Read(gif, b.Build());
+    std::unique_ptr<TBitmap> mask;
+    auto strip = gif.BuildStrip(mask);
+    EXPECT_EQ(Rgb(*strip, 0, 0), 0xFFFFFF);
+    EXPECT_EQ(Rgb(*strip, 1, 0), 0);
+
+    struct Case {
+        int width, height;
+        bool transparent;
+    } cases[] = {{10000, 6667, false}, {10000, 3334, true}};
+    for (const Case& c : cases) {
+        GifBuilder big;
+        big.width = c.width;
+        big.height = c.height;
+        Frame f = FrameOf(1, 1, {1});
+        f.control = c.transparent;
+        f.transparent = c.transparent ? 0 : -1;
+        big.AddFrame(f);
+        Read(gif, big.Build());
+        try {
+            gif.BuildStrip(mask);
+            ADD_FAILURE() << "strip " << c.width << "x" << c.height << " accepted";
+        } catch (const EInvalidGraphicOperation& e) {
+            EXPECT_STREQ(e.what(), "TGif: Animated GIF too large");
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane
