@@ -1,0 +1,108 @@
+#include "core/text_buffers.h"
+
+#include <limits>
+
+#include "platform/base/code_page.h"
+#include "platform/base/exceptions.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int InitialCapacity = 300;
+constexpr int GrowthStep = 50;
+
+// Counts are 32-bit; a text that would pass that is refused rather than
+// wrapped.
+void CheckRoom(int64_t needed) {
+    if (needed > std::numeric_limits<int32_t>::max() - GrowthStep)
+        throw EOutOfResources("Text buffer too large");
+}
+
+} // namespace
+
+TCharCollection::TCharCollection() : capacity_(InitialCapacity) {
+    bytes_.reserve(InitialCapacity);
+    positions_.reserve(InitialCapacity);
+}
+
+void TCharCollection::AddChar(char byte, int32_t position) {
+    int64_t count = CharCount();
+    if (count == capacity_) {
+        CheckRoom(count + 1);
+        capacity_ = static_cast<int>(count) + GrowthStep;
+    }
+    bytes_.push_back(byte);
+    positions_.push_back(position);
+}
+
+void TCharCollection::AppendCollection(const TCharCollection& other) {
+    int64_t sum = int64_t{CharCount()} + other.CharCount();
+    if (sum >= capacity_) {
+        CheckRoom(sum);
+        capacity_ = static_cast<int>(sum) + GrowthStep;
+    }
+    // Copy first: other may be this collection.
+    std::string bytes = other.bytes_;
+    std::vector<int32_t> positions = other.positions_;
+    bytes_ += bytes;
+    positions_.insert(positions_.end(), positions.begin(), positions.end());
+}
+
+void TCharCollection::Reset() {
+    std::string().swap(bytes_);
+    std::vector<int32_t>().swap(positions_);
+    capacity_ = 0;
+}
+
+TokenObj::TokenObj() : capacity_(InitialCapacity) {
+    chars_.reserve(InitialCapacity);
+    positions_.reserve(InitialCapacity);
+}
+
+void TokenObj::Grow(int64_t needed) {
+    CheckRoom(needed);
+    while (capacity_ < needed) capacity_ += GrowthStep;
+}
+
+void TokenObj::AddWideChar(char16_t unit, int32_t position) {
+    if (Count() == capacity_) Grow(int64_t{Count()} + 1);
+    chars_.push_back(unit);
+    positions_.push_back(position);
+    cacheValid_ = false;
+}
+
+void TokenObj::Reset() {
+    chars_.clear();
+    positions_.clear();
+    cached_.clear();
+    cacheValid_ = true;
+}
+
+void TokenObj::AddCollection(const TCharCollection& collection, int codePage) {
+    const std::string& bytes = collection.Bytes();
+    const std::vector<int32_t>& sourcePositions = collection.Positions();
+    if (bytes.empty()) return;
+    // The decoder reports the first byte of each unit's character, so no walk
+    // over the bytes is needed afterwards and none can run past them.
+    TWideWithOffsets wide = MultiByteToWideWithOffsets(codePage, bytes);
+    const size_t m = wide.Text.size();
+    if (m == 0) return;
+    for (size_t i = 0; i < m; ++i) {
+        int32_t offset = wide.Offsets[i];
+        size_t at = offset >= 0 && static_cast<size_t>(offset) < sourcePositions.size()
+                        ? static_cast<size_t>(offset)
+                        : sourcePositions.size() - 1;
+        AddWideChar(wide.Text[i], sourcePositions[at]);
+    }
+}
+
+const std::u16string& TokenObj::AsWideString() {
+    if (!cacheValid_) {
+        cached_ = chars_;
+        cacheValid_ = true;
+    }
+    return cached_;
+}
+
+} // namespace orvane
