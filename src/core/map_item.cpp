@@ -1,0 +1,127 @@
+#include "core/map_item.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/attributes.h"
+#include "core/url_target.h"
+#include "platform/base/strings.h"
+
+namespace orvane {
+
+namespace {
+
+enum class TAreaShape { Rect, Circle, Poly };
+
+// Coordinates come from the document: sums are made in 64 bits and clamped
+// before they reach the region calls.
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+std::string NextCoordToken(std::string& rest) {
+    std::string token;
+    size_t comma = rest.find(',');
+    size_t blank = rest.find(' ');
+    if (comma != std::string::npos && (blank == std::string::npos || comma < blank)) {
+        token = rest.substr(0, comma);
+        rest.erase(0, comma + 1);
+    } else if (blank == std::string::npos) {
+        token = Trim(rest);
+        rest.clear();
+    } else {
+        token = rest.substr(0, blank);
+        rest.erase(0, blank + 1);
+    }
+    if (token.size() > 20) token.resize(20);
+    size_t skip = 0;
+    while (skip < rest.size() && (rest[skip] == ',' || rest[skip] == ' ')) ++skip;
+    rest.erase(0, skip);
+    return token;
+}
+
+void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
+    TAreaShape shape = TAreaShape::Rect;
+    std::string href;
+    std::string target;
+    std::string title;
+    std::vector<int32_t> coords;
+
+    for (const auto& a : attributes) {
+        if (!a) continue;
+        switch (a->Sym) {
+        case symTitle: title = a->Value; break;
+        case symHref: href = a->Value; break;
+        case symNohref: href.clear(); break;
+        case symTarget: target = a->Value; break;
+        case symShape: {
+            std::string s = LowerCase(a->Value).substr(0, 4);
+            if (s == "circ")
+                shape = TAreaShape::Circle;
+            else if (s == "poly")
+                shape = TAreaShape::Poly;
+            break;
+        }
+        case symCoords: {
+            coords.clear();
+            std::string rest = Trim(a->Value);
+            // Every token consumes at least one character, so this ends.
+            while (!rest.empty() && static_cast<int>(coords.size()) < MaxAreaCoords)
+                coords.push_back(StrToIntDef(NextCoordToken(rest), 0));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    const size_t n = coords.size();
+    HRGN region = nullptr;
+    switch (shape) {
+    case TAreaShape::Rect:
+        if (n >= 4)
+            region = CreateRectRgn(coords[0], coords[1], Clamp32(int64_t{coords[2]} + 1),
+                                   Clamp32(int64_t{coords[3]} + 1));
+        break;
+    case TAreaShape::Circle:
+        if (n >= 3) {
+            int64_t x = coords[0], y = coords[1], r = coords[2];
+            region = CreateEllipticRgn(Clamp32(x - r), Clamp32(y - r), Clamp32(x + r + 1), Clamp32(y + r + 1));
+        }
+        break;
+    case TAreaShape::Poly:
+        if (n >= 6) {
+            std::vector<TPoint> points;
+            points.reserve(n / 2);
+            for (size_t i = 0; i + 1 < n; i += 2) points.push_back(TPoint{coords[i], coords[i + 1]});
+            region = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING);
+        }
+        break;
+    }
+    if (!region) return;
+
+    TArea area;
+    area.Region.reset(region);
+    area.Href = std::move(href);
+    area.Target = std::move(target);
+    area.Title = std::move(title);
+    areas_.push_back(std::move(area));
+}
+
+bool TMapItem::HitTest(int x, int y, std::string& title, std::unique_ptr<TUrlTarget>& target) const {
+    for (const TArea& area : areas_) {
+        if (!PtInRegion(area.Region.get(), x, y)) continue;
+        if (area.Href.empty()) return false;
+        target = std::make_unique<TUrlTarget>();
+        target->Url = area.Href;
+        target->Target = area.Target;
+        title = area.Title;
+        return true;
+    }
+    return false;
+}
+
+} // namespace orvane
