@@ -23,6 +23,11 @@ std::atomic<int64_t> gMaxReadFileSize{int64_t(256) * 1024 * 1024};
 // One read() or write() moves at most this much, well inside ssize_t.
 constexpr int64_t kMaxChunk = int64_t(1) << 30;
 
+// No in-memory stream grows beyond this. It is far above anything the library
+// holds, but keeps a corrupt size or position from asking the allocator for
+// an absurd block (or from zero-filling one).
+constexpr int64_t kMaxMemoryStreamSize = int64_t(1) << 40;
+
 // position + offset, clamped to [0, INT64_MAX] instead of overflowing.
 int64_t OffsetPosition(int64_t base, int64_t offset) {
     int64_t result = 0;
@@ -156,7 +161,7 @@ void TMemoryStream::SetCapacity(int64_t newCapacity) {
         capacity_ = 0;
         return;
     }
-    if (static_cast<uint64_t>(newCapacity) > SIZE_MAX / 2) throw EOutOfMemory("Out of memory");
+    if (newCapacity > kMaxMemoryStreamSize) throw EOutOfMemory("Out of memory");
     void* p = std::realloc(memory_, static_cast<size_t>(newCapacity));
     if (!p) throw EOutOfMemory("Out of memory");
     memory_ = static_cast<char*>(p);
@@ -192,12 +197,12 @@ int64_t TMemoryStream::Read(void* buf, int64_t count) {
 int64_t TMemoryStream::Write(const void* buf, int64_t count) {
     if (count <= 0) return 0;
     int64_t end = 0;
-    if (__builtin_add_overflow(position_, count, &end)) return 0;
+    if (__builtin_add_overflow(position_, count, &end) || end > kMaxMemoryStreamSize) return 0;
     if (end > capacity_) {
         // Amortised growth: at least half again, so n appends cost O(n).
         int64_t grown = capacity_ + capacity_ / 2;
         if (grown < 4096) grown = 4096;
-        SetCapacity(std::max(end, grown));
+        SetCapacity(std::min(std::max(end, grown), kMaxMemoryStreamSize));
     }
     if (position_ > size_) std::memset(memory_ + size_, 0, static_cast<size_t>(position_ - size_));
     std::memcpy(memory_ + position_, buf, static_cast<size_t>(count));
@@ -225,6 +230,8 @@ void TMemoryStream::LoadFromStream(TStream& stream) {
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    // The open checked the cap, but the file may have grown since.
+    if (file.Size() > MaxReadFileSize()) RaiseOpenError(fileName, std::strerror(EFBIG));
     LoadFromStream(file);
 }
 
@@ -291,10 +298,17 @@ int64_t TFileStream::Write(const void* buf, int64_t count) {
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    int whence = SEEK_SET;
-    if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
-    if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
-    const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    // The target is computed here and clamped like the memory streams do, so
+    // a seek before the start lands at 0 instead of failing.
+    int64_t base = 0;
+    if (origin == TSeekOrigin::soCurrent) {
+        base = ::lseek(fd_, 0, SEEK_CUR);
+    } else if (origin == TSeekOrigin::soEnd) {
+        struct stat st;
+        base = ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    }
+    if (base < 0) return -1;
+    const off_t result = ::lseek(fd_, static_cast<off_t>(OffsetPosition(base, offset)), SEEK_SET);
     return result < 0 ? -1 : static_cast<int64_t>(result);
 }
 
@@ -317,8 +331,7 @@ int64_t TStringStream::Read(void* buf, int64_t count) {
 int64_t TStringStream::Write(const void* buf, int64_t count) {
     if (count <= 0) return 0;
     int64_t end = 0;
-    if (__builtin_add_overflow(position_, count, &end) || static_cast<uint64_t>(end) > data_.max_size())
-        return 0;
+    if (__builtin_add_overflow(position_, count, &end) || end > kMaxMemoryStreamSize) return 0;
     if (end > Size()) data_.resize(static_cast<size_t>(end), '\0');
     std::memcpy(data_.data() + position_, buf, static_cast<size_t>(count));
     position_ = end;
@@ -336,7 +349,7 @@ int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 void TStringStream::SetSize(int64_t newSize) {
     if (newSize < 0) newSize = 0;
-    if (static_cast<uint64_t>(newSize) > data_.max_size()) throw EOutOfMemory("Out of memory");
+    if (newSize > kMaxMemoryStreamSize) throw EOutOfMemory("Out of memory");
     data_.resize(static_cast<size_t>(newSize), '\0');
     if (position_ > newSize) position_ = newSize;
 }
@@ -365,7 +378,7 @@ std::string ReadFileToString(const std::string& fileName, int64_t maxBytes) {
     char buffer[64 * 1024];
     bool failed = false;
     while (true) {
-        const int64_t room = cap + 1 - static_cast<int64_t>(data.size());
+        const int64_t room = (cap == INT64_MAX ? cap : cap + 1) - static_cast<int64_t>(data.size());
         if (room <= 0) break;
         const ssize_t n = ::read(fd, buffer, static_cast<size_t>(std::min<int64_t>(room, sizeof buffer)));
         if (n < 0 && errno == EINTR) continue;
