@@ -6,7 +6,7 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -62,6 +62,9 @@ bool InRanges(const TByteRange* ranges, int count, uint8_t b) {
 struct TIconvPair {
     bool tried = false;
     bool ok = false;
+    // Mirrors tried/ok for lookups that do not take the mutex: 0 not yet
+    // tried, 1 open, 2 unavailable.
+    std::atomic<int> state{0};
     iconv_t toWide = reinterpret_cast<iconv_t>(-1);
     iconv_t fromWide = reinterpret_cast<iconv_t>(-1);
 };
@@ -99,6 +102,7 @@ TIconvPair& OpenIconv(std::size_t index) {
         pair.ok = true;
         break;
     }
+    pair.state.store(pair.ok ? 1 : 2, std::memory_order_release);
     return pair;
 }
 
@@ -125,7 +129,12 @@ int FindDbcsPage(int codePage) {
     return -1;
 }
 
+// Asked for every lookup of a double-byte page (CharByteLength runs once per
+// character), so the answer is read without the mutex once it is known.
 bool DbcsAvailable(std::size_t index) {
+    const int state = IconvSlot(index).state.load(std::memory_order_acquire);
+    if (state != 0)
+        return state == 1;
     std::lock_guard<std::mutex> lock(IconvMutex());
     return OpenIconv(index).ok;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,11 @@ struct TSingleByteCase {
     uint8_t byte;
     char16_t wide;
 };
+
+void PrintTo(const TSingleByteCase& c, std::ostream* os) {
+    *os << "page " << c.codePage << " byte " << static_cast<int>(c.byte) << " U+" << std::hex
+        << static_cast<int>(c.wide);
+}
 
 class SingleBytePageTest : public ::testing::TestWithParam<TSingleByteCase> {};
 
@@ -99,6 +105,8 @@ struct TUnmappableCase {
     std::string bytes;
 };
 
+void PrintTo(const TUnmappableCase& c, std::ostream* os) { *os << "page " << c.codePage << " -> " << c.bytes; }
+
 class UnmappableTest : public ::testing::TestWithParam<TUnmappableCase> {};
 
 TEST_P(UnmappableTest, GivesQuestionMarks) {
@@ -130,6 +138,8 @@ struct TUtf8Case {
     std::u16string wide;
     std::vector<int32_t> offsets;
 };
+
+void PrintTo(const TUtf8Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf8DecodeTest : public ::testing::TestWithParam<TUtf8Case> {};
 
@@ -209,6 +219,8 @@ struct TDbcsCase {
     std::string bytes;
     std::u16string wide;
 };
+
+void PrintTo(const TDbcsCase& c, std::ostream* os) { *os << "page " << c.codePage << " " << c.bytes.size() << " bytes"; }
 
 class DoubleBytePageTest : public ::testing::TestWithParam<TDbcsCase> {};
 

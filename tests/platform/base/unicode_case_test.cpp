@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <string>
 
 namespace orvane {
@@ -14,6 +15,8 @@ struct TCaseRow {
     char16_t upper;
     char16_t lower;
 };
+
+void PrintTo(const TCaseRow& r, std::ostream* os) { *os << r.name; }
 
 class WideCaseTest : public ::testing::TestWithParam<TCaseRow> {};
 
