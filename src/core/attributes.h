@@ -28,8 +28,11 @@ public:
 // The attributes of one tag, in tag order. The reader keeps one list for a
 // whole document and refills it at every tag.
 //
-// The inline-style operation (StyleProperties) joins this class together
-// with the property set and the style-attribute reader.
+// Not declared yet: StyleProperties, the inline-style property set of a
+// STYLE attribute. It arrives with the property sets of the style side and
+// will hand out a shared reference (std::shared_ptr) that the list also
+// keeps: property-stack entries go on using an element's inline style after
+// the next tag has replaced the list's own, so the list must not free it.
 class TAttributeList : public TFreeList<TAttribute> {
 public:
     // Empties the cached ID, then frees every attribute.
