@@ -41,18 +41,27 @@ struct TDbcsPage {
 };
 
 const TDbcsPage kDbcsPages[] = {
-    {932, {"CP932", "WINDOWS-31J", nullptr}, {{0x81, 0x9F}, {0xE0, 0xFC}}, 2, {{0x40, 0x7E}, {0x80, 0xFC}}, 2},
+    {932,
+     {"CP932", "WINDOWS-31J", nullptr},
+     {{0x81, 0x9F}, {0xE0, 0xFC}},
+     2,
+     {{0x40, 0x7E}, {0x80, 0xFC}},
+     2},
     {936, {"CP936", "GBK", nullptr}, {{0x81, 0xFE}}, 1, {{0x40, 0x7E}, {0x80, 0xFE}}, 2},
     {949, {"CP949", "UHC", nullptr}, {{0x81, 0xFE}}, 1, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}}, 3},
     {950, {"CP950", "BIG5", nullptr}, {{0x81, 0xFE}}, 1, {{0x40, 0x7E}, {0xA1, 0xFE}}, 2},
-    {1361, {"JOHAB", nullptr, nullptr}, {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}, 3, {{0x31, 0x7E}, {0x81, 0xFE}}, 2},
+    {1361,
+     {"JOHAB", nullptr, nullptr},
+     {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}},
+     3,
+     {{0x31, 0x7E}, {0x81, 0xFE}},
+     2},
 };
 constexpr std::size_t kDbcsPageCount = sizeof(kDbcsPages) / sizeof(kDbcsPages[0]);
 
 bool InRanges(const TByteRange* ranges, int count, uint8_t b) {
     for (int i = 0; i < count; ++i)
-        if (b >= ranges[i].first && b <= ranges[i].last)
-            return true;
+        if (b >= ranges[i].first && b <= ranges[i].last) return true;
     return false;
 }
 
@@ -82,16 +91,13 @@ TIconvPair& IconvSlot(std::size_t index) {
 // Caller holds IconvMutex().
 TIconvPair& OpenIconv(std::size_t index) {
     TIconvPair& pair = IconvSlot(index);
-    if (pair.tried)
-        return pair;
+    if (pair.tried) return pair;
     pair.tried = true;
     const iconv_t bad = reinterpret_cast<iconv_t>(-1);
     for (const char* name : kDbcsPages[index].iconvNames) {
-        if (!name)
-            break;
+        if (!name) break;
         iconv_t to = iconv_open("UTF-16LE", name);
-        if (to == bad)
-            continue;
+        if (to == bad) continue;
         iconv_t from = iconv_open(name, "UTF-16LE");
         if (from == bad) {
             iconv_close(to);
@@ -117,15 +123,13 @@ struct TPage {
 
 const TSingleBytePage* FindSingleBytePage(int codePage) {
     for (std::size_t i = 0; i < kSingleBytePageCount; ++i)
-        if (kSingleBytePages[i].codePage == codePage)
-            return &kSingleBytePages[i];
+        if (kSingleBytePages[i].codePage == codePage) return &kSingleBytePages[i];
     return nullptr;
 }
 
 int FindDbcsPage(int codePage) {
     for (std::size_t i = 0; i < kDbcsPageCount; ++i)
-        if (kDbcsPages[i].codePage == codePage)
-            return static_cast<int>(i);
+        if (kDbcsPages[i].codePage == codePage) return static_cast<int>(i);
     return -1;
 }
 
@@ -133,8 +137,7 @@ int FindDbcsPage(int codePage) {
 // character), so the answer is read without the mutex once it is known.
 bool DbcsAvailable(std::size_t index) {
     const int state = IconvSlot(index).state.load(std::memory_order_acquire);
-    if (state != 0)
-        return state == 1;
+    if (state != 0) return state == 1;
     std::lock_guard<std::mutex> lock(IconvMutex());
     return OpenIconv(index).ok;
 }
@@ -190,7 +193,9 @@ TPage Lookup(int codePage) {
 
 // ---- UTF-8 ---------------------------------------------------------------
 
-bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Decodes the character at bytes[pos]. Answers its length and code point; a
 // byte that does not start a complete, shortest-form sequence of a scalar
@@ -223,23 +228,18 @@ int DecodeUtf8At(std::string_view bytes, std::size_t pos, uint32_t& cp) {
     } else {
         return 1;
     }
-    if (left < static_cast<std::size_t>(length))
-        return 1;
+    if (left < static_cast<std::size_t>(length)) return 1;
     const uint8_t b1 = at(pos + 1);
-    if (b1 < lo || b1 > hi)
-        return 1;
+    if (b1 < lo || b1 > hi) return 1;
     for (int i = 2; i < length; ++i)
-        if (!IsContinuation(at(pos + static_cast<std::size_t>(i))))
-            return 1;
+        if (!IsContinuation(at(pos + static_cast<std::size_t>(i)))) return 1;
     uint32_t value = b0 & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-        value = (value << 6) | (at(pos + static_cast<std::size_t>(i)) & 0x3F);
+    for (int i = 1; i < length; ++i) value = (value << 6) | (at(pos + static_cast<std::size_t>(i)) & 0x3F);
     cp = value;
     return length;
 }
 
-template <class Sink>
-void EmitCodePoint(uint32_t cp, std::size_t offset, Sink& sink) {
+template <class Sink> void EmitCodePoint(uint32_t cp, std::size_t offset, Sink& sink) {
     if (cp >= 0x10000) {
         cp -= 0x10000;
         sink(static_cast<char16_t>(0xD800 + (cp >> 10)), offset);
@@ -249,8 +249,7 @@ void EmitCodePoint(uint32_t cp, std::size_t offset, Sink& sink) {
     }
 }
 
-template <class Sink>
-void DecodeUtf8(std::string_view bytes, Sink& sink) {
+template <class Sink> void DecodeUtf8(std::string_view bytes, Sink& sink) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         uint32_t cp;
@@ -278,8 +277,12 @@ void AppendUtf8(uint32_t cp, std::string& out) {
     }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Walks UTF-16 text by characters: a valid pair gives its code point and
 // length 2; a lone surrogate gives itself (callers replace it).
@@ -293,28 +296,26 @@ uint32_t NextCodePoint(std::u16string_view text, std::size_t pos, int& length) {
     return c;
 }
 
-bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+bool IsSurrogate(uint32_t cp) {
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
 
 // ---- single-byte pages ---------------------------------------------------
 
-template <class Sink>
-void DecodeSingleByte(const TSingleBytePage& page, std::string_view bytes, Sink& sink) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        sink(page.toWide[static_cast<uint8_t>(bytes[i])], i);
+template <class Sink> void DecodeSingleByte(const TSingleBytePage& page, std::string_view bytes, Sink& sink) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) sink(page.toWide[static_cast<uint8_t>(bytes[i])], i);
 }
 
 // The byte that encodes c, or -1.
 int EncodeSingleByte(const TSingleBytePage& page, uint32_t cp) {
-    if (cp < 0x80)
-        return static_cast<int>(cp);
-    if (cp > 0xFFFF)
-        return -1;
+    if (cp < 0x80) return static_cast<int>(cp);
+    if (cp > 0xFFFF) return -1;
     const auto* first = page.fromWide;
     const auto* last = page.fromWide + 128;
-    const auto* it = std::lower_bound(first, last, static_cast<char16_t>(cp),
-                                      [](const code_page_detail::TReverseEntry& e, char16_t w) { return e.wide < w; });
-    if (it == last || it->wide != cp)
-        return -1;
+    const auto* it =
+        std::lower_bound(first, last, static_cast<char16_t>(cp),
+                         [](const code_page_detail::TReverseEntry& e, char16_t w) { return e.wide < w; });
+    if (it == last || it->wide != cp) return -1;
     return it->byte;
 }
 
@@ -322,14 +323,14 @@ int EncodeSingleByte(const TSingleBytePage& page, uint32_t cp) {
 
 int DbcsLength(const TDbcsPage& page, std::string_view bytes, std::size_t pos) {
     const uint8_t b = static_cast<uint8_t>(bytes[pos]);
-    if (b < 0x80 || !InRanges(page.leads, page.leadCount, b))
-        return 1;
-    if (pos + 1 >= bytes.size())
-        return 1;
+    if (b < 0x80 || !InRanges(page.leads, page.leadCount, b)) return 1;
+    if (pos + 1 >= bytes.size()) return 1;
     return InRanges(page.trails, page.trailCount, static_cast<uint8_t>(bytes[pos + 1])) ? 2 : 1;
 }
 
-void ResetIconv(iconv_t cd) { iconv(cd, nullptr, nullptr, nullptr, nullptr); }
+void ResetIconv(iconv_t cd) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+}
 
 // Converts one character of 1 or 2 bytes; answers the number of UTF-16 units
 // written to out (0 when the page does not define it).
@@ -352,8 +353,7 @@ int IconvDecode(iconv_t cd, const char* in, std::size_t inLength, char16_t out[4
 }
 
 // Caller holds IconvMutex().
-template <class Sink>
-void DecodeDoubleByte(std::size_t index, std::string_view bytes, Sink& sink) {
+template <class Sink> void DecodeDoubleByte(std::size_t index, std::string_view bytes, Sink& sink) {
     const TDbcsPage& page = kDbcsPages[index];
     const iconv_t cd = OpenIconv(index).toWide;
     std::size_t pos = 0;
@@ -367,11 +367,10 @@ void DecodeDoubleByte(std::size_t index, std::string_view bytes, Sink& sink) {
         const int length = DbcsLength(page, bytes, pos);
         const bool loneLead = length == 1 && InRanges(page.leads, page.leadCount, b);
         char16_t units[4];
-        const int count = loneLead ? 0 : IconvDecode(cd, bytes.data() + pos, static_cast<std::size_t>(length), units);
-        if (count == 0)
-            sink(kReplacement, pos);
-        for (int i = 0; i < count; ++i)
-            sink(units[i], pos);
+        const int count =
+            loneLead ? 0 : IconvDecode(cd, bytes.data() + pos, static_cast<std::size_t>(length), units);
+        if (count == 0) sink(kReplacement, pos);
+        for (int i = 0; i < count; ++i) sink(units[i], pos);
         pos += static_cast<std::size_t>(length);
     }
 }
@@ -409,8 +408,7 @@ bool IconvEncode(iconv_t cd, uint32_t cp, std::string& out) {
 
 // ---- shared driver -------------------------------------------------------
 
-template <class Sink>
-void Decode(int codePage, std::string_view bytes, Sink& sink) {
+template <class Sink> void Decode(int codePage, std::string_view bytes, Sink& sink) {
     const TPage page = Lookup(codePage);
     switch (page.kind) {
     case TPageKind::Utf8:
@@ -429,19 +427,22 @@ void Decode(int codePage, std::string_view bytes, Sink& sink) {
 
 } // namespace
 
-int ResolveCodePage(int codePage) { return Lookup(codePage).codePage; }
+int ResolveCodePage(int codePage) {
+    return Lookup(codePage).codePage;
+}
 
 bool IsValidCodePage(int codePage) {
     const TPage page = LookupExact(codePage);
     return !(page.kind == TPageKind::SingleByte && !page.single);
 }
 
-bool IsDoubleByteCodePage(int codePage) { return Lookup(codePage).kind == TPageKind::DoubleByte; }
+bool IsDoubleByteCodePage(int codePage) {
+    return Lookup(codePage).kind == TPageKind::DoubleByte;
+}
 
 bool IsDBCSLeadByteEx(int codePage, uint8_t byte) {
     const TPage page = Lookup(codePage);
-    if (page.kind != TPageKind::DoubleByte)
-        return false;
+    if (page.kind != TPageKind::DoubleByte) return false;
     const TDbcsPage& dbcs = kDbcsPages[page.dbcsIndex];
     return InRanges(dbcs.leads, dbcs.leadCount, byte);
 }
@@ -504,11 +505,9 @@ std::string WideToMultiByte(int codePage, std::u16string_view text) {
 }
 
 int CharByteLength(int codePage, std::string_view bytes, std::size_t pos) {
-    if (pos >= bytes.size())
-        return 0;
+    if (pos >= bytes.size()) return 0;
     const uint8_t b = static_cast<uint8_t>(bytes[pos]);
-    if (b == 0)
-        return 0;
+    if (b == 0) return 0;
     const std::size_t left = bytes.size() - pos;
     const TPage page = Lookup(codePage);
     switch (page.kind) {
@@ -532,29 +531,51 @@ int CharByteLength(int codePage, std::string_view bytes, std::size_t pos) {
 
 int CodePageFromCharset(int charset) {
     switch (charset) {
-    case 0: return 1252;    // ANSI
-    case 77: return 10000;  // MAC
-    case 128: return 932;   // SHIFTJIS
-    case 129: return 949;   // HANGEUL
-    case 130: return 1361;  // JOHAB
-    case 134: return 936;   // GB2312
-    case 136: return 950;   // CHINESEBIG5
-    case 161: return 1253;  // GREEK
-    case 162: return 1254;  // TURKISH
-    case 163: return 1258;  // VIETNAMESE
-    case 177: return 1255;  // HEBREW
-    case 178: return 1256;  // ARABIC
-    case 186: return 1257;  // BALTIC
-    case 204: return 1251;  // RUSSIAN
-    case 222: return 874;   // THAI
-    case 238: return 1250;  // EASTEUROPE
-    case 255: return 437;   // OEM
-    default: return CP_ACP; // DEFAULT, SYMBOL and anything unknown
+    case 0:
+        return 1252; // ANSI
+    case 77:
+        return 10000; // MAC
+    case 128:
+        return 932; // SHIFTJIS
+    case 129:
+        return 949; // HANGEUL
+    case 130:
+        return 1361; // JOHAB
+    case 134:
+        return 936; // GB2312
+    case 136:
+        return 950; // CHINESEBIG5
+    case 161:
+        return 1253; // GREEK
+    case 162:
+        return 1254; // TURKISH
+    case 163:
+        return 1258; // VIETNAMESE
+    case 177:
+        return 1255; // HEBREW
+    case 178:
+        return 1256; // ARABIC
+    case 186:
+        return 1257; // BALTIC
+    case 204:
+        return 1251; // RUSSIAN
+    case 222:
+        return 874; // THAI
+    case 238:
+        return 1250; // EASTEUROPE
+    case 255:
+        return 437; // OEM
+    default:
+        return CP_ACP; // DEFAULT, SYMBOL and anything unknown
     }
 }
 
-std::u16string Utf8ToWide(std::string_view bytes) { return MultiByteToWide(CP_UTF8, bytes); }
+std::u16string Utf8ToWide(std::string_view bytes) {
+    return MultiByteToWide(CP_UTF8, bytes);
+}
 
-std::string WideToUtf8(std::u16string_view text) { return WideToMultiByte(CP_UTF8, text); }
+std::string WideToUtf8(std::u16string_view text) {
+    return WideToMultiByte(CP_UTF8, text);
+}
 
 } // namespace orvane

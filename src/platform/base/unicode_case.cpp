@@ -16,25 +16,21 @@ inline char16_t Mapped(char16_t c, const uint8_t* stage1, const uint16_t (*block
 } // namespace
 
 char16_t WideUpperCase(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
     return Mapped(c, kUpperStage1, kUpperBlocks);
 }
 
 char16_t WideLowerCase(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
     return Mapped(c, kLowerStage1, kLowerBlocks);
 }
 
 void WideUpperCaseBuffer(char16_t* text, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        text[i] = WideUpperCase(text[i]);
+    for (std::size_t i = 0; i < count; ++i) text[i] = WideUpperCase(text[i]);
 }
 
 void WideLowerCaseBuffer(char16_t* text, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        text[i] = WideLowerCase(text[i]);
+    for (std::size_t i = 0; i < count; ++i) text[i] = WideLowerCase(text[i]);
 }
 
 std::u16string WideUpperCase(std::u16string_view text) {

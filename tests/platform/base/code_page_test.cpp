@@ -34,43 +34,40 @@ TEST_P(SingleBytePageTest, DecodesAndEncodesBack) {
     EXPECT_EQ(WideToMultiByte(c.codePage, std::u16string(1, c.wide)), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, SingleBytePageTest,
-    ::testing::Values(
-        // 1252, including the bytes the page leaves undefined.
-        TSingleByteCase{1252, 0x80, 0x20AC}, TSingleByteCase{1252, 0x93, 0x201C},
-        TSingleByteCase{1252, 0x94, 0x201D}, TSingleByteCase{1252, 0x81, 0x0081},
-        TSingleByteCase{1252, 0x8D, 0x008D}, TSingleByteCase{1252, 0x9F, 0x0178},
-        TSingleByteCase{1252, 0xE9, 0x00E9}, TSingleByteCase{1252, 0x41, 0x0041},
-        TSingleByteCase{874, 0x80, 0x20AC}, TSingleByteCase{874, 0xA1, 0x0E01},
-        TSingleByteCase{874, 0xDB, 0x00DB}, TSingleByteCase{1250, 0x8A, 0x0160},
-        TSingleByteCase{1250, 0xB9, 0x0105}, TSingleByteCase{1251, 0xC0, 0x0410},
-        TSingleByteCase{1251, 0xA8, 0x0401}, TSingleByteCase{1251, 0x98, 0x0098},
-        TSingleByteCase{1253, 0xC1, 0x0391}, TSingleByteCase{1253, 0xAA, 0x00AA},
-        TSingleByteCase{1254, 0xD0, 0x011E}, TSingleByteCase{1254, 0xFD, 0x0131},
-        TSingleByteCase{1255, 0xE0, 0x05D0}, TSingleByteCase{1256, 0xC7, 0x0627},
-        TSingleByteCase{1257, 0xC0, 0x0104}, TSingleByteCase{1258, 0xDD, 0x01AF},
-        TSingleByteCase{1258, 0xFE, 0x20AB}, TSingleByteCase{28592, 0xA1, 0x0104},
-        TSingleByteCase{28592, 0xA9, 0x0160}, TSingleByteCase{437, 0xB0, 0x2591},
-        TSingleByteCase{437, 0xE1, 0x00DF}, TSingleByteCase{437, 0x01, 0x0001},
-        TSingleByteCase{10000, 0x80, 0x00C4}, TSingleByteCase{10000, 0xA5, 0x2022},
-        TSingleByteCase{10000, 0xDB, 0x20AC}, TSingleByteCase{10000, 0xF0, 0xF8FF},
-        // Pseudo pages: system ANSI, OEM, Mac.
-        TSingleByteCase{CP_ACP, 0x80, 0x20AC}, TSingleByteCase{CP_OEMCP, 0xB0, 0x2591},
-        TSingleByteCase{CP_MACCP, 0xA5, 0x2022}));
+INSTANTIATE_TEST_SUITE_P(Pages, SingleBytePageTest,
+                         ::testing::Values(
+                             // 1252, including the bytes the page leaves undefined.
+                             TSingleByteCase{1252, 0x80, 0x20AC}, TSingleByteCase{1252, 0x93, 0x201C},
+                             TSingleByteCase{1252, 0x94, 0x201D}, TSingleByteCase{1252, 0x81, 0x0081},
+                             TSingleByteCase{1252, 0x8D, 0x008D}, TSingleByteCase{1252, 0x9F, 0x0178},
+                             TSingleByteCase{1252, 0xE9, 0x00E9}, TSingleByteCase{1252, 0x41, 0x0041},
+                             TSingleByteCase{874, 0x80, 0x20AC}, TSingleByteCase{874, 0xA1, 0x0E01},
+                             TSingleByteCase{874, 0xDB, 0x00DB}, TSingleByteCase{1250, 0x8A, 0x0160},
+                             TSingleByteCase{1250, 0xB9, 0x0105}, TSingleByteCase{1251, 0xC0, 0x0410},
+                             TSingleByteCase{1251, 0xA8, 0x0401}, TSingleByteCase{1251, 0x98, 0x0098},
+                             TSingleByteCase{1253, 0xC1, 0x0391}, TSingleByteCase{1253, 0xAA, 0x00AA},
+                             TSingleByteCase{1254, 0xD0, 0x011E}, TSingleByteCase{1254, 0xFD, 0x0131},
+                             TSingleByteCase{1255, 0xE0, 0x05D0}, TSingleByteCase{1256, 0xC7, 0x0627},
+                             TSingleByteCase{1257, 0xC0, 0x0104}, TSingleByteCase{1258, 0xDD, 0x01AF},
+                             TSingleByteCase{1258, 0xFE, 0x20AB}, TSingleByteCase{28592, 0xA1, 0x0104},
+                             TSingleByteCase{28592, 0xA9, 0x0160}, TSingleByteCase{437, 0xB0, 0x2591},
+                             TSingleByteCase{437, 0xE1, 0x00DF}, TSingleByteCase{437, 0x01, 0x0001},
+                             TSingleByteCase{10000, 0x80, 0x00C4}, TSingleByteCase{10000, 0xA5, 0x2022},
+                             TSingleByteCase{10000, 0xDB, 0x20AC}, TSingleByteCase{10000, 0xF0, 0xF8FF},
+                             // Pseudo pages: system ANSI, OEM, Mac.
+                             TSingleByteCase{CP_ACP, 0x80, 0x20AC}, TSingleByteCase{CP_OEMCP, 0xB0, 0x2591},
+                             TSingleByteCase{CP_MACCP, 0xA5, 0x2022}));
 
 TEST(CodePage, EverySingleBytePageRoundTripsAllBytes) {
     std::string all;
-    for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     for (int page : {437, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000, 28592}) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(IsValidCodePage(page));
         EXPECT_FALSE(IsDoubleByteCodePage(page));
         const std::u16string wide = MultiByteToWide(page, all);
         ASSERT_EQ(wide.size(), 256u);
-        for (int b = 0; b < 128; ++b)
-            EXPECT_EQ(wide[b], b);
+        for (int b = 0; b < 128; ++b) EXPECT_EQ(wide[b], b);
         EXPECT_EQ(WideToMultiByte(page, wide), all);
         EXPECT_EQ(CharByteLength(page, all, 200), 1);
     }
@@ -105,7 +102,9 @@ struct TUnmappableCase {
     std::string bytes;
 };
 
-void PrintTo(const TUnmappableCase& c, std::ostream* os) { *os << "page " << c.codePage << " -> " << c.bytes; }
+void PrintTo(const TUnmappableCase& c, std::ostream* os) {
+    *os << "page " << c.codePage << " -> " << c.bytes;
+}
 
 class UnmappableTest : public ::testing::TestWithParam<TUnmappableCase> {};
 
@@ -116,19 +115,18 @@ TEST_P(UnmappableTest, GivesQuestionMarks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, UnmappableTest,
-    ::testing::Values(
-        TUnmappableCase{1252, u"a\u0100b", "a?b"},           // not in the page
-        TUnmappableCase{1252, u"\u4E2D\u6587", "??"},        // CJK in a Western page
-        TUnmappableCase{1252, u"\U0001F600!", "?!"},         // one "?" per surrogate pair
-        TUnmappableCase{1252, u"x\xD800y", "x?y"},           // lone high surrogate
-        TUnmappableCase{1251, u"\u00E9\u0416", "?\xC6"},     // é is not Cyrillic
-        TUnmappableCase{437, u"\u20AC", "?"},
-        TUnmappableCase{932, u"\u00E9\u3042", "?\x82\xA0"}, // é is not in Shift-JIS
-        TUnmappableCase{932, u"\U0001F600", "?"},
-        TUnmappableCase{936, u"\u0E01", "?"},                // Thai is not in GBK
-        TUnmappableCase{949, u"\xDC00", "?"},                // lone low surrogate
-        TUnmappableCase{65001, u"a\xDC00", "a\xEF\xBF\xBD"}  // UTF-8 writes U+FFFD
-        ));
+    ::testing::Values(TUnmappableCase{1252, u"a\u0100b", "a?b"},       // not in the page
+                      TUnmappableCase{1252, u"\u4E2D\u6587", "??"},    // CJK in a Western page
+                      TUnmappableCase{1252, u"\U0001F600!", "?!"},     // one "?" per surrogate pair
+                      TUnmappableCase{1252, u"x\xD800y", "x?y"},       // lone high surrogate
+                      TUnmappableCase{1251, u"\u00E9\u0416", "?\xC6"}, // é is not Cyrillic
+                      TUnmappableCase{437, u"\u20AC", "?"},
+                      TUnmappableCase{932, u"\u00E9\u3042", "?\x82\xA0"}, // é is not in Shift-JIS
+                      TUnmappableCase{932, u"\U0001F600", "?"},
+                      TUnmappableCase{936, u"\u0E01", "?"},               // Thai is not in GBK
+                      TUnmappableCase{949, u"\xDC00", "?"},               // lone low surrogate
+                      TUnmappableCase{65001, u"a\xDC00", "a\xEF\xBF\xBD"} // UTF-8 writes U+FFFD
+                      ));
 
 // ---- UTF-8 ----------------------------------------------------------------------
 
@@ -139,7 +137,9 @@ struct TUtf8Case {
     std::vector<int32_t> offsets;
 };
 
-void PrintTo(const TUtf8Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TUtf8Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Utf8DecodeTest : public ::testing::TestWithParam<TUtf8Case> {};
 
@@ -155,14 +155,34 @@ TEST_P(Utf8DecodeTest, UnitsAndOffsets) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8DecodeTest,
     ::testing::Values(
-        TUtf8Case{"TwoByteThenAscii", "\xC3\xA9" "a", u"\u00E9a", {0, 2}},
-        TUtf8Case{"Mixed", "a\xE2\x82\xAC" "b\xC3\xBC", u"a\u20ACb\u00FC", {0, 1, 4, 5}},
-        TUtf8Case{"SurrogatePairSharesOffset", "\xF0\x9F\x98\x80" "A", u"\U0001F600A", {0, 0, 4}},
+        TUtf8Case{"TwoByteThenAscii",
+                  "\xC3\xA9"
+                  "a",
+                  u"\u00E9a",
+                  {0, 2}},
+        TUtf8Case{"Mixed",
+                  "a\xE2\x82\xAC"
+                  "b\xC3\xBC",
+                  u"a\u20ACb\u00FC",
+                  {0, 1, 4, 5}},
+        TUtf8Case{"SurrogatePairSharesOffset",
+                  "\xF0\x9F\x98\x80"
+                  "A",
+                  u"\U0001F600A",
+                  {0, 0, 4}},
         TUtf8Case{"NulIsACharacter", std::string("a\0b", 3), std::u16string(u"a\0b", 3), {0, 1, 2}},
-        TUtf8Case{"LeadFollowedByAscii", "\xC3" "A", u"\uFFFDA", {0, 1}},
+        TUtf8Case{"LeadFollowedByAscii",
+                  "\xC3"
+                  "A",
+                  u"\uFFFDA",
+                  {0, 1}},
         TUtf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD\uFFFD", {0, 1, 2}},
         TUtf8Case{"TruncatedFourByte", "\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
-        TUtf8Case{"StrayContinuation", "\x80" "a", u"\uFFFDa", {0, 1}},
+        TUtf8Case{"StrayContinuation",
+                  "\x80"
+                  "a",
+                  u"\uFFFDa",
+                  {0, 1}},
         TUtf8Case{"OverlongTwoByte", "\xC0\xAF", u"\uFFFD\uFFFD", {0, 1}},
         TUtf8Case{"OverlongThreeByte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
         TUtf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
@@ -190,8 +210,7 @@ TEST(CodePage, Utf8Encode) {
     // Every BMP scalar value survives the round trip.
     std::u16string all;
     for (char32_t c = 1; c < 0x10000; ++c)
-        if (c < 0xD800 || c > 0xDFFF)
-            all += static_cast<char16_t>(c);
+        if (c < 0xD800 || c > 0xDFFF) all += static_cast<char16_t>(c);
     EXPECT_EQ(Utf8ToWide(WideToUtf8(all)), all);
 }
 
@@ -220,7 +239,9 @@ struct TDbcsCase {
     std::u16string wide;
 };
 
-void PrintTo(const TDbcsCase& c, std::ostream* os) { *os << "page " << c.codePage << " " << c.bytes.size() << " bytes"; }
+void PrintTo(const TDbcsCase& c, std::ostream* os) {
+    *os << "page " << c.codePage << " " << c.bytes.size() << " bytes";
+}
 
 class DoubleBytePageTest : public ::testing::TestWithParam<TDbcsCase> {};
 
@@ -243,21 +264,29 @@ TEST_P(DoubleBytePageTest, RoundTripsWithLeadBytes) {
     EXPECT_EQ(r.Offsets, walk);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, DoubleBytePageTest,
-    ::testing::Values(
-        TDbcsCase{932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
-        TDbcsCase{932, "a\xB1" "b\x82\xA0", u"a\uFF71b\u3042"}, // half-width katakana is one byte
-        TDbcsCase{932, "\\~", u"\\~"},
-        TDbcsCase{936, "\xD6\xD0\xCE\xC4" "x", u"\u4E2D\u6587x"},
-        TDbcsCase{936, "\x80", u"\u20AC"},
-        TDbcsCase{949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
-        TDbcsCase{950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
-        TDbcsCase{1361, "\xD0\x65\x8B\x69" "\\", u"\uD55C\uAE00\\"}));
+INSTANTIATE_TEST_SUITE_P(Pages, DoubleBytePageTest,
+                         ::testing::Values(TDbcsCase{932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
+                                           TDbcsCase{932,
+                                                     "a\xB1"
+                                                     "b\x82\xA0",
+                                                     u"a\uFF71b\u3042"}, // half-width katakana is one byte
+                                           TDbcsCase{932, "\\~", u"\\~"},
+                                           TDbcsCase{936,
+                                                     "\xD6\xD0\xCE\xC4"
+                                                     "x",
+                                                     u"\u4E2D\u6587x"},
+                                           TDbcsCase{936, "\x80", u"\u20AC"},
+                                           TDbcsCase{949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
+                                           TDbcsCase{950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
+                                           TDbcsCase{1361,
+                                                     "\xD0\x65\x8B\x69"
+                                                     "\\",
+                                                     u"\uD55C\uAE00\\"}));
 
 TEST(CodePage, ShiftJisOffsetsOfMixedText) {
     // A double-byte character at 5 and 6, then a single byte at 7.
-    const std::string text = "abcde\x93\xFA" "f";
+    const std::string text = "abcde\x93\xFA"
+                             "f";
     const TWideWithOffsets r = MultiByteToWideWithOffsets(932, text);
     EXPECT_EQ(r.Text, u"abcde\u65E5f");
     EXPECT_EQ(r.Offsets, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 7}));
@@ -296,12 +325,12 @@ TEST(CodePage, LeadByteTables) {
         uint8_t byte;
         bool lead;
     } cases[] = {
-        {932, 0x81, true},   {932, 0x9F, true},   {932, 0xA0, false},  {932, 0xB1, false},
-        {932, 0xDF, false},  {932, 0xE0, true},   {932, 0xFC, true},   {932, 0xFD, false},
-        {932, 0x41, false},  {936, 0x80, false},  {936, 0x81, true},   {936, 0xFE, true},
-        {936, 0xFF, false},  {949, 0x81, true},   {949, 0xFF, false},  {950, 0xA4, true},
-        {950, 0x80, false},  {1361, 0x84, true},  {1361, 0x83, false}, {1361, 0xD3, true},
-        {1361, 0xD4, false}, {1361, 0xD8, true},  {1361, 0xDF, false}, {1361, 0xF9, true},
+        {932, 0x81, true},   {932, 0x9F, true},   {932, 0xA0, false},   {932, 0xB1, false},
+        {932, 0xDF, false},  {932, 0xE0, true},   {932, 0xFC, true},    {932, 0xFD, false},
+        {932, 0x41, false},  {936, 0x80, false},  {936, 0x81, true},    {936, 0xFE, true},
+        {936, 0xFF, false},  {949, 0x81, true},   {949, 0xFF, false},   {950, 0xA4, true},
+        {950, 0x80, false},  {1361, 0x84, true},  {1361, 0x83, false},  {1361, 0xD3, true},
+        {1361, 0xD4, false}, {1361, 0xD8, true},  {1361, 0xDF, false},  {1361, 0xF9, true},
         {1361, 0xFA, false}, {1252, 0x81, false}, {65001, 0xC3, false}, {CP_ACP, 0x93, false},
     };
     for (const auto& c : cases) {
@@ -333,8 +362,7 @@ TEST(CodePage, DecoderAndLengthWalkAgreeOnAnyBytes) {
             pos += static_cast<std::size_t>(length);
         }
         EXPECT_EQ(pos, text.size());
-        for (std::size_t i = 1; i < r.Offsets.size(); ++i)
-            ASSERT_LE(r.Offsets[i - 1], r.Offsets[i]);
+        for (std::size_t i = 1; i < r.Offsets.size(); ++i) ASSERT_LE(r.Offsets[i - 1], r.Offsets[i]);
         if (page != 65001) { // UTF-8 lengths come from the first byte alone
             std::vector<int32_t> distinct(r.Offsets);
             distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -355,8 +383,7 @@ TEST(CodePage, DoubleByteConversionFromSeveralThreads) {
                     ++failures[t];
             }
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
@@ -364,10 +391,9 @@ TEST(CodePage, CharsetToCodePage) {
     const struct {
         int charset;
         int codePage;
-    } cases[] = {{0, 1252},   {128, 932},  {134, 936},  {129, 949},  {136, 950},  {130, 1361},
-                 {161, 1253}, {162, 1254}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
-                 {222, 874},  {238, 1250}, {163, 1258}, {77, 10000}, {255, 437},  {1, CP_ACP},
-                 {2, CP_ACP}, {99, CP_ACP}, {-1, CP_ACP}};
+    } cases[] = {{0, 1252},   {128, 932},  {134, 936},  {129, 949},  {136, 950},  {130, 1361},  {161, 1253},
+                 {162, 1254}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},   {238, 1250},
+                 {163, 1258}, {77, 10000}, {255, 437},  {1, CP_ACP}, {2, CP_ACP}, {99, CP_ACP}, {-1, CP_ACP}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.charset);
         EXPECT_EQ(CodePageFromCharset(c.charset), c.codePage);

@@ -16,7 +16,9 @@ struct TCaseRow {
     char16_t lower;
 };
 
-void PrintTo(const TCaseRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const TCaseRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class WideCaseTest : public ::testing::TestWithParam<TCaseRow> {};
 
@@ -31,31 +33,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCaseRow{"AsciiSmall", u'a', u'A', u'a'}, TCaseRow{"AsciiCapital", u'Z', u'Z', u'z'},
         TCaseRow{"AsciiDigit", u'7', u'7', u'7'}, TCaseRow{"AsciiAt", u'@', u'@', u'@'},
-        TCaseRow{"LatinEAcute", 0x00E9, 0x00C9, 0x00E9}, TCaseRow{"LatinCapitalEAcute", 0x00C9, 0x00C9, 0x00E9},
+        TCaseRow{"LatinEAcute", 0x00E9, 0x00C9, 0x00E9},
+        TCaseRow{"LatinCapitalEAcute", 0x00C9, 0x00C9, 0x00E9},
         TCaseRow{"YDiaeresisLeavesLatin1", 0x00FF, 0x0178, 0x00FF},
-        TCaseRow{"CapitalYDiaeresis", 0x0178, 0x0178, 0x00FF},
-        TCaseRow{"MicroSign", 0x00B5, 0x039C, 0x00B5},
+        TCaseRow{"CapitalYDiaeresis", 0x0178, 0x0178, 0x00FF}, TCaseRow{"MicroSign", 0x00B5, 0x039C, 0x00B5},
         TCaseRow{"SharpSUnchanged", 0x00DF, 0x00DF, 0x00DF},
         TCaseRow{"CapitalSharpS", 0x1E9E, 0x1E9E, 0x00DF},
         TCaseRow{"MultiplicationSign", 0x00D7, 0x00D7, 0x00D7},
         TCaseRow{"DottedCapitalI", 0x0130, 0x0130, u'i'}, TCaseRow{"DotlessI", 0x0131, u'I', 0x0131},
         TCaseRow{"NApostropheOnlyMultiChar", 0x0149, 0x0149, 0x0149},
-        TCaseRow{"TitlecaseDz", 0x01C5, 0x01C4, 0x01C6},
-        TCaseRow{"GreekAlpha", 0x03B1, 0x0391, 0x03B1}, TCaseRow{"GreekCapitalOmega", 0x03A9, 0x03A9, 0x03C9},
-        TCaseRow{"GreekFinalSigma", 0x03C2, 0x03A3, 0x03C2}, TCaseRow{"GreekCapitalSigma", 0x03A3, 0x03A3, 0x03C3},
+        TCaseRow{"TitlecaseDz", 0x01C5, 0x01C4, 0x01C6}, TCaseRow{"GreekAlpha", 0x03B1, 0x0391, 0x03B1},
+        TCaseRow{"GreekCapitalOmega", 0x03A9, 0x03A9, 0x03C9},
+        TCaseRow{"GreekFinalSigma", 0x03C2, 0x03A3, 0x03C2},
+        TCaseRow{"GreekCapitalSigma", 0x03A3, 0x03A3, 0x03C3},
         TCaseRow{"GreekEpsilonTonos", 0x03AD, 0x0388, 0x03AD},
         TCaseRow{"GreekIotaDialytikaTonos", 0x0390, 0x0390, 0x0390},
         TCaseRow{"CyrillicYa", 0x044F, 0x042F, 0x044F}, TCaseRow{"CyrillicCapitalIo", 0x0401, 0x0401, 0x0451},
-        TCaseRow{"CyrillicZhe", 0x0436, 0x0416, 0x0436},
-        TCaseRow{"ArmenianEchYiwn", 0x0587, 0x0587, 0x0587},
+        TCaseRow{"CyrillicZhe", 0x0436, 0x0416, 0x0436}, TCaseRow{"ArmenianEchYiwn", 0x0587, 0x0587, 0x0587},
         TCaseRow{"FullwidthA", 0xFF41, 0xFF21, 0xFF41}, TCaseRow{"CircledA", 0x24D0, 0x24B6, 0x24D0},
         TCaseRow{"LigatureFf", 0xFB00, 0xFB00, 0xFB00},
         // Mappings whose distance does not fit 16 signed bits.
         TCaseRow{"TurnedH", 0xA78D, 0xA78D, 0x0265}, TCaseRow{"SmallTurnedH", 0x0265, 0xA78D, 0x0265},
-        TCaseRow{"AStroke", 0x2C65, 0x023A, 0x2C65},
-        TCaseRow{"Cjk", 0x4E2D, 0x4E2D, 0x4E2D}, TCaseRow{"HighSurrogate", 0xD801, 0xD801, 0xD801},
-        TCaseRow{"LowSurrogate", 0xDC28, 0xDC28, 0xDC28}, TCaseRow{"Nul", 0, 0, 0},
-        TCaseRow{"LastUnit", 0xFFFF, 0xFFFF, 0xFFFF}),
+        TCaseRow{"AStroke", 0x2C65, 0x023A, 0x2C65}, TCaseRow{"Cjk", 0x4E2D, 0x4E2D, 0x4E2D},
+        TCaseRow{"HighSurrogate", 0xD801, 0xD801, 0xD801}, TCaseRow{"LowSurrogate", 0xDC28, 0xDC28, 0xDC28},
+        TCaseRow{"Nul", 0, 0, 0}, TCaseRow{"LastUnit", 0xFFFF, 0xFFFF, 0xFFFF}),
     [](const ::testing::TestParamInfo<TCaseRow>& info) { return std::string(info.param.name); });
 
 TEST(WideCase, StringsKeepTheirLength) {
