@@ -152,37 +152,18 @@ TEST_P(Utf8DecodeTest, UnitsAndOffsets) {
     EXPECT_EQ(Utf8ToWide(c.bytes), c.wide);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8DecodeTest,
     ::testing::Values(
-        TUtf8Case{"TwoByteThenAscii",
-                  "\xC3\xA9"
-                  "a",
-                  u"\u00E9a",
-                  {0, 2}},
-        TUtf8Case{"Mixed",
-                  "a\xE2\x82\xAC"
-                  "b\xC3\xBC",
-                  u"a\u20ACb\u00FC",
-                  {0, 1, 4, 5}},
-        TUtf8Case{"SurrogatePairSharesOffset",
-                  "\xF0\x9F\x98\x80"
-                  "A",
-                  u"\U0001F600A",
-                  {0, 0, 4}},
+        TUtf8Case{"TwoByteThenAscii", "\xC3\xA9" "a", u"\u00E9a", {0, 2}},
+        TUtf8Case{"Mixed", "a\xE2\x82\xAC" "b\xC3\xBC", u"a\u20ACb\u00FC", {0, 1, 4, 5}},
+        TUtf8Case{"SurrogatePairSharesOffset", "\xF0\x9F\x98\x80" "A", u"\U0001F600A", {0, 0, 4}},
         TUtf8Case{"NulIsACharacter", std::string("a\0b", 3), std::u16string(u"a\0b", 3), {0, 1, 2}},
-        TUtf8Case{"LeadFollowedByAscii",
-                  "\xC3"
-                  "A",
-                  u"\uFFFDA",
-                  {0, 1}},
+        TUtf8Case{"LeadFollowedByAscii", "\xC3" "A", u"\uFFFDA", {0, 1}},
         TUtf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD\uFFFD", {0, 1, 2}},
         TUtf8Case{"TruncatedFourByte", "\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
-        TUtf8Case{"StrayContinuation",
-                  "\x80"
-                  "a",
-                  u"\uFFFDa",
-                  {0, 1}},
+        TUtf8Case{"StrayContinuation", "\x80" "a", u"\uFFFDa", {0, 1}},
         TUtf8Case{"OverlongTwoByte", "\xC0\xAF", u"\uFFFD\uFFFD", {0, 1}},
         TUtf8Case{"OverlongThreeByte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
         TUtf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2}},
@@ -191,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUtf8Case{"FiveByteLead", "\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", {0, 1, 2, 3, 4}},
         TUtf8Case{"Signature", "\xEF\xBB\xBFz", u"\uFEFFz", {0, 3}}),
     [](const ::testing::TestParamInfo<TUtf8Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CodePage, Utf8NeverReadsPastTheView) {
     // The byte after the view would complete the character; it must not be
@@ -264,29 +246,29 @@ TEST_P(DoubleBytePageTest, RoundTripsWithLeadBytes) {
     EXPECT_EQ(r.Offsets, walk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, DoubleBytePageTest,
-                         ::testing::Values(TDbcsCase{932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
-                                           TDbcsCase{932,
-                                                     "a\xB1"
-                                                     "b\x82\xA0",
-                                                     u"a\uFF71b\u3042"}, // half-width katakana is one byte
-                                           TDbcsCase{932, "\\~", u"\\~"},
-                                           TDbcsCase{936,
-                                                     "\xD6\xD0\xCE\xC4"
-                                                     "x",
-                                                     u"\u4E2D\u6587x"},
-                                           TDbcsCase{936, "\x80", u"\u20AC"},
-                                           TDbcsCase{949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
-                                           TDbcsCase{950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
-                                           TDbcsCase{1361,
-                                                     "\xD0\x65\x8B\x69"
-                                                     "\\",
-                                                     u"\uD55C\uAE00\\"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DoubleBytePageTest,
+    ::testing::Values(
+        TDbcsCase{932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
+        TDbcsCase{932, "a\xB1" "b\x82\xA0", u"a\uFF71b\u3042"}, // half-width katakana is one byte
+        TDbcsCase{932, "\\~", u"\\~"},
+        TDbcsCase{936, "\xD6\xD0\xCE\xC4" "x", u"\u4E2D\u6587x"},
+        TDbcsCase{936, "\x80", u"\u20AC"},
+        TDbcsCase{949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
+        TDbcsCase{950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
+        TDbcsCase{1361, "\xD0\x65\x8B\x69" "\\", u"\uD55C\uAE00\\"},
+        // Pairs at the low edges of the trail ranges, and vendor extensions.
+        TDbcsCase{932, "\x87\x40\x81\x60", u"\u2460\uFF5E"},
+        TDbcsCase{936, "\x81\x40", u"\u4E02"},
+        TDbcsCase{949, "\x81\x41", u"\uAC02"},
+        TDbcsCase{950, "\xA1\x40", u"\u3000"},
+        TDbcsCase{1361, "\xD9\x31\xF1\x79", u"\u3000\u4E00"}));
+// clang-format on
 
 TEST(CodePage, ShiftJisOffsetsOfMixedText) {
     // A double-byte character at 5 and 6, then a single byte at 7.
-    const std::string text = "abcde\x93\xFA"
-                             "f";
+    const std::string text = std::string("abcde\x93\xFA") + "f";
     const TWideWithOffsets r = MultiByteToWideWithOffsets(932, text);
     EXPECT_EQ(r.Text, u"abcde\u65E5f");
     EXPECT_EQ(r.Offsets, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 7}));
