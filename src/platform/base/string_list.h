@@ -6,8 +6,9 @@
 // CaseSensitive is set. An owning list (OwnsObjects) deletes its objects when
 // they are deleted, replaced, cleared or when the list is destroyed.
 //
-// Subclasses may change how strings compare and how items are inserted by
-// overriding CompareStrings, InsertItem and AddObject.
+// Subclasses may change how strings compare, how items are inserted and
+// what happens on deletion by overriding CompareStrings, InsertItem,
+// AddObject, Delete and Clear.
 #pragma once
 
 #include <functional>
@@ -58,8 +59,10 @@ public:
     // Insert is refused on a sorted list; index may be Count().
     void Insert(int index, const std::string& s) { InsertObject(index, s, nullptr); }
     void InsertObject(int index, const std::string& s, TObject* object);
-    void Delete(int index);
-    void Clear();
+    // Virtual so that lists which own their objects in their own way (a
+    // cache, a style list) can free them first, whoever calls Clear.
+    virtual void Delete(int index);
+    virtual void Clear();
     void Exchange(int index1, int index2);
     // Refused on a sorted list, before anything moves.
     void Move(int curIndex, int newIndex);

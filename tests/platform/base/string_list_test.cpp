@@ -355,5 +355,43 @@ TEST(StringList, CopiesAndAddStrings) {
     EXPECT_THROW(copy.AddStrings(source), EListError); // duplicates are refused
 }
 
+// A list that frees its objects itself, the way a cache does.
+class SelfFreeingList : public TStringList {
+public:
+    ~SelfFreeingList() override { SelfFreeingList::Clear(); }
+    void Clear() override {
+        ++clears;
+        for (int i = 0; i < Count(); ++i) delete Objects(i);
+        TStringList::Clear();
+    }
+    void Delete(int index) override {
+        delete Objects(index);
+        TStringList::Delete(index);
+    }
+    int clears = 0;
+};
+
+TEST(StringList, ClearAndDeleteReachSubclasses) {
+    int deaths = 0;
+    {
+        SelfFreeingList list;
+        list.AddObject("a=1", new Counted(&deaths));
+        list.AddObject("b=2", new Counted(&deaths));
+        list.SetValues("a", ""); // deletes through the override
+        EXPECT_EQ(deaths, 1);
+        list.SetText("x\ny"); // clears through the override
+        EXPECT_EQ(deaths, 2);
+        EXPECT_EQ(list.clears, 1);
+        list.AddObject("z", new Counted(&deaths));
+        TStringList other;
+        other.Add("o");
+        list.Assign(other); // assignment clears first
+        EXPECT_EQ(deaths, 3);
+        EXPECT_EQ(list.clears, 2);
+        list.SetObjects(0, new Counted(&deaths));
+    }
+    EXPECT_EQ(deaths, 4);
+}
+
 } // namespace
 } // namespace orvane
