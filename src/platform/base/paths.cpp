@@ -148,9 +148,13 @@ std::string ExpandFileName(const std::string& name) {
     return result;
 }
 
+bool ContainsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 std::string ResolveFileName(const std::string& name) {
     const std::string n = NormalizeFileName(name);
-    if (n.empty() || PathExists(n) || n.size() > kMaxResolvedLength) return n;
+    // A NUL would cut the name short at the system call and open a different
+    // file than the one named; such names name nothing.
+    if (n.empty() || ContainsNul(n) || PathExists(n) || n.size() > kMaxResolvedLength) return n;
     // Walk the components; each one that does not exist as written is
     // looked up in its directory ignoring case. Only names are compared and
     // the walk is as long as the name, so symlink loops cannot trap it.
@@ -183,12 +187,12 @@ std::string ResolveFileName(const std::string& name) {
 bool FileExists(const std::string& name) {
     struct stat st;
     const std::string path = ResolveFileName(name);
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && !ContainsNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& name) {
     const std::string path = ResolveFileName(name);
-    return !path.empty() && IsDirectory(path);
+    return !path.empty() && !ContainsNul(path) && IsDirectory(path);
 }
 
 std::string ExeName() {

@@ -35,7 +35,9 @@ std::string ExpandFileName(const std::string& name);
 
 // The existing path for name (exact, else the case-insensitive match,
 // component by component), or the normalized name when nothing matches.
+// A name holding a NUL byte is never resolved and never exists.
 std::string ResolveFileName(const std::string& name);
+bool ContainsNul(const std::string& name);
 
 // Regular files only (after following symlinks); directories for the other.
 bool FileExists(const std::string& name);

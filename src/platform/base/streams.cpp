@@ -48,7 +48,7 @@ int64_t OffsetPosition(int64_t base, int64_t offset) {
 // file is refused, and so is a file larger than cap (cap < 0: no cap).
 int OpenExisting(const std::string& fileName, int accessFlags, int64_t cap, std::string& openedPath) {
     openedPath = ResolveFileName(fileName);
-    if (openedPath.empty()) RaiseOpenError(fileName, std::strerror(ENOENT));
+    if (openedPath.empty() || ContainsNul(openedPath)) RaiseOpenError(fileName, std::strerror(ENOENT));
     const int fd = ::open(openedPath.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseOpenError(fileName, std::strerror(errno));
     struct stat st;
@@ -249,6 +249,7 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         // Opened without O_TRUNC and truncated only once it is known to be a
         // regular file: a FIFO or device must neither block nor be touched.
         openedPath_ = NormalizeFileName(fileName);
+        if (openedPath_.empty() || ContainsNul(openedPath_)) RaiseCreateError(fileName, std::strerror(ENOENT));
         fd_ = ::open(openedPath_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ < 0) RaiseCreateError(fileName, std::strerror(errno));
         struct stat st;

@@ -198,5 +198,15 @@ TEST_F(ResolveTest, FileAndDirectoryExistence) {
     EXPECT_FALSE(FileExists(dangling));
 }
 
+TEST_F(ResolveTest, NamesWithANulByteNameNothing) {
+    // Cut at the NUL the name would be an existing file.
+    const std::string name = dir_ / "Site/index.htm" + std::string("\0.png", 5);
+    EXPECT_EQ(ResolveFileName(name), name);
+    EXPECT_FALSE(FileExists(name));
+    EXPECT_FALSE(DirectoryExists(dir_ / "Site" + std::string("\0", 1)));
+    EXPECT_TRUE(ContainsNul(name));
+    EXPECT_FALSE(ContainsNul(dir_ / "Site"));
+}
+
 } // namespace
 } // namespace orvane

@@ -282,5 +282,14 @@ TEST_F(FileStreamTest, WindowsNamesAreResolvedForReading) {
     EXPECT_EQ(ReadAll(s), "GIF89a");
 }
 
+TEST_F(FileStreamTest, NamesWithANulByteAreNeverOpened) {
+    const std::string existing = dir_.Write("real.txt", "secret");
+    const std::string name = existing + std::string("\0.png", 5);
+    EXPECT_THROW(TFileStream(name, fmOpenRead), EFOpenError);
+    EXPECT_THROW(ReadFileToString(name), EFOpenError);
+    EXPECT_THROW(TFileStream(name, fmCreate), EFCreateError);
+    EXPECT_EQ(ReadFileToString(existing), "secret"); // not truncated by the refused create
+}
+
 } // namespace
 } // namespace orvane
