@@ -18,10 +18,10 @@ private:
     std::string message_;
 };
 
-#define ORVANE_EXCEPTION(Name, Base)                                                                     \
-    class Name : public Base {                                                                           \
-    public:                                                                                              \
-        using Base::Base;                                                                                \
+#define ORVANE_EXCEPTION(Name, Base)                                                                         \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
     }
 
 ORVANE_EXCEPTION(EParseError, Exception);

@@ -35,9 +35,8 @@ void TIniFile::Parse(const std::string& text) {
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            sections_.push_back(Section{Trim(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                                         : close - 1)),
-                                        {}});
+            sections_.push_back(Section{
+                Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
             current = &sections_.back();
             continue;
         }
@@ -74,7 +73,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return entry ? entry->value : defaultValue;
 }
 
-int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const {
+int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
+                              int32_t defaultValue) const {
     const Entry* entry = FindEntry(section, key);
     return entry ? StrToIntDef(entry->value, defaultValue) : defaultValue;
 }
@@ -108,7 +108,9 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
     return TryStrToFloat(text, value) ? value : defaultValue;
 }
 
-bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(const std::string& section) const {
+    return FindSection(section) != nullptr;
+}
 
 void TIniFile::ReadSection(const std::string& section, TStringList& keys) const {
     keys.Clear();

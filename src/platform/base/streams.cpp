@@ -99,7 +99,9 @@ int64_t WriteFd(int fd, const void* buf, int64_t count) {
 
 } // namespace
 
-int64_t MaxReadFileSize() { return gMaxReadFileSize.load(std::memory_order_relaxed); }
+int64_t MaxReadFileSize() {
+    return gMaxReadFileSize.load(std::memory_order_relaxed);
+}
 
 void SetMaxReadFileSize(int64_t maxBytes) {
     gMaxReadFileSize.store(maxBytes < 0 ? 0 : maxBytes, std::memory_order_relaxed);
@@ -109,9 +111,13 @@ void SetMaxReadFileSize(int64_t maxBytes) {
 
 TStream::~TStream() = default;
 
-int64_t TStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
+int64_t TStream::Position() {
+    return Seek(0, TSeekOrigin::soCurrent);
+}
 
-void TStream::SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+void TStream::SetPosition(int64_t position) {
+    Seek(position, TSeekOrigin::soBeginning);
+}
 
 int64_t TStream::Size() {
     const int64_t position = Seek(0, TSeekOrigin::soCurrent);
@@ -151,7 +157,9 @@ int64_t TStream::CopyFrom(TStream& src, int64_t count) {
 
 // ---- TMemoryStream ----
 
-TMemoryStream::~TMemoryStream() { std::free(memory_); }
+TMemoryStream::~TMemoryStream() {
+    std::free(memory_);
+}
 
 void TMemoryStream::SetCapacity(int64_t newCapacity) {
     if (newCapacity == capacity_) return;
@@ -213,9 +221,15 @@ int64_t TMemoryStream::Write(const void* buf, int64_t count) {
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
     switch (origin) {
-    case TSeekOrigin::soBeginning: position_ = offset < 0 ? 0 : offset; break;
-    case TSeekOrigin::soCurrent: position_ = OffsetPosition(position_, offset); break;
-    case TSeekOrigin::soEnd: position_ = OffsetPosition(size_, offset); break;
+    case TSeekOrigin::soBeginning:
+        position_ = offset < 0 ? 0 : offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        position_ = OffsetPosition(position_, offset);
+        break;
+    case TSeekOrigin::soEnd:
+        position_ = OffsetPosition(size_, offset);
+        break;
     }
     return position_;
 }
@@ -235,7 +249,9 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToStream(TStream& stream) { stream.WriteBuffer(memory_, size_); }
+void TMemoryStream::SaveToStream(TStream& stream) {
+    stream.WriteBuffer(memory_, size_);
+}
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
     TFileStream file(fileName, fmCreate);
@@ -249,7 +265,8 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         // Opened without O_TRUNC and truncated only once it is known to be a
         // regular file: a FIFO or device must neither block nor be touched.
         openedPath_ = NormalizeFileName(fileName);
-        if (openedPath_.empty() || ContainsNul(openedPath_)) RaiseCreateError(fileName, std::strerror(ENOENT));
+        if (openedPath_.empty() || ContainsNul(openedPath_))
+            RaiseCreateError(fileName, std::strerror(ENOENT));
         fd_ = ::open(openedPath_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ < 0) RaiseCreateError(fileName, std::strerror(errno));
         struct stat st;
@@ -278,8 +295,11 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         access = O_WRONLY;
         cap = -1; // nothing is read, so the size does not matter
         break;
-    case fmOpenReadWrite: access = O_RDWR; break;
-    default: break;
+    case fmOpenReadWrite:
+        access = O_RDWR;
+        break;
+    default:
+        break;
     }
     fd_ = OpenExisting(fileName, access, cap, openedPath_);
 }
@@ -314,7 +334,8 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t newSize) {
-    if (newSize < 0 || ::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw EWriteError("Stream write error");
+    if (newSize < 0 || ::ftruncate(fd_, static_cast<off_t>(newSize)) != 0)
+        throw EWriteError("Stream write error");
     if (Position() > newSize) Seek(newSize, TSeekOrigin::soBeginning);
 }
 
@@ -341,9 +362,15 @@ int64_t TStringStream::Write(const void* buf, int64_t count) {
 
 int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
     switch (origin) {
-    case TSeekOrigin::soBeginning: position_ = offset < 0 ? 0 : offset; break;
-    case TSeekOrigin::soCurrent: position_ = OffsetPosition(position_, offset); break;
-    case TSeekOrigin::soEnd: position_ = OffsetPosition(Size(), offset); break;
+    case TSeekOrigin::soBeginning:
+        position_ = offset < 0 ? 0 : offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        position_ = OffsetPosition(position_, offset);
+        break;
+    case TSeekOrigin::soEnd:
+        position_ = OffsetPosition(Size(), offset);
+        break;
     }
     return position_;
 }

@@ -13,7 +13,9 @@ namespace {
     throw EListError(Format("List index out of bounds (%d)", index));
 }
 
-[[noreturn]] void RaiseSortedError() { throw EListError("Operation not allowed on sorted list"); }
+[[noreturn]] void RaiseSortedError() {
+    throw EListError("Operation not allowed on sorted list");
+}
 
 } // namespace
 

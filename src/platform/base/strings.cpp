@@ -37,8 +37,12 @@ std::string Format(const char* format, ...) {
     return result;
 }
 
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+char LowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 std::string LowerCase(std::string_view s) {
     std::string result(s);
@@ -74,13 +78,21 @@ int CompareText(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareText(a, b) == 0;
+}
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -158,8 +170,8 @@ int32_t StrToIntDef(std::string_view text, int32_t defaultValue) {
 int32_t StrToInt(std::string_view text) {
     int32_t value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError(Format("'%.*s' is not a valid integer value", static_cast<int>(text.size()),
-                                   text.data()));
+        throw EConvertError(
+            Format("'%.*s' is not a valid integer value", static_cast<int>(text.size()), text.data()));
     return value;
 }
 
@@ -284,8 +296,8 @@ double StrToFloatDef(std::string_view text, double defaultValue) {
 double StrToFloat(std::string_view text) {
     double value = 0;
     if (!TryStrToFloat(text, value))
-        throw EConvertError(Format("'%.*s' is not a valid floating point value", static_cast<int>(text.size()),
-                                   text.data()));
+        throw EConvertError(
+            Format("'%.*s' is not a valid floating point value", static_cast<int>(text.size()), text.data()));
     return value;
 }
 

@@ -21,28 +21,27 @@ protected:
     TempDir dir_;
 };
 
-const char* const kSample =
-    "; settings for printing\r\n"
-    "[PRINT]\r\n"
-    "PrintMarginTop=1.25\r\n"
-    "  printmarginbottom  =   0.75   \r\n"
-    "PrintScale = 2\r\n"
-    "PrintMarginTop=9.99\r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single=' x '\r\n"
-    "Unbalanced=\"abc'\r\n"
-    "LoneQuote=\"\r\n"
-    "Empty=\r\n"
-    "   ; indented comment=1\r\n"
-    "NoEquals\r\n"
-    "Eq=a=b\r\n"
-    "Hex=$1F\r\n"
-    "[ print ]\r\n"
-    "PrintScale=3\r\n"
-    "Later=1\r\n"
-    "[Other]\n"
-    "Key=other\n"
-    "[Empty Section]\n";
+const char* const kSample = "; settings for printing\r\n"
+                            "[PRINT]\r\n"
+                            "PrintMarginTop=1.25\r\n"
+                            "  printmarginbottom  =   0.75   \r\n"
+                            "PrintScale = 2\r\n"
+                            "PrintMarginTop=9.99\r\n"
+                            "Quoted=\"  spaced  \"\r\n"
+                            "Single=' x '\r\n"
+                            "Unbalanced=\"abc'\r\n"
+                            "LoneQuote=\"\r\n"
+                            "Empty=\r\n"
+                            "   ; indented comment=1\r\n"
+                            "NoEquals\r\n"
+                            "Eq=a=b\r\n"
+                            "Hex=$1F\r\n"
+                            "[ print ]\r\n"
+                            "PrintScale=3\r\n"
+                            "Later=1\r\n"
+                            "[Other]\n"
+                            "Key=other\n"
+                            "[Empty Section]\n";
 
 TEST_F(IniFileTest, PrivateProfileLookupRules) {
     const TIniFile ini = Load(kSample);
@@ -52,16 +51,16 @@ TEST_F(IniFileTest, PrivateProfileLookupRules) {
         const char* expected;
     };
     const Case cases[] = {
-        {"PRINT", "PrintMarginTop", "1.25"},     // first match wins
-        {"print", "PRINTMARGINTOP", "1.25"},     // names ignore case
-        {"Print", "PrintMarginBottom", "0.75"},  // white space trimmed
-        {" PRINT ", " PrintScale ", "2"},        // the first section of the name only
-        {"PRINT", "Later", "default"},           // the later duplicate section is never seen
-        {"PRINT", "Quoted", "  spaced  "},       // matching quotes stripped, inside kept
+        {"PRINT", "PrintMarginTop", "1.25"},    // first match wins
+        {"print", "PRINTMARGINTOP", "1.25"},    // names ignore case
+        {"Print", "PrintMarginBottom", "0.75"}, // white space trimmed
+        {" PRINT ", " PrintScale ", "2"},       // the first section of the name only
+        {"PRINT", "Later", "default"},          // the later duplicate section is never seen
+        {"PRINT", "Quoted", "  spaced  "},      // matching quotes stripped, inside kept
         {"PRINT", "Single", " x "},
         {"PRINT", "Unbalanced", "\"abc'"},
         {"PRINT", "LoneQuote", "\""},
-        {"PRINT", "Empty", ""},                  // present but empty: not the default
+        {"PRINT", "Empty", ""}, // present but empty: not the default
         {"PRINT", "; indented comment", "default"},
         {"PRINT", "NoEquals", "default"},
         {"PRINT", "Eq", "a=b"},
@@ -113,9 +112,9 @@ TEST_F(IniFileTest, ReadFloatTakesThePointOrTheLocaleSeparatorElseTheDefault) {
     };
     const double d = -7.0;
     const Case cases[] = {
-        {"point", 1.5, 1.5}, {"comma", 1.5, d},   {"both", d, d},        {"twoCommas", d, d},
-        {"exp", 25.0, 25.0}, {"neg", -0.25, -0.25}, {"word", d, d},      {"inf", d, d},
-        {"nan", d, d},       {"hex", d, d},       {"trailing", d, d},    {"quoted", 0.5, 0.5},
+        {"point", 1.5, 1.5}, {"comma", 1.5, d},     {"both", d, d},     {"twoCommas", d, d},
+        {"exp", 25.0, 25.0}, {"neg", -0.25, -0.25}, {"word", d, d},     {"inf", d, d},
+        {"nan", d, d},       {"hex", d, d},         {"trailing", d, d}, {"quoted", 0.5, 0.5},
         {"empty", d, d},     {"absent", d, d},
     };
     TIniFile comma = ini;
@@ -141,9 +140,9 @@ TEST_F(IniFileTest, ReadFloatFollowsTheProcessLocaleByDefault) {
 
 TEST_F(IniFileTest, LineEndingsSignatureAndOddHeaders) {
     const TIniFile ini = Load("\xEF\xBB\xBF[A]\rk1=v1\rk2=v2\n"
-                              "[B\n"             // no closing bracket: the rest is the name
+                              "[B\n" // no closing bracket: the rest is the name
                               "k=b\n"
-                              "[C] trailing\n"   // text after ']' is ignored
+                              "[C] trailing\n" // text after ']' is ignored
                               "k=c\n"
                               "[]\n"
                               "k=unnamed\n");
@@ -174,7 +173,8 @@ TEST_F(IniFileTest, ReadSectionListsKeysInFileOrder) {
 TEST_F(IniFileTest, UnreadableFilesGiveDefaults) {
     const std::string fifo = dir_ / "fifo.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string tooBig = dir_.Write("big.ini", "[S]\nk=v\n" + std::string(TIniFile::MaxIniFileSize, ';'));
+    const std::string tooBig =
+        dir_.Write("big.ini", "[S]\nk=v\n" + std::string(TIniFile::MaxIniFileSize, ';'));
     const std::string names[] = {dir_ / "missing.ini", fifo, dir_.Path(), tooBig, "/dev/zero"};
     for (const std::string& name : names) {
         const TIniFile ini(name); // must neither block nor read without end

@@ -192,7 +192,8 @@ TEST_F(FileStreamTest, FailuresRaiseWithTheNameAndReason) {
         TFileStream s(inMissingDir, fmCreate);
         FAIL() << "created in a missing directory";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + inMissingDir + "\". " + std::strerror(ENOENT));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + inMissingDir + "\". " + std::strerror(ENOENT));
     }
     EXPECT_THROW(TFileStream(dir_.Path(), fmCreate), EFCreateError);
     // Both are stream errors.

@@ -19,7 +19,10 @@ TEST(CaseMapping, TouchesAsciiLettersOnly) {
     // Latin-1 and UTF-8 bytes are left alone.
     EXPECT_EQ(LowerCase("\xC4\xD6\xDC"), "\xC4\xD6\xDC");
     EXPECT_EQ(UpperCase("\xE4\xF6\xFC"), "\xE4\xF6\xFC");
-    EXPECT_EQ(UpperCase("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");
+    EXPECT_EQ(UpperCase("stra\xC3\x9F"
+                        "e"),
+              "STRA\xC3\x9F"
+              "E");
     EXPECT_EQ(LowerCase(std::string("A\0B", 3)), std::string("a\0b", 3));
 }
 
@@ -42,9 +45,9 @@ TEST(Compare, OrdinalAndAsciiCaseInsensitive) {
         int text; // sign of CompareText
     };
     const Case cases[] = {
-        {"abc", "abc", 0, 0},   {"abc", "ABC", 1, 0},   {"a", "b", -1, -1},  {"B", "a", -1, 1},
-        {"ab", "abc", -1, -1},  {"", "", 0, 0},         {"", "a", -1, -1},   {"\x80", "a", 1, 1},
-        {"\xE4", "\xC4", 1, 1}, // not letters to this compare
+        {"abc", "abc", 0, 0}, {"abc", "ABC", 1, 0},  {"a", "b", -1, -1},
+        {"B", "a", -1, 1},    {"ab", "abc", -1, -1}, {"", "", 0, 0},
+        {"", "a", -1, -1},    {"\x80", "a", 1, 1},   {"\xE4", "\xC4", 1, 1}, // not letters to this compare
     };
     auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
     for (const Case& c : cases) {
@@ -166,7 +169,7 @@ TEST(ReadDecimalInt, ReportsWhereReadingStopped) {
         {"-", 0, false, 0, 0, false},
         {"- 5", 0, false, 0, 0, false},
         {"12", 2, false, 0, 2, false},
-        {"12", 9, false, 0, 9, false},  // past the end: nothing read
+        {"12", 9, false, 0, 9, false}, // past the end: nothing read
         {"2147483647", 0, true, 2147483647, 10, false},
         {"-2147483648", 0, true, std::numeric_limits<int32_t>::min(), 11, false},
         {"2147483648", 0, true, 2147483647, 10, true},
@@ -191,24 +194,16 @@ TEST(ReadDecimalFloat, ReadsPlainDecimalsOnly) {
         size_t endPos;
     };
     const Case cases[] = {
-        {"1.5px", 0, true, 1.5, 3},
-        {"-.25em", 0, true, -0.25, 4},
-        {"+3.", 0, true, 3.0, 3},
-        {"2e3x", 0, true, 2000.0, 3},
-        {"2E-2", 0, true, 0.02, 4},
-        {"2e", 0, true, 2.0, 1},    // a marker without digits stays unread
-        {"2e+", 0, true, 2.0, 1},
-        {"7.5e+1;", 0, true, 75.0, 6},
-        {" 12 ", 0, true, 12.0, 3},
-        {"a=0.5", 2, true, 0.5, 5},
-        {".", 0, false, 0.0, 0},
-        {"-.", 0, false, 0.0, 0},
-        {"", 0, false, 0.0, 0},
-        {"inf", 0, false, 0.0, 0},
-        {"nan", 0, false, 0.0, 0},
-        {"infinity", 0, false, 0.0, 0},
-        {"0x1p3", 0, true, 0.0, 1}, // the hex prefix is not read: just the 0
-        {"1,5", 0, true, 1.0, 1},   // ',' is never a decimal point here
+        {"1.5px", 0, true, 1.5, 3},  {"-.25em", 0, true, -0.25, 4},
+        {"+3.", 0, true, 3.0, 3},    {"2e3x", 0, true, 2000.0, 3},
+        {"2E-2", 0, true, 0.02, 4},  {"2e", 0, true, 2.0, 1}, // a marker without digits stays unread
+        {"2e+", 0, true, 2.0, 1},    {"7.5e+1;", 0, true, 75.0, 6},
+        {" 12 ", 0, true, 12.0, 3},  {"a=0.5", 2, true, 0.5, 5},
+        {".", 0, false, 0.0, 0},     {"-.", 0, false, 0.0, 0},
+        {"", 0, false, 0.0, 0},      {"inf", 0, false, 0.0, 0},
+        {"nan", 0, false, 0.0, 0},   {"infinity", 0, false, 0.0, 0},
+        {"0x1p3", 0, true, 0.0, 1},  // the hex prefix is not read: just the 0
+        {"1,5", 0, true, 1.0, 1},    // ',' is never a decimal point here
         {"1e-400", 0, true, 0.0, 6}, // underflow is fine
     };
     for (const Case& c : cases) {
@@ -230,12 +225,12 @@ TEST(StrToFloat, WholeTextMustBeADecimalNumber) {
         double value;
     };
     const Case cases[] = {
-        {"1", true, 1.0},          {"1.5", true, 1.5},       {".5", true, 0.5},     {"-2.5e3", true, -2500.0},
-        {" 0.3 ", true, 0.3},      {"\t4\r\n", true, 4.0},   {"5.", true, 5.0},     {"1e308", true, 1e308},
-        {"inf", false, 0},         {"-inf", false, 0},       {"nan", false, 0},     {"NAN", false, 0},
-        {"0x1p3", false, 0},       {"0x10", false, 0},       {"1e309", false, 0},   {"1.5.2", false, 0},
-        {"1,5", false, 0},         {"", false, 0},           {"   ", false, 0},     {"e5", false, 0},
-        {"1 2", false, 0},         {"+", false, 0},
+        {"1", true, 1.0},     {"1.5", true, 1.5},     {".5", true, 0.5},   {"-2.5e3", true, -2500.0},
+        {" 0.3 ", true, 0.3}, {"\t4\r\n", true, 4.0}, {"5.", true, 5.0},   {"1e308", true, 1e308},
+        {"inf", false, 0},    {"-inf", false, 0},     {"nan", false, 0},   {"NAN", false, 0},
+        {"0x1p3", false, 0},  {"0x10", false, 0},     {"1e309", false, 0}, {"1.5.2", false, 0},
+        {"1,5", false, 0},    {"", false, 0},         {"   ", false, 0},   {"e5", false, 0},
+        {"1 2", false, 0},    {"+", false, 0},
     };
     for (const Case& c : cases) {
         double value = -1;
@@ -273,8 +268,14 @@ TEST(FloatToStr, ShortestDecimalWithUpperCaseExponent) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0, "0"},      {1.5, "1.5"},        {-2.0, "-2"},       {0.1, "0.1"},   {1e20, "1E20"},
-        {1.25e-7, "1.25E-7"}, {123456.789, "123456.789"}, {1.0 / 3.0, "0.333333333333333"},
+        {0.0, "0"},
+        {1.5, "1.5"},
+        {-2.0, "-2"},
+        {0.1, "0.1"},
+        {1e20, "1E20"},
+        {1.25e-7, "1.25E-7"},
+        {123456.789, "123456.789"},
+        {1.0 / 3.0, "0.333333333333333"},
     };
     for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text);
     EXPECT_EQ(FloatToStr(std::nan("")), "NAN");

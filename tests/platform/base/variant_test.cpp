@@ -43,7 +43,7 @@ TEST(Variant, ConversionsNeverThrowAndFallBackToTheDefault) {
         {Variant::Null(), "", -1, -1.5},
         {Variant(int32_t(42)), "42", 42, 42.0},
         {Variant(int32_t(-2147483647 - 1)), "-2147483648", -2147483647 - 1, -2147483648.0},
-        {Variant(2.5), "2.5", 2, 2.5},   // rounded half to even
+        {Variant(2.5), "2.5", 2, 2.5}, // rounded half to even
         {Variant(3.5), "3.5", 4, 3.5},
         {Variant(-0.5), "-0.5", 0, -0.5},
         {Variant(1e100), "1E100", 2147483647, 1e100}, // clamped
