@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/gdi_object.h"
@@ -102,6 +103,11 @@ struct GlyphMask {
 // Rasterises a glyph with the em at devicePixelsPerEm device pixels
 // (anisotropic mappings pass the vertical scale and a horizontal stretch).
 // Results are cached; the pointer stays valid while the font engine lives.
+// (The cache is bounded: once it holds 64 MB of masks it starts a new
+// generation and drops the one before, so a pointer survives at least the
+// next 64 MB of renders; use it before then.) An em above 4096 device pixels,
+// a stretch outside 1/256..256, or a glyph without an outline gives an empty
+// mask, never an error.
 const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, double horizontalStretch = 1.0);
 
 // A cairo font face for the glyph's face with its synthetic styles; cached
@@ -127,6 +133,18 @@ public:
     virtual int32_t StrikeOutPosition() const = 0;
     virtual int32_t StrikeOutThickness() const = 0;
     virtual bool IsSymbolFont() const = 0;
+
+    // Logical advances of a UTF-16 text, one per unit: a surrogate pair puts
+    // its whole advance on the first unit and 0 on the second; a lone
+    // surrogate measures as the missing-character glyph. Advance(unit) alone
+    // cannot see pairs: text that may hold them goes through here.
+    virtual void Advances(std::u16string_view text, int32_t* out) const {
+        for (size_t i = 0; i < text.size(); ++i) out[i] = Advance(text[i]);
+    }
+    // Horizontal scale relative to the em: 1 for the face's own proportions,
+    // another value when the logical font asks for an average width. Glyph
+    // rendering multiplies its stretch by this.
+    virtual double HorizontalScale() const { return 1.0; }
 };
 
 // Realises a logical font; equal requests share one object.
@@ -156,5 +174,10 @@ HFONT CreateFontIndirect(const TLogFont& lf);
 const std::vector<std::string>& InstalledFontFamilies();
 // Whether InstalledFontFamilies() holds the name, ignoring case.
 bool IsFontInstalled(const std::string& name);
+
+// Makes a font file available to this process (fonts shipped beside the
+// program, and tests). Realisations made later see it; false when fontconfig
+// refuses the file.
+bool AddFontFile(const std::string& path);
 
 } // namespace orvane
