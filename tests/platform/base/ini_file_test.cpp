@@ -189,6 +189,9 @@ TEST_F(IniFileTest, WindowsStyleNamesFindTheFile) {
     dir_.Write("Host/OrvaneX.INI", "[PRINT]\nPrintScale=1.5\n");
     const TIniFile ini(dir_.Path() + "\\host\\orvanex.ini");
     EXPECT_DOUBLE_EQ(ini.ReadFloat("PRINT", "PrintScale", 1.0), 1.5);
+    // A folder with its trailing separator plus a name that starts with "\".
+    const TIniFile joined(dir_.Path() + "/Host/" + "\\OrvaneX.ini");
+    EXPECT_DOUBLE_EQ(joined.ReadFloat("PRINT", "PrintScale", 1.0), 1.5);
 }
 
 } // namespace
