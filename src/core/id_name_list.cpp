@@ -16,21 +16,24 @@ TIDNameList::TIDNameList(TDocumentAccess* document) : document_(document) {
     SetDuplicates(TDuplicates::dupIgnore);
 }
 
-TIDNameList::~TIDNameList() { ClearEntries(); }
+// Clear is virtual, but in a destructor only this class's version runs.
+TIDNameList::~TIDNameList() { TIDNameList::Clear(); }
 
-void TIDNameList::ClearEntries() {
-    for (int i = 0; i < Count(); ++i) {
-        delete dynamic_cast<TChPosObj*>(Objects(i));
-    }
-    Clear();
+void TIDNameList::ClearEntries() { Clear(); }
+
+void TIDNameList::Clear() {
+    for (int i = 0; i < Count(); ++i) delete dynamic_cast<TChPosObj*>(Objects(i));
+    TStringList::Clear();
+}
+
+void TIDNameList::Delete(int index) {
+    delete dynamic_cast<TChPosObj*>(Objects(index));
+    TStringList::Delete(index);
 }
 
 int TIDNameList::AddObject(const std::string& name, TObject* object) {
     int index = 0;
-    if (Find(name, index)) {
-        delete dynamic_cast<TChPosObj*>(Objects(index));
-        Delete(index);
-    }
+    if (Find(name, index)) Delete(index);
     return TStringList::AddObject(name, object);
 }
 

@@ -38,8 +38,11 @@ public:
     explicit TIDNameList(TDocumentAccess* document);
     ~TIDNameList() override;
 
-    // Frees the named positions, then empties the map.
+    // Frees the named positions, then empties the map. Clear and Delete
+    // free named positions too, so no path through the list leaks them.
     void ClearEntries();
+    void Clear() override;
+    void Delete(int index) override;
     // The last definition of a name wins: an existing entry is removed first
     // (and freed when it is a named position).
     int AddObject(const std::string& name, TObject* object) override;

@@ -179,3 +179,21 @@ TEST(IDNameListTest, LastDefinitionWinsAndOwnershipIsMixed) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(IDNameListTest, DeleteAndClearFreeNamedPositions) {
+    // Run under the sanitizer: a named position that is not freed is a leak.
+    TIDNameList ids(nullptr);
+    ids.AddCharPosition("a", 1);
+    ids.AddCharPosition("b", 2);
+    ids.Delete(0);
+    EXPECT_EQ(ids.Count(), 1);
+    EXPECT_EQ(ids.Lookup("B")->AnchorY(), 0); // no document: cannot be placed
+    ids.Clear();
+    EXPECT_EQ(ids.Count(), 0);
+}
+
+} // namespace
+} // namespace orvane
