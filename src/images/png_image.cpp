@@ -388,18 +388,23 @@ TColor ReadTransparentColor(const TChunk& chunk) {
     if (header.ColorType() != 2) RaisePNGError(PNGCannotTransparent);
     const std::vector<uint8_t>& data = chunk.Data();
     if (data.size() < 6) return clNone;
-    // The decoder keeps the high byte of 16-bit samples, so the colour is
-    // matched on that byte too.
+    // The colour must match the pixels as the decoder stores them: the high
+    // byte of 16-bit samples, taken through gamma like every RGB sample.
     const bool high = header.BitDepth() == 16;
+    const TChunkGAMA* gamma = chunk.GammaChunk();
     uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = data[static_cast<size_t>(2 * i + (high ? 0 : 1))];
+    for (int i = 0; i < 3; ++i) {
+        rgb[i] = data[static_cast<size_t>(2 * i + (high ? 0 : 1))];
+        if (gamma) rgb[i] = gamma->Forward()[rgb[i]];
+    }
     return static_cast<TColor>(RGB(rgb[0], rgb[1], rgb[2]));
 }
 
 void TChunkTRNS::WriteChunk(TStream& stream) const {
     const TPNGImage& image = Image();
     if (WriterFormatOf(image).ColorType != 2) return;
-    COLORREF color = ColorToRGB(image.TransparentColor());
+    // The writer's own bitmaps hold plain RGB colours; drop any flag bits.
+    const COLORREF color = static_cast<COLORREF>(image.TransparentColor()) & 0xFFFFFFu;
     uint8_t data[6] = {0, GetRValue(color), 0, GetGValue(color), 0, GetBValue(color)};
     WriteRawChunk(stream, TypeCode(), data, sizeof data);
 }
@@ -615,9 +620,24 @@ void TPNGImage::Assign(const TGraphic& source) {
     TBitmap::Assign(source);
 }
 
-std::unique_ptr<TBitmap> DecodePngStream(TStream& stream) {
+PngDecodeResult DecodePng(TStream& stream) {
     TPNGImage image;
     image.LoadFromStream(stream);
+    PngDecodeResult result;
+    const TChunkList& chunks = image.Chunks();
+    const TChunkIHDR& header = chunks.Item(0).Header();
+    const int trns = chunks.IndexOfClass(&TChunkTRNS::Class);
+    const int plte = chunks.IndexOfClass(&TChunkPLTE::Class);
+    if (header.ColorType() == 3 && trns >= 0 && plte >= 0) {
+        // One alpha per palette entry; entries past the palette or past what
+        // the bit depth can address describe no pixel.
+        const std::vector<uint8_t>& alpha = chunks.Item(trns).Data();
+        const size_t entries = std::min({alpha.size(), chunks.Item(plte).Data().size() / 3,
+                                         size_t{1} << header.BitDepth()});
+        for (size_t i = 0; i < entries; ++i)
+            if (alpha[i] == 0)
+                result.TransparentPixelValues.push_back(static_cast<uint8_t>(header.BitDepth() == 2 ? i * 5 : i));
+    }
     // Hand the pixels over rather than copy them.
     auto bitmap = std::make_unique<TBitmap>();
     const TColor transparentColor = image.TransparentColor();
@@ -628,14 +648,32 @@ std::unique_ptr<TBitmap> DecodePngStream(TStream& stream) {
     if (bitmap->Empty()) bitmap->SetPixelFormat(format);
     if (mode == tmFixed) bitmap->SetTransparentColor(transparentColor);
     bitmap->SetTransparent(transparent);
-    return bitmap;
+    result.Bitmap = std::move(bitmap);
+    return result;
 }
 
-std::unique_ptr<TBitmap> DecodePngBuffer(const uint8_t* data, size_t size) {
+PngDecodeResult DecodePng(const uint8_t* data, size_t size) {
     TMemoryStream stream;
     if (size > 0) stream.WriteBuffer(data, static_cast<int64_t>(size));
     stream.SetPosition(0);
-    return DecodePngStream(stream);
+    return DecodePng(stream);
+}
+
+std::unique_ptr<TBitmap> DecodePngStream(TStream& stream) { return DecodePng(stream).Bitmap; }
+
+std::unique_ptr<TBitmap> DecodePngBuffer(const uint8_t* data, size_t size) { return DecodePng(data, size).Bitmap; }
+
+std::unique_ptr<TBitmap> MakePixelValueMask(const TBitmap& bitmap, const std::vector<uint8_t>& values) {
+    if (bitmap.Empty() || !bitmap.Image().Indexed()) return nullptr;
+    std::array<bool, 256> transparent{};
+    for (uint8_t v : values) transparent[v] = true;
+    const BitmapObject& image = bitmap.Image();
+    auto mask = std::make_unique<TBitmap>(bitmap.Width(), bitmap.Height(), pf1bit);
+    BitmapObject& m = mask->Image();
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            if (transparent[image.GetIndex(x, y) & 0xFF]) m.SetIndex(x, y, 1);
+    return mask;
 }
 
 } // namespace orvane

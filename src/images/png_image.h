@@ -236,12 +236,14 @@ public:
     static const TChunkClassInfo Class;
     using TChunk::TChunk;
     TChunkClass ClassType() const override { return &Class; }
-    // Decodes the image data into the owner image's bitmap.
+    // Decodes the image data into the owner image's bitmap. Image data that
+    // ends early leaves the rest of the image zero; damaged compressed data
+    // raises.
     void AfterLoad() override;
     // Encodes the bitmap (always non-interlaced) and writes the chunk.
     void WriteChunk(TStream& stream) const override;
 
-    // Pixel format and colour table from the header.
+    // Pixel format and colour table of the owner image from the header.
     void PrepareBitmapFormat();
     // Bytes of a full row; error 65235 for a colour type / bit depth pair
     // that PNG does not allow.
@@ -250,7 +252,23 @@ public:
     size_t FilterOffset() const;
     // The compressed data of the bitmap as it would be written.
     std::vector<uint8_t> EncodeImage() const;
+
+    // Reverses one filtered row of count bytes in place; offset is the byte
+    // distance to the same byte of the pixel on the left, prior the row
+    // above (already reversed). A filter type above 4 raises 65236.
+    static void UnfilterRow(uint8_t filterType, uint8_t* row, size_t count, size_t offset, const uint8_t* prior);
 };
+
+// The Paeth predictor of the PNG standard.
+uint8_t PredictPaeth(uint8_t left, uint8_t above, uint8_t upperLeft);
+
+// Spreads samples of sourceBits (1, 2 or 4; most significant first) over
+// the columns 0..pixelCount-1 of a scan line of targetBits (1 or 4) per
+// pixel: a column takes the next sample when its bit is set in columnMask
+// (0x80 for column 0 of each group of eight), scaled to the target width;
+// other columns keep their value.
+void ExpandPackedPixels(const uint8_t* source, uint8_t* scanLine, int targetBits, int sourceBits,
+                        uint8_t columnMask, int32_t pixelCount);
 
 class TChunkPLTE : public TChunk {
 public:
@@ -356,11 +374,28 @@ private:
     bool interlacing_ = false;
 };
 
+// What the image loader gets from a PNG.
+struct PngDecodeResult {
+    // 1, 4 or 8 bits with a colour table, or 24 bits. RGB images with a
+    // tRNS chunk carry a fixed transparent colour and have transparency on.
+    std::unique_ptr<TBitmap> Bitmap;
+    // Palette images: the pixel values whose palette entry has alpha 0 in
+    // the tRNS chunk (as stored: 2-bit images store index x 5), ascending.
+    // Masks of palette images are made from these values, never by colour,
+    // since several entries may share the transparent entry's colour.
+    std::vector<uint8_t> TransparentPixelValues;
+};
+
 // The plain decode entry for the image loader: the PNG at the stream's
-// position as a bitmap (1, 4 or 8 bits with a colour table, or 24 bits;
-// RGB images with a tRNS chunk carry a fixed transparent colour and have
-// transparency on). Raises on a damaged image.
+// position. Raises on a damaged image (EPNGImageException, EReadError, or
+// EOutOfResources for a size over the bitmap pixel cap).
+PngDecodeResult DecodePng(TStream& stream);
+PngDecodeResult DecodePng(const uint8_t* data, size_t size);
 std::unique_ptr<TBitmap> DecodePngStream(TStream& stream);
 std::unique_ptr<TBitmap> DecodePngBuffer(const uint8_t* data, size_t size);
+
+// A monochrome mask of an indexed bitmap: white (1) where the pixel value is
+// one of values, black elsewhere. nullptr for an empty or non-indexed bitmap.
+std::unique_ptr<TBitmap> MakePixelValueMask(const TBitmap& bitmap, const std::vector<uint8_t>& values);
 
 } // namespace orvane
