@@ -39,6 +39,12 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndFlagsFailures) {
         {kMax, 2, 4, 1073741824}, // 1073741823.5 -> 1073741824
         {kMin, 1, 1, kMin},
         {kMin, -1, -1, kMin},
+        // The most negative divisor has no 32-bit magnitude.
+        {kMin, 1, kMin, 1},
+        {1, 1, kMin, 0},
+        {-1073741824, 1, kMin, 1}, // exactly one half
+        {1073741824, 1, kMin, -1},
+        {kMax, kMax, kMin, -2147483646}, // -2147483646.0000000005
         // c == 0 and results beyond 32 bits give -1.
         {1, 1, 0, -1},
         {0, 0, 0, -1},
