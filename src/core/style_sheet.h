@@ -1,0 +1,104 @@
+// TStyleList: a document's style sheet, selector keys mapped to property
+// sets. Sorted ignoring case with duplicates accepted; it owns its sets.
+//
+// Selector keys (lower case): "p", ".note", "#top", ":hover", combinations in
+// the order tag, ".class", "#id", ":pseudo" ("a.menu:visited"), the link
+// states "::link", "::visited", "::hover", and descendant keys. For a
+// selector A1 ... An S the descendant key is S, a space, n in decimal, a
+// sequence number in decimal (NextSequenceText), then An " " ... A1 " ",
+// nearest ancestor first: "div p a" gives "a 210p div " when the counter
+// stood at 10. The sequence number keeps every descendant rule its own
+// entry and fixes the order in which such rules merge.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/property_set.h"
+#include "platform/base/string_list.h"
+#include "platform/graphics/color.h"
+
+namespace orvane {
+
+class TDocumentAccess;
+
+class TStyleList : public TStringList {
+public:
+    // document may be null (tests, sheets read on their own); it receives the
+    // links-active flag when a :hover rule is stored.
+    explicit TStyleList(TDocumentAccess* document = nullptr);
+    ~TStyleList() override;
+
+    TDocumentAccess* Document() const { return document_; }
+    void SetDocument(TDocumentAccess* document) { document_ = document; }
+
+    // The sheet's "default" entry (null until the built-in sheet is loaded).
+    TProperties* DefaultEntry() const { return defaultEntry_; }
+
+    // Frees every entry, sets the sequence counter back to 10, then clears.
+    void Clear() override;
+    void Delete(int index) override;
+    // Inserts in sorted position, takes ownership of object (a TProperties)
+    // and stores the key in its ElemTag.
+    int AddObject(const std::string& key, TObject* object) override;
+    int AddEntry(const std::string& key, std::unique_ptr<TProperties> entry);
+
+    // The property set at index.
+    TProperties* Entry(int index) const;
+    // The first entry with the key (ignoring case), or null.
+    TProperties* FindEntry(std::string_view key) const;
+
+    // Stores one declaration of a rule under key (the CSS reader calls it
+    // for each selector of a rule). Unknown names store nothing; a colour
+    // that does not parse stores nothing for color. A rule for "a" also
+    // reaches "::link"; a key with ":hover" makes the document's links
+    // active.
+    void StoreDeclaration(const std::string& key, std::string_view propertyName, const std::string& value);
+
+    // A new entry under key holding a copy of the values of properties.
+    TProperties* AddCopy(const std::string& key, const TProperties& properties);
+
+    // color of the entry "::" + state, when it exists.
+    void SetStateColor(std::string_view state, TColor colour);
+
+    // The counter's value in decimal; the counter then grows by 1.
+    std::string NextSequenceText();
+    int32_t SequenceCounter() const { return sequenceCounter_; }
+
+    // The built-in sheet (default_style_sheet.cpp): clears the list and
+    // fills it from the viewer's settings.
+    void LoadDefaultSheet(const std::string& fontName, const std::string& preFontName, int32_t pointSize,
+                          TColor textColor, TColor linkColor, TColor visitedColor, TColor hoverColor,
+                          bool underlineLinks, uint8_t charset, int32_t marginHeight, int32_t marginWidth);
+
+private:
+    void StoreByIndex(TProperties& entry, const std::string& key, int index, const std::string& value);
+
+    TDocumentAccess* document_ = nullptr;
+    int32_t sequenceCounter_ = 10;
+    TProperties* defaultEntry_ = nullptr;
+};
+
+// One simple selector of a key: tag, class, ID and pseudo-class (empty when
+// absent).
+struct TSelectorPart {
+    std::string Tag;
+    std::string Class;
+    std::string Id;
+    std::string Pseudo;
+    // The part was all digits once the count and sequence number were
+    // stripped: it matches nothing.
+    bool Dead = false;
+};
+
+// Splits a key into at most 10 parts (subject first, then the ancestors
+// nearest first), strips the count and sequence digits of the second part.
+std::vector<TSelectorPart> SplitSelectorKey(std::string_view key);
+
+// The sequence number of a descendant key (0 for a simple key).
+int64_t DescendantSequence(std::string_view key);
+
+} // namespace orvane
