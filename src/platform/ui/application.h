@@ -146,6 +146,8 @@ private:
     void DispatchKey(TCustomForm* form, const TInputEvent& event);
     void SetMouseControl(TControl* control);
     void SetKeyState(int vk, bool down);
+    TControl* HitTest(TCustomForm* form, TPoint clientPoint) const;
+    uint32_t NextTimerTimeout() const;
 
     std::deque<QueueItem> queue_;
     std::unique_ptr<TUiBackend> backend_;
@@ -165,6 +167,9 @@ private:
     TControl* mouseControl_ = nullptr;
     TPoint cursorPos_;
     bool keys_[256] = {};
+    TShiftState buttons_ = 0;
+    // A key used as a dialog key does not type its character as well.
+    bool suppressChar_ = false;
     // The last press, for double-click detection.
     struct LastPress {
         bool valid = false;

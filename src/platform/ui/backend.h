@@ -36,6 +36,12 @@ public:
     // Nothing is queued: wait for input (at most timeoutMs), or, for a
     // backend without a display, give the innermost modal form its answer.
     virtual void Idle(TCustomForm* modalForm, uint32_t timeoutMs) = 0;
+
+    // A modal run of the form starts or ends (scripts answer one run each).
+    virtual void ModalStarted(TCustomForm& /*form*/) {}
+    virtual void ModalEnded(TCustomForm& /*form*/) {}
+    // A message box is about to run with this text.
+    virtual void MessageBoxShown(const std::string& /*text*/) {}
 };
 
 } // namespace orvane

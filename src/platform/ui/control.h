@@ -20,6 +20,7 @@
 #include "platform/graphics/types.h"
 #include "platform/ui/component.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace orvane {
 
@@ -94,8 +95,6 @@ constexpr TPoint LParamToPoint(LPARAM l) {
                   static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(l) >> 32))};
 }
 
-class TCanvas;
-
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
@@ -121,6 +120,9 @@ public:
     // The client area in the control's own coordinates; a border or a
     // scroll bar makes it smaller than the control.
     virtual TRect ClientRect() const;
+    // Where the client (0, 0) lies inside the control's bounds (a border or a
+    // frame puts it at (2, 2)).
+    virtual TPoint ClientOffset() const { return TPoint{}; }
     int32_t ClientWidth() const { return ClientRect().Width(); }
     int32_t ClientHeight() const { return ClientRect().Height(); }
     void SetClientWidth(int32_t w);
@@ -183,7 +185,7 @@ public:
     // keeps them instead of letting them move the focus.
     bool WantsArrows() const { return wantsArrows_; }
     void SetWantsArrows(bool v) { wantsArrows_ = v; }
-    virtual uint32_t GetDialogCode() const { return wantsArrows_ ? DLGC_WANTARROWS : 0; }
+    virtual uint32_t GetDialogCode() const { return wantsArrows_ ? static_cast<uint32_t>(DLGC_WANTARROWS) : 0u; }
 
     // Repaints are queued (Invalidate), done now for what is queued (Update)
     // or both (Repaint); the control's children are included.
@@ -196,7 +198,7 @@ public:
     // A canvas for this control: while painting it draws into the window's
     // backing store clipped to the control; outside painting it still
     // measures text with the control's font.
-    TCanvas& Canvas();
+    TUiCanvas& Canvas();
 
     // Sends a message straight to the control's window procedure.
     LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -220,11 +222,22 @@ public:
 
     // Painting into the window's backing store. canvas has its origin at the
     // control's client (0, 0) and is clipped to the visible part of it.
-    virtual void Paint(TCanvas& canvas);
+    virtual void Paint(TUiCanvas& canvas);
 
     // Called by the containing form when the area has to be painted; the
     // default paints the control and then its children.
-    virtual void PaintControl(TCanvas& canvas);
+    virtual void PaintControl(TUiCanvas& canvas);
+    // Paints the control and its children into store with the control's
+    // top-left at (x, y), whether or not it is showing (a hidden button
+    // painted into a bitmap for printing).
+    void PaintTo(TBackingStore& store, int32_t x, int32_t y);
+
+    // The control's bounds in the client coordinates of its form's window.
+    TRect WindowRect() const;
+
+    // Capture: every mouse message goes to this control until released.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool capture);
 
 protected:
     // The built-in handling of a message; WndProc runs it when no handler
@@ -248,12 +261,14 @@ protected:
     void ParentFontChanged();
     void ParentColorChanged();
 
-    TRect ClampedSize(int32_t width, int32_t height) const;
+    // Paints the children with the given canvas's store and clip.
+    void PaintChildren(TUiCanvas& canvas);
     bool clicked_ = false;
 
 private:
     friend class TWinControl;
     friend class TApplication;
+    friend class TCustomForm;
     TWinControl* parent_ = nullptr;
     int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
@@ -272,6 +287,8 @@ private:
     uint32_t controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks;
     bool wantsArrows_ = false;
     std::vector<std::pair<UINT, TMessageHandler>> handlers_;
+    std::unique_ptr<TUiCanvas> measureCanvas_;
+    TUiCanvas* paintCanvas_ = nullptr;
 };
 
 class TWinControl : public TControl {
@@ -326,7 +343,7 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
-    void PaintControl(TCanvas& canvas) override;
+    void PaintControl(TUiCanvas& canvas) override;
 
     // Key handling entry points used by the form: fire the events, then the
     // control's own action; a key set to 0 is swallowed.
@@ -345,8 +362,6 @@ protected:
     virtual void ControlsChanged() {}
     // The area children are aligned in (client area less inner borders).
     virtual TRect AlignRect() const { return ClientRect(); }
-    // The offset of children relative to the client origin (a scroll box
-    // moves them by its scroll position).
     void Resize() override;
     void VisibleChanged() override;
     void FontChanged() override;
@@ -366,6 +381,9 @@ private:
     bool tabStop_ = false;
     int alignDisabled_ = 0;
     bool aligning_ = false;
+    // Set while ScrollBy moves the children, whose pixels move with the
+    // store instead of being repainted.
+    bool scrolling_ = false;
 };
 
 // A windowed control that paints itself.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ui/control.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace orvane {
 
@@ -118,13 +119,28 @@ public:
     // The default and cancel buttons the keyboard presses.
     TButton* FindDefaultButton(bool cancel) const;
 
+    // Makes this the active form (focus goes to ActiveControl or to the
+    // first control in tab order) or gives the activation up.
+    void Activate();
+    void Deactivate();
+
+    // A control is hidden, disabled, moved away or destroyed: the focus and
+    // the mouse capture leave it and its children.
+    void ControlLeaving(TControl* control);
+
+    // The window's pixels (client area).
+    const TBackingStore& BackingStore() const { return store_; }
+    void ScrollStore(const TRect& area, int32_t dx, int32_t dy) { store_.Scroll(area, dx, dy); }
+
+    TNotifyEvent OnPaint;
+
 protected:
     void Dispatch(TMessage& message) override;
+    void Paint(TUiCanvas& canvas) override;
     virtual void DoShow();
     virtual void DoHide();
     void TextChanged() override;
-    void Activate();
-    void Deactivate();
+    void Resize() override;
 
 private:
     friend class TApplication;
@@ -140,6 +156,10 @@ private:
     TRect invalid_;
     uint32_t paintCount_ = 0;
     bool windowCreated_ = false;
+    bool positioned_ = false;
+    bool painting_ = false;
+    TRect normalBounds_;
+    TBackingStore store_;
 };
 
 class TForm : public TCustomForm {

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/application.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace orvane {
 
@@ -37,6 +39,9 @@ public:
     TSize ScreenSize() const override { return TSize{1024, 768}; }
     void Poll() override {}
     void Idle(TCustomForm* modalForm, uint32_t timeoutMs) override;
+    void ModalStarted(TCustomForm& form) override;
+    void ModalEnded(TCustomForm& form) override;
+    void MessageBoxShown(const std::string& text) override { MessageBoxTexts.push_back(text); }
 
     // --- test hooks ---
 
@@ -77,6 +82,15 @@ public:
     void Type(const std::u16string& text);
     // The close box of a form's window.
     void CloseBox(TCustomForm& form);
+
+    // A picture of the form as it would be painted now, whole.
+    TBackingStore Snapshot(TCustomForm& form);
+    // Runs hook at the n-th message pump from now (1: the next one).
+    void AtPump(uint64_t n, std::function<void()> hook);
+    // With the virtual clock on, an idle pump outside modal runs moves the
+    // clock to the next timer tick (so a message loop waiting for a timer
+    // gets it at once); on by default.
+    bool AdvanceClockWhenIdle = true;
 
     // Texts of every message box shown, oldest first.
     std::vector<std::string> MessageBoxTexts;

@@ -1,0 +1,89 @@
+#include "platform/ui/screen.h"
+
+#include <algorithm>
+
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace orvane {
+
+HCURSOR StockCursor(TCursor id) {
+    auto c = std::make_shared<TCursorImage>();
+    c->Stock = id;
+    return c;
+}
+
+HCURSOR CreateCursorImage(int32_t width, int32_t height, TPoint hotSpot, std::vector<uint32_t> pixels) {
+    // Cursors are small; anything larger than 256 pixels a side is refused.
+    if (width <= 0 || height <= 0 || width > 256 || height > 256)
+        throw EInvalidOperation("Invalid cursor size");
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw EInvalidOperation("Cursor pixels do not match its size");
+    auto c = std::make_shared<TCursorImage>();
+    c->Stock = crNone;
+    c->Width = width;
+    c->Height = height;
+    c->HotSpot = TPoint{std::clamp(hotSpot.X, 0, width - 1), std::clamp(hotSpot.Y, 0, height - 1)};
+    c->Pixels = std::move(pixels);
+    return c;
+}
+
+TScreen::TScreen() {
+    for (TCursor id : {crArrow, crCross, crIBeam, crSizeNS, crSizeWE, crHourGlass, crNo, crHandPoint})
+        cursors_[id] = StockCursor(id);
+}
+
+void TScreen::SetSize(int32_t width, int32_t height) {
+    width_ = std::clamp(width, 1, 1 << 16);
+    height_ = std::clamp(height, 1, 1 << 16);
+}
+
+HCURSOR TScreen::Cursors(TCursor id) const {
+    auto it = cursors_.find(id);
+    if (it != cursors_.end() && it->second) return it->second;
+    return cursors_.at(crArrow);
+}
+
+void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
+    if (!cursor) {
+        if (id != crArrow) cursors_.erase(id);
+        return;
+    }
+    cursors_[id] = std::move(cursor);
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    if (TApplication* app = Application()) app->UpdateCursor();
+}
+
+TCursor TScreen::EffectiveCursor(const TControl* control) const {
+    if (cursor_ != crDefault) return cursor_;
+    for (const TControl* c = control; c; c = c->Parent()) {
+        if (c->Cursor() != crDefault) return c->Cursor();
+    }
+    return crArrow;
+}
+
+void TScreen::SetActiveForm(TCustomForm* form) { activeForm_ = form; }
+
+TWinControl* TScreen::ActiveControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
+
+int TScreen::FormCount() const {
+    TApplication* app = Application();
+    return app ? static_cast<int>(app->Forms().size()) : 0;
+}
+
+TCustomForm* TScreen::Forms(int index) const {
+    TApplication* app = Application();
+    if (!app || index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return app->Forms()[static_cast<size_t>(index)];
+}
+
+TScreen* Screen() {
+    static TScreen screen;
+    return &screen;
+}
+
+} // namespace orvane
