@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/document_access.h"
+#include "core/wide_strings.h"
+#include "platform/graphics/device_context.h"
 #include "platform/graphics/pen_brush.h"
 
 namespace orvane {
@@ -199,6 +202,236 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
         }
     }
     return steps;
+}
+
+} // namespace orvane
+
+// ---- drawing --------------------------------------------------------------
+
+namespace orvane {
+
+namespace {
+
+// Selects a drawing object for the guard's lifetime; on the way out, also
+// after a failure, the previous object comes back and ours is deleted.
+class TSelected {
+public:
+    TSelected(TDeviceContext& dc, HGDIOBJ object) : dc_(dc), object_(object) {
+        if (object_) old_ = dc_.SelectObject(object_);
+    }
+    ~TSelected() {
+        if (!object_) return;
+        if (old_) dc_.SelectObject(old_);
+        DeleteObject(object_);
+    }
+    TSelected(const TSelected&) = delete;
+    TSelected& operator=(const TSelected&) = delete;
+
+private:
+    TDeviceContext& dc_;
+    HGDIOBJ object_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// A region or brush that is not selected anywhere.
+struct TOwned {
+    explicit TOwned(HGDIOBJ o) : object(o) {}
+    ~TOwned() {
+        if (object) DeleteObject(object);
+    }
+    TOwned(const TOwned&) = delete;
+    TOwned& operator=(const TOwned&) = delete;
+    HGDIOBJ object;
+};
+
+void FillRegionWith(TDeviceContext& dc, HRGN region, COLORREF color) {
+    TOwned r(region);
+    if (!region) return;
+    TOwned brush(CreateSolidBrush(color));
+    dc.FillRgn(region, static_cast<HBRUSH>(brush.object));
+}
+
+void DrawStep(TDeviceContext& dc, const TBorderStep& step) {
+    switch (step.kind) {
+    case TBorderStep::FillBetween: {
+        HRGN outer = CreateRectRgnIndirect(step.Outer);
+        TOwned inner(CreateRectRgnIndirect(step.Inner));
+        if (outer && inner.object) CombineRgn(outer, outer, static_cast<HRGN>(inner.object), RGN_DIFF);
+        FillRegionWith(dc, outer, step.Color);
+        break;
+    }
+    case TBorderStep::Band:
+        FillRegionWith(dc, CreatePolygonRgn(step.Points.data(), 4, ALTERNATE), step.Color);
+        break;
+    case TBorderStep::Line: {
+        TSelected pen(dc, CreatePen(PS_SOLID, 1, step.Color));
+        dc.MoveToEx(step.Points[0].X, step.Points[0].Y);
+        dc.LineTo(step.Points[1].X, step.Points[1].Y);
+        break;
+    }
+    case TBorderStep::Stroke: {
+        if (step.Path.empty()) break;
+        TLogBrush brush;
+        brush.lbStyle = BS_SOLID;
+        brush.lbColor = step.Color;
+        const uint32_t width = step.PenWidth > 0 ? static_cast<uint32_t>(step.PenWidth) : 0;
+        TSelected pen(dc, ExtCreatePen(step.PenStyle, width, brush, 0, nullptr));
+        dc.BeginPath();
+        dc.MoveToEx(step.Path[0].X, step.Path[0].Y);
+        for (size_t i = 1; i < step.Path.size(); ++i) dc.LineTo(step.Path[i].X, step.Path[i].Y);
+        if (step.Closed) dc.CloseFigure();
+        dc.EndPath();
+        dc.StrokePath();
+        break;
+    }
+    }
+}
+
+TRect ClipBoxOf(const TDeviceContext& dc) {
+    TRect box{};
+    dc.GetClipBox(&box);
+    return box;
+}
+
+COLORREF Rgb(TColor c) { return ColorToRGB(c) & 0x00FFFFFFu; }
+
+} // namespace
+
+void PaintCssBorder(TDeviceContext& dc, const TRect& outer, const TRect& inner, const TSideColors& colors,
+                    int32_t packedStyles, TColor background, bool printing) {
+    for (const TBorderStep& step :
+         PlanCssBorder(outer, inner, colors, packedStyles, background, printing, ClipBoxOf(dc)))
+        DrawStep(dc, step);
+}
+
+void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TColor color, bool printing,
+                     int side) {
+    if (color == clNone) return;
+    DrawStep(dc, PlanBorderSide(points, Rgb(color) | static_cast<COLORREF>(PaletteRelative), printing, side));
+}
+
+void DrawRaisedSunkenBorder(const TDocumentAccess& document, TDeviceContext& dc, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool raised, int32_t width) {
+    TColor light;
+    TColor dark;
+    if (document.Printing() && document.PrintMonochromeBlack() && dc.GetDeviceCaps(BITSPIXEL) == 1 &&
+        dc.GetDeviceCaps(PLANES) == 1) {
+        light = clBlack;
+        dark = clBlack;
+    } else {
+        dark = clBtnShadow;
+        const TColor bg = document.Background();
+        const bool white = (bg & 0x00FFFFFF) == 0xFFFFFF ||
+                           (bg == clWindow && (GetSysColor(COLOR_WINDOW) & 0x00FFFFFFu) == 0xFFFFFFu);
+        light = document.Printing() || white ? clSilver : clBtnHighlight;
+    }
+    DrawRaisedSunkenRect(dc, left, top, right, bottom, light, dark, raised, width);
+}
+
+void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          TColor light, TColor dark, bool raised, int32_t width) {
+    if (width == 1) {
+        DrawThinRaisedRect(dc, left, top, right, bottom, light, dark, raised);
+        return;
+    }
+    const TSideColors colors = raised ? PackSideColors(light, light, dark, dark) : PackSideColors(dark, dark, light, light);
+    const int64_t w = width;
+    const TRect outer{Clamp32(left - w + 1), Clamp32(top - w + 1), Clamp32(right + w), Clamp32(bottom + w)};
+    const TRect inner{Clamp32(int64_t{left} + 1), Clamp32(int64_t{top} + 1), right, bottom};
+    PaintCssBorder(dc, outer, inner, colors, PackSideStyles(bssSolid, bssSolid, bssSolid, bssSolid), clNone, false);
+}
+
+void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, TColor light,
+                        TColor dark, bool raised) {
+    const TVerticalLimits limits = BorderClampLimits(ClipBoxOf(dc), 1);
+    top = std::max(top, limits.Top);
+    bottom = std::min(bottom, limits.Bottom);
+    uint32_t style = PS_SOLID;
+    int32_t penWidth = 0;
+    if (auto* current = static_cast<PenObject*>(dc.GetCurrentObject(OBJ_PEN))) {
+        style = current->LineStyle();
+        penWidth = current->Width;
+    }
+    {
+        TSelected pen(dc, CreatePen(style, penWidth, Rgb(raised ? light : dark)));
+        dc.MoveToEx(left, bottom);
+        dc.LineTo(left, top);
+        dc.LineTo(right, top);
+    }
+    TSelected pen(dc, CreatePen(style, penWidth, Rgb(raised ? dark : light)));
+    dc.LineTo(right, bottom);
+    dc.LineTo(left, bottom);
+}
+
+void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, bool raised,
+                        bool honourMonochrome, bool faceFill) {
+    const bool mono = honourMonochrome && dc.GetDeviceCaps(BITSPIXEL) == 1 && dc.GetDeviceCaps(PLANES) == 1;
+    right = Clamp32(int64_t{right} - 1);
+    bottom = Clamp32(int64_t{bottom} - 1);
+    {
+        TOwned brush(CreateSolidBrush(faceFill && !mono ? Rgb(clBtnFace) : RGB(255, 255, 255)));
+        dc.FillRect(TRect{left, top, right, bottom}, static_cast<HBRUSH>(brush.object));
+    }
+    const int32_t width = mono ? 1 : 2;
+    const COLORREF first = mono ? RGB(0, 0, 0) : raised ? Rgb(clSilver) : Rgb(clBtnShadow);
+    const COLORREF second = mono ? RGB(0, 0, 0) : raised ? Rgb(clBtnShadow) : Rgb(clSilver);
+    {
+        TSelected pen(dc, CreatePen(PS_INSIDEFRAME, width, first));
+        dc.MoveToEx(left, bottom);
+        dc.LineTo(left, top);
+        dc.LineTo(right, top);
+    }
+    TSelected pen(dc, CreatePen(PS_INSIDEFRAME, width, second));
+    dc.LineTo(right, bottom);
+    dc.LineTo(left, bottom);
+}
+
+void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TOwned brush(CreateSolidBrush(RGB(255, 255, 255)));
+    dc.FillRect(TRect{left, top, right, bottom}, static_cast<HBRUSH>(brush.object));
+}
+
+void DrawWrappedText(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     std::u16string_view textIn) {
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const uint32_t oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const TRect box{left, top, right, bottom};
+    auto width = [&](const std::u16string& s) {
+        TSize size{};
+        dc.GetTextExtentPoint32W(s.data(), static_cast<int>(s.size()), &size);
+        return int64_t{size.cx};
+    };
+    auto draw = [&](const std::u16string& s, int64_t y) {
+        dc.ExtTextOutW(left, Clamp32(y), ETO_CLIPPED, &box, s.data(), static_cast<int>(s.size()));
+    };
+    TSize letter{};
+    dc.GetTextExtentPoint32W(u"A", 1, &letter);
+    const int64_t h = letter.cy;
+    const int64_t w = int64_t{right} - left;
+    int64_t y = top;
+    std::u16string text(textIn);
+    std::u16string pending;
+    // Every turn removes at least the blank or word it looks at, so the loop
+    // ends with the text.
+    while (!text.empty() && bottom >= y + h) {
+        text = WideTrim(text);
+        if (text.empty()) break;
+        const size_t blank = text.find(u' ');
+        const std::u16string word = text.substr(0, blank);
+        text.erase(0, blank == std::u16string::npos ? text.size() : blank);
+        if (width(pending + word) > w) {
+            if (!pending.empty()) {
+                draw(pending, y);
+                y += h;
+            }
+            pending = word + u" ";
+        } else {
+            pending += word + u" ";
+        }
+    }
+    if (!pending.empty() && bottom >= y + h) draw(pending, y);
+    dc.SetTextAlign(oldAlign);
+    dc.SetBkMode(oldMode);
 }
 
 } // namespace orvane

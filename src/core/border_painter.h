@@ -15,12 +15,16 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
 
 namespace orvane {
+
+class TDeviceContext;
+class TDocumentAccess;
 
 // One byte per side. Codes above bssDouble paint nothing.
 enum TBorderStyle : uint8_t {
@@ -97,5 +101,42 @@ TBorderStep PlanBorderSide(const std::array<TPoint, 4>& points, COLORREF color, 
 std::vector<TBorderStep> PlanCssBorder(const TRect& outer, const TRect& inner, const TSideColors& colors,
                                        int32_t packedStyles, TColor background, bool printing,
                                        const TRect& clipBox);
+
+// ---- drawing on a device context (the handle of a canvas) ----------------
+// Each call leaves the context's selected pen and brush as they were.
+
+// PlanCssBorder with the context's clip box, drawn.
+void PaintCssBorder(TDeviceContext& dc, const TRect& outer, const TRect& inner, const TSideColors& colors,
+                    int32_t packedStyles, TColor background, bool printing);
+// One band as PlanBorderSide plans it, drawn.
+void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TColor color, bool printing, int side);
+
+// The frame of a table, cell or image with an HTML BORDER attribute: black
+// on a monochrome printer when the document asks for it, else button shadow
+// and (printing or on a white background: silver, else button highlight).
+void DrawRaisedSunkenBorder(const TDocumentAccess& document, TDeviceContext& dc, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool raised, int32_t width);
+// left..right and top..bottom are the inclusive pixels of the innermost
+// ring; the frame grows outward by width pixels. Width 1 is the thin frame.
+void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          TColor light, TColor dark, bool raised, int32_t width);
+// The one-pixel outline of the inclusive rectangle: left and top in light
+// (raised) or dark, right and bottom in the other, with the width and style
+// of the pen selected at the time.
+void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, TColor light,
+                        TColor dark, bool raised);
+// The 3-D frame of a printed form control (right and bottom exclusive): the
+// face filled with button face (faceFill, not monochrome) or white, then a
+// 2-pixel inside-frame outline, silver and button shadow; a monochrome
+// context (honourMonochrome) gets a black 1-pixel outline.
+void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, bool raised,
+                        bool honourMonochrome, bool faceFill);
+void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Word-wrapped text inside the rectangle in the selected font, with a
+// transparent background; every line is clipped to the rectangle, a word
+// wider than it stands alone on its line, and lines that do not fit
+// vertically are not drawn.
+void DrawWrappedText(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     std::u16string_view text);
 
 } // namespace orvane
