@@ -217,18 +217,26 @@ void TChunkIHDR::DataLoaded() {
 uint32_t TChunkIHDR::HeaderWidth() const { return Data().size() >= 4 ? ReadBE32(Data().data()) : 0; }
 uint32_t TChunkIHDR::HeaderHeight() const { return Data().size() >= 8 ? ReadBE32(Data().data() + 4) : 0; }
 
+// The bitmap follows the header's width and height together: an empty
+// bitmap forgets a width set alone, so sizing one side at a time would
+// never leave it at the header's size.
+void TChunkIHDR::SizeImageToHeader() {
+    const int32_t width = ClampToInt32(static_cast<int64_t>(HeaderWidth()));
+    const int32_t height = ClampToInt32(static_cast<int64_t>(HeaderHeight()));
+    TPNGImage& image = Image();
+    if (width != image.Width() || height != image.Height()) image.SetSize(width, height);
+}
+
 void TChunkIHDR::SetHeaderWidth(uint32_t value) {
     if (Data().size() < 13) Data().resize(13, 0);
     WriteBE32(Data().data(), value);
-    int32_t width = ClampToInt32(static_cast<int64_t>(value));
-    if (width != Image().Width()) Image().SetWidth(width);
+    SizeImageToHeader();
 }
 
 void TChunkIHDR::SetHeaderHeight(uint32_t value) {
     if (Data().size() < 13) Data().resize(13, 0);
     WriteBE32(Data().data() + 4, value);
-    int32_t height = ClampToInt32(static_cast<int64_t>(value));
-    if (height != Image().Height()) Image().SetHeight(height);
+    SizeImageToHeader();
 }
 
 uint8_t TChunkIHDR::HeaderByte(int k) const {
@@ -531,10 +539,9 @@ void TPNGImage::LoadFromStream(TStream& stream) {
         stream.ReadBuffer(signature, 8);
         if (std::memcmp(signature, kSignature, 8) != 0) RaisePNGError(PNGInvalidHeader);
         // Every chunk takes at least 12 bytes, so the loop ends.
-        for (;;) {
+        while (stream.Position() < stream.Size()) {
             TChunk& chunk = chunks_.ReadChunk(stream);
             if (chunk.ClassType() == &TChunkIEND::Class) break;
-            if (stream.Position() >= stream.Size()) break;
         }
         if (chunks_.Count() == 0 || chunks_.Item(0).ClassType() != &TChunkIHDR::Class)
             RaisePNGError(PNGIHDRNotFirst);

@@ -201,6 +201,9 @@ public:
     uint8_t BitDepth() const { return HeaderByte(0); }
     uint8_t ColorType() const { return HeaderByte(1); }
     uint8_t InterlaceMethod() const { return HeaderByte(4); }
+
+private:
+    void SizeImageToHeader();
 };
 
 class TChunkGAMA : public TChunk {
