@@ -6,7 +6,7 @@
 #include <clocale>
 #include <string>
 
-#include "comma_locale.h"
+#include "german_locale.h"
 #include "platform/base/string_list.h"
 #include "temp_dir.h"
 
@@ -132,7 +132,7 @@ TEST_F(IniFileTest, ReadFloatFollowsTheProcessLocaleByDefault) {
     // The C locale knows only '.'.
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", 0), 0.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "point", 0), 2.5);
-    test::CommaDecimalLocale comma;
+    test::GermanLocale comma(LC_NUMERIC);
     if (!comma.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", 0), 2.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "point", 0), 2.5);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "comma_locale.h"
+#include "german_locale.h"
 #include "platform/base/exceptions.h"
 
 namespace orvane {
@@ -27,14 +27,15 @@ TEST(CaseMapping, TouchesAsciiLettersOnly) {
 }
 
 TEST(CaseMapping, DoesNotFollowTheProcessLocale) {
-    // A locale with its own case rules must not change the result.
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "tr_TR.ISO-8859-9") || std::setlocale(LC_ALL, "de_DE.ISO-8859-1") ||
-        std::setlocale(LC_ALL, "C.UTF-8")) {
-        EXPECT_EQ(UpperCase("i\xE4"), "I\xE4");
-        EXPECT_EQ(LowerCase("I\xC4"), "i\xC4");
-    }
-    std::setlocale(LC_ALL, saved.c_str());
+    // In a Latin-1 locale the C library maps 0xC4 and 0xE4 onto each other;
+    // these helpers must not.
+    test::GermanLocale latin1(LC_CTYPE);
+    if (!latin1.Active()) GTEST_SKIP() << "no Latin-1 locale available";
+    EXPECT_EQ(UpperCase("i\xE4"), "I\xE4");
+    EXPECT_EQ(LowerCase("I\xC4"), "i\xC4");
+    EXPECT_EQ(LowerChar('\xC4'), '\xC4');
+    EXPECT_EQ(CompareText("\xE4", "\xC4") > 0, true);
+    EXPECT_FALSE(SameText("\xE4", "\xC4"));
 }
 
 TEST(Compare, OrdinalAndAsciiCaseInsensitive) {
@@ -249,7 +250,7 @@ TEST(StrToFloat, WholeTextMustBeADecimalNumber) {
 }
 
 TEST(StrToFloat, IgnoresTheProcessLocaleDecimalPoint) {
-    test::CommaDecimalLocale comma;
+    test::GermanLocale comma(LC_NUMERIC);
     if (!comma.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";
     double value = 0;
     EXPECT_TRUE(TryStrToFloat("1.25", value));

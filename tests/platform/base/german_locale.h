@@ -1,14 +1,17 @@
-// Switches LC_NUMERIC to a locale whose decimal separator is ',' for the
-// lifetime of the object, so tests can show that parsing ignores (or, where
-// wanted, honours) the process locale. When no such locale is installed one
-// is compiled into a scratch directory with localedef; Active() is false when
-// that is impossible too, and the test should skip.
+// Switches one locale category to German for the lifetime of the object, so
+// tests can show that parsing and case mapping ignore (or, where wanted,
+// honour) the process locale: for LC_NUMERIC the decimal separator becomes
+// ',', for LC_CTYPE the Latin-1 letters get case mappings. When no such
+// locale is installed one is compiled into a scratch directory with
+// localedef; Active() is false when that is impossible too, and the test
+// should skip.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -20,28 +23,37 @@ extern char** environ;
 
 namespace orvane::test {
 
-class CommaDecimalLocale {
+class GermanLocale {
 public:
-    CommaDecimalLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE.ISO-8859-1"})
-            if (TrySet(name)) return;
+    explicit GermanLocale(int category) : category_(category), saved_(std::setlocale(category, nullptr)) {
+        // Single-byte case mappings need the Latin-1 locale itself.
+        if (category_ != LC_CTYPE)
+            for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+                if (TrySet(name)) return;
+        if (TrySet("de_DE.ISO-8859-1")) return;
         Compile();
     }
-    ~CommaDecimalLocale() {
-        std::setlocale(LC_NUMERIC, saved_.c_str());
+    ~GermanLocale() {
+        std::setlocale(category_, saved_.c_str());
         if (setLocPath_) ::unsetenv("LOCPATH");
     }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+    GermanLocale(const GermanLocale&) = delete;
+    GermanLocale& operator=(const GermanLocale&) = delete;
 
     bool Active() const { return active_; }
 
 private:
     bool TrySet(const char* name) {
-        if (!std::setlocale(LC_NUMERIC, name)) return false;
-        const lconv* conv = std::localeconv();
-        active_ = conv && conv->decimal_point && std::string(conv->decimal_point) == ",";
-        if (!active_) std::setlocale(LC_NUMERIC, saved_.c_str());
+        if (!std::setlocale(category_, name)) return false;
+        if (category_ == LC_NUMERIC) {
+            const lconv* conv = std::localeconv();
+            active_ = conv && conv->decimal_point && std::string(conv->decimal_point) == ",";
+        } else if (category_ == LC_CTYPE) {
+            active_ = std::tolower(0xC4) == 0xE4;
+        } else {
+            active_ = true;
+        }
+        if (!active_) std::setlocale(category_, saved_.c_str());
         return active_;
     }
 
@@ -66,6 +78,7 @@ private:
         TrySet("de_DE.ISO-8859-1");
     }
 
+    int category_;
     std::string saved_;
     std::optional<TempDir> dir_;
     bool active_ = false;
