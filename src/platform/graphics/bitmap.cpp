@@ -8,7 +8,9 @@
 #include <unordered_map>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
 #include "platform/graphics/bitmap_pixels.h"
+#include "platform/graphics/bmp_codec.h"
 
 namespace orvane {
 
@@ -16,6 +18,7 @@ namespace {
 
 std::atomic<int64_t> g_maxPixels{DefaultMaxBitmapPixels};
 std::atomic<uint64_t> g_nextSerial{1};
+BitmapCanvasHooks g_canvasHooks;
 
 std::vector<TPaletteEntry> MakeTable(int bits) {
     std::vector<TPaletteEntry> t;
@@ -52,6 +55,9 @@ std::vector<TPaletteEntry> MakeTable(int bits) {
 }
 
 } // namespace
+
+void SetBitmapCanvasHooks(const BitmapCanvasHooks& hooks) { g_canvasHooks = hooks; }
+const BitmapCanvasHooks& GetBitmapCanvasHooks() { return g_canvasHooks; }
 
 int64_t MaxBitmapPixels() { return g_maxPixels.load(); }
 void SetMaxBitmapPixels(int64_t pixels) { g_maxPixels.store(std::max<int64_t>(pixels, 1)); }
@@ -336,7 +342,7 @@ void TBitmap::SetTransparentMode(TTransparentMode mode) {
 }
 
 void TBitmap::BuildMask() {
-    const COLORREF color = static_cast<COLORREF>(TransparentColor()) & 0xFFFFFF;
+    const COLORREF color = ColorToRGB(TransparentColor()) & 0xFFFFFF;
     if (mask_ && maskSerial_ == image_->Serial() && maskVersion_ == image_->Version() && maskColor_ == color &&
         mask_->Width() == Width() && mask_->Height() == Height())
         return;
@@ -353,7 +359,9 @@ void TBitmap::BuildMask() {
     } else {
         key = pixels::Rgb32ToRaw(img.PixelFormat(), pixels::ColorRefToRgb32(color));
     }
-    const uint32_t rawMask = bits == 32 ? 0x00FFFFFFu : (bits == 24 ? 0xFFFFFFu : 0xFFFFFFFFu);
+    // Only the bits that carry colour take part (not the X byte of 32-bit
+    // pixels nor the spare top bit of 5-5-5 pixels).
+    const uint32_t rawMask = img.PixelFormat() == pf15bit ? 0x7FFFu : (bits >= 24 ? 0xFFFFFFu : 0xFFFFFFFFu);
     key &= rawMask;
     BitmapObject& m = mask->Image();
     for (int32_t y = 0; y < Height(); ++y) {
@@ -416,6 +424,47 @@ void TBitmap::Assign(const TGraphic& source) {
     transparentColor_ = other->transparentColor_;
     transparentMode_ = other->transparentMode_;
     transparent_ = other->transparent_;
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (!canvas_) {
+        const BitmapCanvasHooks& hooks = g_canvasHooks;
+        if (!hooks.Create || !hooks.Destroy) throw EInvalidGraphicOperation("Bitmap canvases are not available");
+        canvas_ = std::unique_ptr<TCanvas, void (*)(TCanvas*)>(hooks.Create(*this), hooks.Destroy);
+        if (!canvas_) throw EInvalidGraphicOperation("Cannot create a canvas for the bitmap");
+    }
+    return *canvas_;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
+    if (Empty()) return;
+    if (!g_canvasHooks.Draw) throw EInvalidGraphicOperation("Drawing bitmaps on canvases is not available");
+    g_canvasHooks.Draw(canvas, rect, *this);
+}
+
+void TBitmap::LoadFromBuffer(const uint8_t* data, size_t size) {
+    BmpDecodeResult result = DecodeBmp(data, size);
+    ReplaceImage(std::move(result.Image));
+}
+
+void TBitmap::LoadFromStream(TStream& stream) {
+    const int64_t start = stream.Position();
+    const int64_t available = stream.Size() - start;
+    if (available <= 0) throw EInvalidGraphic("Invalid BMP image: no data");
+    // A BMP file has 32-bit sizes; anything longer than that is not read.
+    const int64_t count = std::min<int64_t>(available, INT32_MAX);
+    std::vector<uint8_t> data(static_cast<size_t>(count));
+    stream.ReadBuffer(data.data(), count);
+    BmpDecodeResult result = DecodeBmp(data.data(), data.size());
+    // The stream is left just past the bitmap, like a reader that took only
+    // what it needed.
+    stream.SetPosition(start + static_cast<int64_t>(result.BytesUsed));
+    ReplaceImage(std::move(result.Image));
+}
+
+void TBitmap::SaveToStream(TStream& stream) const {
+    const std::vector<uint8_t> bytes = EncodeBmp(*image_);
+    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 } // namespace orvane

@@ -140,6 +140,22 @@ private:
     uint64_t serial_ = 0;
 };
 
+class TBitmap;
+
+// Canvases live in the device-context layer above the bitmaps; it installs
+// these hooks so that TBitmap::Canvas and TBitmap::Draw can reach it.
+struct BitmapCanvasHooks {
+    // A new canvas drawing into bitmap (through its RasterTarget side), and
+    // how to free it.
+    TCanvas* (*Create)(TBitmap& bitmap) = nullptr;
+    void (*Destroy)(TCanvas* canvas) = nullptr;
+    // Draws bitmap stretched over rect of canvas, through its mask when
+    // bitmap.Transparent() is set.
+    void (*Draw)(TCanvas& canvas, const TRect& rect, TBitmap& bitmap) = nullptr;
+};
+void SetBitmapCanvasHooks(const BitmapCanvasHooks& hooks);
+const BitmapCanvasHooks& GetBitmapCanvasHooks();
+
 class TBitmap : public TGraphic, public RasterTarget {
 public:
     TBitmap();
@@ -209,6 +225,13 @@ public:
     void Dormant() {}
     void FreeImage() {}
 
+    // The canvas drawing into this bitmap, made on first use and kept for the
+    // bitmap's life (it follows size and format changes). Without the canvas
+    // hooks installed this raises EInvalidGraphicOperation.
+    TCanvas& Canvas();
+    bool HasCanvas() const { return canvas_ != nullptr; }
+
+    // Through the Draw hook; without it raises EInvalidGraphicOperation.
     void Draw(TCanvas& canvas, const TRect& rect) override;
     // BMP files (see bmp_codec.h). A bad file raises EInvalidGraphic and
     // leaves the bitmap unchanged.
@@ -237,6 +260,8 @@ private:
     uint64_t maskSerial_ = 0;
     uint64_t maskVersion_ = 0;
     COLORREF maskColor_ = CLR_INVALID;
+    // Declared last so that it goes first: it may still reach the pixels.
+    std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};
 };
 
 } // namespace orvane

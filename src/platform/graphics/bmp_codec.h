@@ -5,9 +5,12 @@
 // 32 bits per pixel; BI_RGB, BI_RLE8, BI_RLE4, BI_BITFIELDS and
 // BI_ALPHABITFIELDS; bottom-up and top-down rows. Every size and offset is
 // checked against the bytes actually present, in 64-bit arithmetic, before
-// anything is allocated; the pixel cap (bitmap.h) bounds RLE images. RLE
+// anything is allocated; the pixel cap (bitmap.h) bounds every image. RLE
 // codes never write outside the image and decoding stops at the end of the
-// data (pixels never reached stay colour index 0). Anything invalid raises
+// data or at the end-of-bitmap code (pixels never reached stay colour index
+// 0); an absolute run that reaches past the data raises, and RLE images
+// must be bottom-up. The last row of an uncompressed image may lack its
+// padding; any other shortfall raises. Anything invalid raises
 // EInvalidGraphic with a message (EOutOfResources for a size over the cap).
 //
 // Output formats: 1/4/8 bits keep their indices and colour table (the table

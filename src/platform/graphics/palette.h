@@ -51,4 +51,22 @@ int GetObject(HPALETTE palette, int size, void* buffer);
 // The stock palette of the 20 static colours (GetStockObject(DEFAULT_PALETTE)).
 HPALETTE DefaultPalette();
 
+// The colour depth of the display in bits per pixel: 24 unless a test forced
+// another depth (values are bucketed to 4, 8 or 24; the screen object and
+// the image code read it).
+int DisplayColorDepth();
+void SetDisplayColorDepth(int bits);
+
+class TDeviceContext;
+
+// Selects a logical palette into a context (nullptr selects the stock
+// palette); answers the palette selected before, nullptr for a handle that
+// is not a palette. forceBackground changes nothing: there is no other
+// application to share the system palette with.
+HPALETTE SelectPalette(TDeviceContext& dc, HPALETTE palette, bool forceBackground);
+// Maps the selected palette into the display: on a true-colour display
+// there is nothing to map and it answers 0; at 8 bits or fewer it answers
+// the number of entries realised (at most 2^depth).
+unsigned RealizePalette(TDeviceContext& dc);
+
 } // namespace orvane
