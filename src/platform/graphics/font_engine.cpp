@@ -483,7 +483,14 @@ cairo_font_face_t* CairoFontFace(const GlyphRef& glyph) {
     auto it = cache.CairoFaces.find(key);
     if (it != cache.CairoFaces.end()) return it->second;
     // Unhinted like the advances, so printed glyphs sit where they were measured.
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(glyph.Face, FT_LOAD_NO_HINTING);
+    // cairo shares one font face per FreeType face and load flags, and the
+    // synthetic styles are set on that shared face: each style combination
+    // gets load flags of its own (flags without effect on unhinted outlines)
+    // so that emboldening one never reaches the others.
+    FT_Int32 loadFlags = FT_LOAD_NO_HINTING;
+    if (glyph.SyntheticBold) loadFlags |= FT_LOAD_NO_AUTOHINT;
+    if (glyph.SyntheticItalic) loadFlags |= FT_LOAD_NO_BITMAP;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(glyph.Face, loadFlags);
     if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
         return nullptr;

@@ -134,6 +134,14 @@ bool ListsFamily(const FontFaceInfo& f, const std::string& family) {
 
 } // namespace
 
+// fontconfig keeps its configuration and the faces added at run time behind
+// encoded offsets that a leak checker cannot follow, so what it holds until
+// exit is reported as lost. Those reports are fontconfig's own caches, not
+// leaks of ours: tell LeakSanitizer (weak, so a program may give its own list).
+extern "C" __attribute__((weak, visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 FontMapper& FontMapper::Instance() {
     // Never destroyed on purpose (see the header); reachable, so leak checkers
     // do not report it.

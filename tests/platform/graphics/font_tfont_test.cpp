@@ -1,0 +1,162 @@
+// TFont: size and height at pixels per inch, change notification, handles
+// and assignment between fonts of different resolutions.
+#include <gtest/gtest.h>
+
+#include "platform/graphics/font.h"
+
+namespace orvane {
+namespace {
+
+struct SizeCase {
+    int Ppi;
+    int32_t Points;
+    int32_t Height;   // what SetSize(Points) gives
+};
+
+class TFontSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(TFontSize, SizeAndHeightRoundTrip) {
+    const SizeCase& c = GetParam();
+    TFont font;
+    font.SetPixelsPerInch(c.Ppi);
+    font.SetSize(c.Points);
+    EXPECT_EQ(font.Height(), c.Height);
+    EXPECT_EQ(font.Size(), c.Points);
+    font.SetHeight(0);
+    font.SetHeight(c.Height);
+    EXPECT_EQ(font.Size(), c.Points);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScreenAndPrinterResolutions, TFontSize,
+                         testing::Values(SizeCase{96, 12, -16}, SizeCase{96, 8, -11}, SizeCase{96, 10, -13},
+                                         SizeCase{96, 9, -12}, SizeCase{96, 36, -48}, SizeCase{96, 1, -1},
+                                         SizeCase{600, 12, -100}, SizeCase{600, 10, -83}, SizeCase{600, 7, -58},
+                                         SizeCase{600, 72, -600}, SizeCase{72, 11, -11}));
+
+TEST(TFont, SizeReadsTheHeightAtItsPixelsPerInch) {
+    TFont font;
+    EXPECT_EQ(font.Name(), "MS Sans Serif");
+    EXPECT_EQ(font.Height(), -11);
+    EXPECT_EQ(font.Size(), 8);
+    font.SetHeight(-16);
+    font.SetPixelsPerInch(600);
+    EXPECT_EQ(font.Height(), -16);   // the logical font is kept
+    EXPECT_EQ(font.Size(), 2);       // -16 * 72 / 600 = -1.92
+    // A cell height reads as a negative size.
+    font.SetPixelsPerInch(96);
+    font.SetHeight(16);
+    EXPECT_EQ(font.Size(), -12);
+    // A bad resolution is ignored.
+    font.SetPixelsPerInch(0);
+    font.SetPixelsPerInch(-96);
+    EXPECT_EQ(font.PixelsPerInch(), 96);
+}
+
+TEST(TFont, ChangesFireOnChangeOnlyWhenSomethingChanged) {
+    TFont font;
+    int calls = 0;
+    font.OnChange = [&](TFont&) { ++calls; };
+    font.SetName("Arial");
+    font.SetName("Arial");
+    font.SetName("");   // an empty name keeps the face
+    EXPECT_EQ(font.Name(), "Arial");
+    EXPECT_EQ(calls, 1);
+    font.SetHeight(-20);
+    font.SetHeight(-20);
+    EXPECT_EQ(calls, 2);
+    font.SetStyle({fsBold, fsUnderline});
+    font.SetStyle(TFontStyles{fsUnderline, fsBold});
+    EXPECT_EQ(calls, 3);
+    font.SetColor(0x0000FF);
+    font.SetCharset(RUSSIAN_CHARSET);
+    font.SetPitch(TFontPitch::fpFixed);
+    EXPECT_EQ(calls, 6);
+    font.SetPixelsPerInch(300);
+    EXPECT_EQ(calls, 6);
+}
+
+TEST(TFont, HandleDescribesTheFontAndIsReplacedByADescriptionChange) {
+    TFont font;
+    font.SetName("Times New Roman");
+    font.SetSize(12);
+    font.SetStyle({fsItalic, fsStrikeOut});
+    font.SetCharset(GREEK_CHARSET);
+    font.SetPitch(TFontPitch::fpVariable);
+    HFONT h = font.Handle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(font.Handle(), h);
+    const TLogFont& lf = h->LogFont;
+    EXPECT_EQ(lf.FaceName, "Times New Roman");
+    EXPECT_EQ(lf.Height, -16);
+    EXPECT_EQ(lf.Weight, FW_NORMAL);
+    EXPECT_TRUE(lf.Italic);
+    EXPECT_TRUE(lf.StrikeOut);
+    EXPECT_FALSE(lf.Underline);
+    EXPECT_EQ(lf.CharSet, GREEK_CHARSET);
+    EXPECT_EQ(lf.PitchAndFamily, VARIABLE_PITCH);
+
+    // The colour is not part of the logical font.
+    font.SetColor(0x00FF00);
+    EXPECT_EQ(font.Handle(), h);
+
+    // During OnChange the old handle is still alive; afterwards the new
+    // handle has the new description.
+    bool sawOld = false;
+    font.OnChange = [&](TFont&) { sawOld = h->LogFont.Weight == FW_NORMAL; };
+    font.SetStyle({fsBold});
+    EXPECT_TRUE(sawOld);
+    EXPECT_EQ(font.Handle()->LogFont.Weight, FW_BOLD);
+    EXPECT_FALSE(font.Handle()->LogFont.Italic);
+
+    auto realized = font.Realized();
+    EXPECT_EQ(realized->FamilyName(), "Liberation Serif");
+    EXPECT_EQ(realized->Metrics().tmCharSet, GREEK_CHARSET);
+    EXPECT_DOUBLE_EQ(realized->EmSize(), 16.0);
+}
+
+TEST(TFont, AssignKeepsThePointSizeAcrossResolutions) {
+    TFont screen;
+    screen.SetName("Courier New");
+    screen.SetSize(10);   // -13 at 96
+    screen.SetStyle({fsBold});
+    screen.SetColor(0x123456);
+    screen.SetCharset(EASTEUROPE_CHARSET);
+    screen.SetPitch(TFontPitch::fpFixed);
+
+    TFont printer;
+    printer.SetPixelsPerInch(600);
+    int calls = 0;
+    printer.OnChange = [&](TFont&) { ++calls; };
+    printer.Assign(screen);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(printer.Name(), "Courier New");
+    EXPECT_EQ(printer.Size(), 10);
+    EXPECT_EQ(printer.Height(), -83);
+    EXPECT_EQ(printer.PixelsPerInch(), 600);
+    EXPECT_EQ(printer.Style(), TFontStyles{fsBold});
+    EXPECT_EQ(printer.Color(), screen.Color());
+    EXPECT_EQ(printer.Charset(), EASTEUROPE_CHARSET);
+    EXPECT_EQ(printer.Pitch(), TFontPitch::fpFixed);
+
+    // Same resolution: the height is copied as it is, a cell height too.
+    TFont other;
+    screen.SetHeight(15);
+    other.Assign(screen);
+    EXPECT_EQ(other.Height(), 15);
+    other.Assign(other);
+    EXPECT_EQ(other.Height(), 15);
+}
+
+TEST(TFont, StyleSetOperations) {
+    TFontStyles s{fsBold, fsItalic};
+    EXPECT_TRUE(s.Contains(fsBold));
+    EXPECT_FALSE(s.Contains(fsUnderline));
+    EXPECT_EQ(s + TFontStyles{fsUnderline}, (TFontStyles{fsBold, fsItalic, fsUnderline}));
+    EXPECT_EQ(s - TFontStyles{fsBold}, TFontStyles{fsItalic});
+    EXPECT_EQ((s * TFontStyles{fsItalic, fsStrikeOut}), TFontStyles{fsItalic});
+    EXPECT_TRUE((s - s).Empty());
+    EXPECT_EQ(TFontStyles::FromBits(0xFF).Bits(), 0x0F);
+}
+
+} // namespace
+} // namespace orvane
