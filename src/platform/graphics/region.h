@@ -2,10 +2,11 @@
 //
 // Coordinates are whatever the caller gives (device units when a context
 // holds the region as its clip). A rectangle excludes its right and bottom
-// edges; swapped coordinates are normalised. Ellipses and polygons include a
-// pixel when its centre (x + 0.5, y + 0.5) lies inside the shape; a centre
-// exactly on the boundary is inside on left/top edges and outside on
-// right/bottom edges, so shapes that share an edge never share a pixel.
+// edges; swapped coordinates are normalised. Polygons include a pixel when
+// its centre (x + 0.5, y + 0.5) lies inside the shape; a centre exactly on
+// the boundary is inside on left/top edges and outside on right/bottom
+// edges, so polygons that share an edge never share a pixel. Ellipses hold
+// the pixels whose centres lie strictly inside, which keeps them symmetric.
 // Coordinates are clamped to +-RegionCoordLimit so that no arithmetic on a
 // region can overflow.
 #pragma once
@@ -108,5 +109,11 @@ struct TPointF {
 };
 void EllipseRegion(RegionObject& out, const TRect& box);
 void PolygonRegion(RegionObject& out, const std::vector<std::vector<TPointF>>& polygons, int fillMode);
+// The same, cut to bounds (the part a context can see); shapes far larger
+// than any target stay cheap this way. Without bounds a shape that needs too
+// much work raises EOutOfResources "Region too complex".
+void EllipseRegionWithin(RegionObject& out, const TRect& box, const TRect* bounds);
+void PolygonRegionWithin(RegionObject& out, const std::vector<std::vector<TPointF>>& polygons, int fillMode,
+                         const TRect* bounds);
 
 } // namespace orvane
