@@ -506,6 +506,7 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
             form->KeyPress(ch);
             if (ch == 0) return;
         }
+        if (((shift & ssAlt) || (target->GetDialogCode() & DLGC_WANTCHARS) == 0) && form->DialogChar(ch)) return;
         target->Perform(WM_CHAR, ch);
         break;
     }

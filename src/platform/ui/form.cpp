@@ -351,6 +351,34 @@ bool TCustomForm::DialogKey(uint16_t key, TShiftState shift) {
     }
 }
 
+namespace {
+
+TButton* FindAccelerated(const TWinControl* w, char16_t ch) {
+    for (int i = 0; i < w->ControlCount(); ++i) {
+        TControl* c = w->Controls(i);
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (auto* b = dynamic_cast<TButton*>(c)) {
+            if (b->Accelerator() == ch) return b;
+        }
+        if (auto* cw = dynamic_cast<TWinControl*>(c)) {
+            if (TButton* b = FindAccelerated(cw, ch)) return b;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TCustomForm::DialogChar(char16_t ch) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char16_t>(ch + 32);
+    if (ch == 0 || ch == '&') return false;
+    TButton* b = FindAccelerated(this, ch);
+    if (!b) return false;
+    if (b->CanFocus()) b->SetFocus();
+    b->Click();
+    return true;
+}
+
 TButton* TCustomForm::FindDefaultButton(bool cancel) const {
     TButton* found = nullptr;
     FindButtons(this, cancel, found);

@@ -106,6 +106,9 @@ public:
     // Tab, arrows, Enter and Escape once the focused control let them pass;
     // true when the key was used.
     virtual bool DialogKey(uint16_t key, TShiftState shift);
+    // A character typed with Alt, or that the focused control does not
+    // take: presses the button whose "&" accelerator it is.
+    virtual bool DialogChar(char16_t ch);
     // A close request from the window system (the close box).
     void CloseRequest();
 

@@ -1,0 +1,224 @@
+#include <string>
+#include <vector>
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "ui_test_support.h"
+
+namespace orvane::test {
+
+using FormTest = UiTest;
+
+// A dialog that posts to itself while it runs and answers OK once the posted
+// message came back.
+class TSelfPostingDialog : public TForm {
+public:
+    explicit TSelfPostingDialog(TComponent* owner) : TForm(owner) {
+        SetMessageHandler(WM_USER + 22, [this](TMessage& m) {
+            log.push_back("dialog got " + std::to_string(m.WParam) + " at level " +
+                          std::to_string(Application()->ModalLevel()));
+            if (m.WParam < 3) PostMessage(Handle(), WM_USER + 22, m.WParam + 1);
+            else SetModalResult(mrOk);
+        });
+        OnShow = [this](TObject*) { PostMessage(Handle(), WM_USER + 22, 1); };
+    }
+    const char* ClassName() const override { return "TSelfPostingDialog"; }
+    // Waits for its own messages: no default answer while it is busy.
+    TModalResult HeadlessDefaultAnswer() override { return mrAbort; }
+    std::vector<std::string> log;
+};
+
+TEST_F(FormTest, NestedModalLoopsWithADialogPostingToItself) {
+    TForm outer(nullptr);
+    TSelfPostingDialog* dialog = nullptr;
+    TModalResult inner = mrNone;
+    std::vector<int> levels;
+    outer.OnShow = [&](TObject*) { PostMessage(outer.Handle(), WM_USER + 1); };
+    outer.SetMessageHandler(WM_USER + 1, [&](TMessage&) {
+        levels.push_back(app->ModalLevel());
+        TSelfPostingDialog d(nullptr);
+        dialog = &d;
+        inner = d.ShowModal();
+        levels.push_back(app->ModalLevel());
+        EXPECT_EQ(d.log, (std::vector<std::string>{"dialog got 1 at level 2", "dialog got 2 at level 2",
+                                                   "dialog got 3 at level 2"}));
+        dialog = nullptr;
+        outer.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(outer.ShowModal(), mrOk);
+    EXPECT_EQ(inner, mrOk);
+    EXPECT_EQ(levels, (std::vector<int>{1, 1}));
+    EXPECT_EQ(app->ModalLevel(), 0);
+    EXPECT_FALSE(outer.Visible());
+}
+
+TEST_F(FormTest, ModalFormWithoutScriptReturnsCancelAndDisablesOthers) {
+    TForm& main = NewForm();
+    main.Show();
+    TForm dialog(nullptr);
+    bool mainEnabledDuring = true;
+    dialog.OnShow = [&](TObject*) { mainEnabledDuring = main.Enabled(); };
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_FALSE(mainEnabledDuring);
+    EXPECT_TRUE(main.Enabled());
+    EXPECT_TRUE(main.Active()) << "the previous form is active again";
+    EXPECT_THROW({
+        main.Show();
+        main.ShowModal();
+    }, EInvalidOperation) << "a visible form cannot run modally";
+}
+
+TEST_F(FormTest, ScriptsAnswerByKindAndByClassOncePerRun) {
+    headless->ScriptModalOf<TSelfPostingDialog>([](TCustomForm& f) {
+        f.SetCaption("scripted");
+        return mrRetry;
+    });
+    headless->ScriptModalAnswer("TForm", mrYes);
+    TSelfPostingDialog d(nullptr);
+    d.OnShow = nullptr;   // nothing posted: the script answers when idle
+    EXPECT_EQ(d.ShowModal(), mrRetry);
+    EXPECT_EQ(d.Caption(), "scripted");
+    EXPECT_EQ(d.ShowModal(), mrAbort) << "the script was used up";
+    TForm plain(nullptr);
+    EXPECT_EQ(plain.ShowModal(), mrYes);
+    EXPECT_EQ(plain.ShowModal(), mrCancel);
+}
+
+TEST_F(FormTest, ModalButtonsEnterEscapeAndClose) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm&, TButton&, TButton&)> act;
+        TModalResult expected;
+    };
+    std::vector<Case> cases = {
+        {"click OK", [&](TForm&, TButton& ok, TButton&) { headless->Click(ok); }, mrOk},
+        {"Enter presses Default", [&](TForm&, TButton&, TButton&) { headless->Key(VK_RETURN, 0, u'\r'); }, mrOk},
+        {"Escape presses Cancel", [&](TForm&, TButton&, TButton&) { headless->Key(VK_ESCAPE, 0, 27); }, mrCancel},
+        {"Enter on focused Cancel", [&](TForm&, TButton&, TButton& c) {
+             c.SetFocus();
+             headless->Key(VK_RETURN, 0, u'\r');
+         }, mrCancel},
+        {"space on focused OK", [&](TForm&, TButton& ok, TButton&) {
+             ok.SetFocus();
+             headless->Key(VK_SPACE, 0, u' ');
+         }, mrOk},
+        {"accelerator", [&](TForm&, TButton&, TButton&) { headless->Key('R', ssAlt, u'r'); }, mrRetry},
+        {"close box", [&](TForm& f, TButton&, TButton&) { headless->CloseBox(f); }, mrCancel},
+        {"Close()", [&](TForm& f, TButton&, TButton&) { f.Close(); }, mrCancel},
+    };
+    for (const auto& c : cases) {
+        TForm f(nullptr);
+        auto* ok = new TButton(&f);
+        ok->SetParent(&f);
+        ok->SetCaption("OK");
+        ok->SetModalResult(mrOk);
+        ok->SetDefault(true);
+        ok->SetBounds(10, 10, 75, 25);
+        auto* cancel = new TButton(&f);
+        cancel->SetParent(&f);
+        cancel->SetCaption("Cancel");
+        cancel->SetModalResult(mrCancel);
+        cancel->SetCancel(true);
+        cancel->SetBounds(100, 10, 75, 25);
+        auto* retry = new TButton(&f);
+        retry->SetParent(&f);
+        retry->SetCaption("&Retry");
+        retry->SetModalResult(mrRetry);
+        retry->SetBounds(200, 10, 75, 25);
+        headless->ScriptModal("TForm", [&](TCustomForm&) {
+            c.act(f, *ok, *cancel);
+            return mrNone;
+        });
+        // A script that does nothing more would end in the default Cancel:
+        // a distinct answer proves the action decided.
+        EXPECT_EQ(f.ShowModal(), c.expected) << c.name;
+    }
+}
+
+TEST_F(FormTest, CloseQueryAndOnCloseCanKeepAModalFormOpen) {
+    TForm f(nullptr);
+    int queries = 0;
+    f.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    EXPECT_EQ(queries, 2) << "the first answer was refused, the run went on";
+}
+
+TEST_F(FormTest, CloseWithCaFreeReleasesTheForm) {
+    auto* f = new TForm(app);
+    bool destroyed = false;
+    struct Sentinel : TComponent {
+        Sentinel(TComponent* o, bool& flag) : TComponent(o), flag_(flag) {}
+        ~Sentinel() override { flag_ = true; }
+        bool& flag_;
+    };
+    new Sentinel(f, destroyed);
+    f->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    f->Show();
+    HWND h = f->Handle();
+    f->Close();
+    EXPECT_FALSE(destroyed) << "freed once the queue comes round";
+    Pump();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(FindControl(h), nullptr);
+}
+
+TEST_F(FormTest, PositionCentredMaximizedAndTitle) {
+    TForm& f = NewForm();
+    f.SetBounds(0, 0, 200, 100);
+    f.SetPosition(poScreenCenter);
+    f.SetCaption("Print preview – ü");
+    f.Show();
+    TSize s = headless->ScreenSize();
+    EXPECT_EQ(f.Left(), (s.cx - 200) / 2);
+    EXPECT_EQ(f.Top(), (s.cy - 100) / 2);
+    EXPECT_TRUE(headless->WindowShown(f));
+    EXPECT_EQ(headless->WindowTitle(f), "Print preview – ü");
+    TForm& g = NewForm();
+    g.SetWindowState(wsMaximized);
+    g.Show();
+    EXPECT_EQ(g.BoundsRect(), (TRect{0, 0, s.cx, s.cy}));
+    EXPECT_EQ(g.ClientWidth(), s.cx);
+    g.Hide();
+    EXPECT_FALSE(headless->WindowShown(g));
+}
+
+TEST_F(FormTest, FocusIsKeptPerForm) {
+    TForm& a = NewForm();
+    TForm& b = NewForm();
+    auto make = [](TForm& f) {
+        auto* c1 = new TCustomControl(&f);
+        c1->SetParent(&f);
+        c1->SetTabStop(true);
+        auto* c2 = new TCustomControl(&f);
+        c2->SetParent(&f);
+        c2->SetTabStop(true);
+        return std::make_pair(c1, c2);
+    };
+    auto [a1, a2] = make(a);
+    auto [b1, b2] = make(b);
+    (void)b2;
+    a.SetActiveControl(a2);
+    a.Show();
+    EXPECT_TRUE(a2->Focused());
+    b.Show();
+    EXPECT_EQ(Screen()->ActiveForm(), &b);
+    EXPECT_TRUE(b1->Focused());
+    EXPECT_FALSE(a2->Focused()) << "its form is not active";
+    EXPECT_EQ(a.ActiveControl(), a2) << "but it keeps its place";
+    a1->SetFocus();   // focusing a control activates its form
+    EXPECT_EQ(Screen()->ActiveForm(), &a);
+    EXPECT_TRUE(a1->Focused());
+    EXPECT_EQ(Screen()->ActiveControl(), a1);
+}
+
+TEST_F(FormTest, ExceptionInsideModalRunIsShownAndRunContinues) {
+    TForm f(nullptr);
+    f.OnShow = [&](TObject*) { PostMessage(f.Handle(), WM_USER + 9); };
+    f.SetMessageHandler(WM_USER + 9, [](TMessage&) { throw EParseError("Bad tag"); });
+    headless->ScriptModal("TMessageForm", [](TCustomForm&) { return mrOk; });
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    ASSERT_EQ(headless->MessageBoxTexts.size(), 1u);
+    EXPECT_EQ(headless->MessageBoxTexts[0], "Bad tag.");
+}
+
+} // namespace orvane::test
