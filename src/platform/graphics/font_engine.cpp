@@ -183,7 +183,7 @@ RealizedFontImpl::RealizedFontImpl(const TLogFont& request, const FontChoice& ch
     const FontFaceInfo& info = mapper.Info(faceId_);
     face_ = mapper.Face(faceId_);
     if (!face_) throw EOutOfResources("Cannot open font file " + info.File);
-    family_ = info.Families.front();
+    family_ = choice.Family.empty() ? info.Families.front() : choice.Family;
     look_ = info.Class;
     symbol_ = info.Symbol;
     syntheticBold_ = choice.SyntheticBold;

@@ -339,13 +339,16 @@ FontChoice FontMapper::Choose(const TLogFont& request) {
     // again without it; each round removes one face, so this ends.
     for (size_t attempt = 0; attempt <= faces_.size(); ++attempt) {
         int id = -1;
+        std::string family;
         if (!name.empty()) {
             if (HasFamily(name)) {
                 id = BestInFamily(name, request);
+                family = name;
             } else {
                 for (const std::string& sub : SubstitutesOf(name))
                     if (HasFamily(sub)) {
                         id = BestInFamily(sub, request);
+                        family = sub;
                         break;
                     }
             }
@@ -354,6 +357,7 @@ FontChoice FontMapper::Choose(const TLogFont& request) {
             for (const std::string& fam : DefaultFamilies(look))
                 if (HasFamily(fam)) {
                     id = BestInFamily(fam, request);
+                    family = fam;
                     break;
                 }
         if (id < 0) {
@@ -403,6 +407,12 @@ FontChoice FontMapper::Choose(const TLogFont& request) {
         }
         const FontFaceInfo& f = Info(id);
         choice.FaceId = id;
+        // The face's own spelling of the family that was asked for (a
+        // condensed face lists its plain family first); the face's first
+        // family when the choice moved to another face.
+        choice.Family = f.Families.front();
+        for (const std::string& listed : f.Families)
+            if (SameText(listed, family)) choice.Family = listed;
         choice.SyntheticBold = RequestedWeight(request) >= 600 && f.Weight < 600;
         choice.SyntheticItalic = request.Italic && !f.Italic;
         return choice;

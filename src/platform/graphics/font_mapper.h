@@ -56,6 +56,7 @@ struct FontChoice {
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
     uint8_t CharSet = ANSI_CHARSET;   // what tmCharSet reports
+    std::string Family;               // the family as the face lists it
 };
 
 class FontMapper {

@@ -184,6 +184,23 @@ TEST(FontMapper, WeightAndSlantPickTheRealFacesWhenTheFamilyHasThem) {
     EXPECT_STREQ(RealizeFont(Request("Liberation Serif", -16, 0))->Glyph(U'a').Face->style_name, "Regular");
 }
 
+TEST(FontMapper, NormalWidthPreferredUnlessACondensedFamilyIsNamed) {
+    if (!IsFontInstalled("DejaVu Sans Condensed")) GTEST_SKIP() << "no condensed DejaVu here";
+    auto normal = RealizeFont(Request("DejaVu Sans", -20));
+    auto condensed = RealizeFont(Request("DejaVu Sans Condensed", -20));
+    EXPECT_EQ(normal->FamilyName(), "DejaVu Sans");
+    EXPECT_EQ(condensed->FamilyName(), "DejaVu Sans Condensed");
+    EXPECT_LT(condensed->Advance(u'M'), normal->Advance(u'M'));
+    EXPECT_STREQ(normal->Glyph(U'M').Face->style_name, "Book");
+}
+
+TEST(FontMapper, AFileFontconfigRefusesChangesNothing) {
+    const size_t before = InstalledFontFamilies().size();
+    EXPECT_FALSE(AddFontFile("/nonexistent/orvane/none.ttf"));
+    EXPECT_EQ(InstalledFontFamilies().size(), before);
+    EXPECT_EQ(RealizeFont(Request("Arial", -16))->FamilyName(), "Liberation Sans");
+}
+
 TEST(FontMapper, SyntheticBoldAndItalicForAFamilyWithOnlyARegularFace) {
     ASSERT_TRUE(font_test::EnsureTestFaces());
     auto regular = RealizeFont(Request(font_test::kPlainFamily, -24));
@@ -335,6 +352,11 @@ TEST(FontCharset, SymbolFaceReportsTheSymbolSetWhateverWasAsked) {
         EXPECT_EQ(FamilyOf(a.Face), font_test::kSymbolFamily);
         EXPECT_NE(a.Index, 0u);
     }
+    // Asking for the symbol set moves the choice to a symbol face, as the
+    // character set outweighs the name.
+    auto asked = RealizeFont(Request("Arial", -16, FW_NORMAL, false, SYMBOL_CHARSET));
+    EXPECT_EQ(asked->FamilyName(), font_test::kSymbolFamily);
+    EXPECT_EQ(asked->Metrics().tmCharSet, SYMBOL_CHARSET);
     auto text = RealizeFont(Request("Arial", -16));
     EXPECT_FALSE(text->IsSymbolFont());
     // A symbol face never stands in for ordinary text.
