@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <climits>
+#include <ostream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ struct MapperCase {
     uint8_t PitchAndFamily;
     const char* Expected;
 };
+
+void PrintTo(const MapperCase& c, std::ostream* os) {
+    *os << '"' << c.Requested << "\" bits " << static_cast<int>(c.PitchAndFamily);
+}
 
 class FontMapperTable : public testing::TestWithParam<MapperCase> {};
 

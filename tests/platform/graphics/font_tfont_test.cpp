@@ -2,6 +2,8 @@
 // and assignment between fonts of different resolutions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/graphics/font.h"
 
 namespace orvane {
@@ -12,6 +14,8 @@ struct SizeCase {
     int32_t Points;
     int32_t Height;   // what SetSize(Points) gives
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.Points << "pt@" << c.Ppi; }
 
 class TFontSize : public testing::TestWithParam<SizeCase> {};
 
