@@ -343,15 +343,11 @@ void TBitmap::SetTransparentMode(TTransparentMode mode) {
 
 void TBitmap::BuildMask() {
     const COLORREF color = ColorToRGB(TransparentColor()) & 0xFFFFFF;
-    if (mask_ && maskSerial_ == image_->Serial() && maskVersion_ == image_->Version() && maskColor_ == color &&
-        mask_->Width() == Width() && mask_->Height() == Height())
-        return;
-    auto mask = std::make_unique<TBitmap>(Width(), Height(), pf1bit);
     const BitmapObject& img = *image_;
     const int bits = img.BitCount();
     // Indexed images compare indices: the bottom-left pixel's own index in
     // tmAuto (duplicate table entries stay distinct), else the index the
-    // colour resolves to.
+    // colour resolves to. Direct images compare the stored pixel value.
     uint32_t key;
     if (img.Indexed()) {
         key = (transparentMode_ == tmAuto && !Empty()) ? img.GetIndex(0, Height() - 1)
@@ -363,6 +359,11 @@ void TBitmap::BuildMask() {
     // pixels nor the spare top bit of 5-5-5 pixels).
     const uint32_t rawMask = img.PixelFormat() == pf15bit ? 0x7FFFu : (bits >= 24 ? 0xFFFFFFu : 0xFFFFFFFFu);
     key &= rawMask;
+    // The mask depends on nothing but the pixels and the key.
+    if (mask_ && maskSerial_ == img.Serial() && maskVersion_ == img.Version() && maskColor_ == key &&
+        mask_->Width() == Width() && mask_->Height() == Height())
+        return;
+    auto mask = std::make_unique<TBitmap>(Width(), Height(), pf1bit);
     BitmapObject& m = mask->Image();
     for (int32_t y = 0; y < Height(); ++y) {
         const uint8_t* s = img.ScanLine(y);
@@ -372,9 +373,9 @@ void TBitmap::BuildMask() {
         }
     }
     mask_ = std::move(mask);
-    maskSerial_ = image_->Serial();
-    maskVersion_ = image_->Version();
-    maskColor_ = color;
+    maskSerial_ = img.Serial();
+    maskVersion_ = img.Version();
+    maskColor_ = key;
 }
 
 const TBitmap& TBitmap::Mask() {

@@ -259,7 +259,7 @@ private:
     // What the mask was built from (store serial 0: nothing).
     uint64_t maskSerial_ = 0;
     uint64_t maskVersion_ = 0;
-    COLORREF maskColor_ = CLR_INVALID;
+    uint32_t maskColor_ = CLR_INVALID; // the pixel value or index compared
     // Declared last so that it goes first: it may still reach the pixels.
     std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};
 };
