@@ -30,18 +30,18 @@ class TDocumentAccess;
 enum TBorderStyle : uint8_t {
     bssNone = 0,
     bssSolid = 1,
-    bssInset = 2,   // left and top shaded darker
-    bssOutset = 3,  // right and bottom shaded darker
-    bssGroove = 4,  // outer half: left and top darker; inner half: right and bottom
-    bssRidge = 5,   // outer half: right and bottom darker; inner half: left and top
-    bssDashed = 6,  // a dashed stroke along the middle of the band
-    bssDotted = 7,  // a dotted stroke along the middle of the band
-    bssDouble = 8,  // outer and inner third, the middle third open
+    bssInset = 2,  // left and top shaded darker
+    bssOutset = 3, // right and bottom shaded darker
+    bssGroove = 4, // outer half: left and top darker; inner half: right and bottom
+    bssRidge = 5,  // outer half: right and bottom darker; inner half: left and top
+    bssDashed = 6, // a dashed stroke along the middle of the band
+    bssDotted = 7, // a dotted stroke along the middle of the band
+    bssDouble = 8, // outer and inner third, the middle third open
 };
 
 // The CSS keywords of the codes, in code order.
-constexpr const char* BorderStyleNames[9] = {"none",   "solid",  "inset",  "outset", "groove",
-                                             "ridge",  "dashed", "dotted", "double"};
+constexpr const char* BorderStyleNames[9] = {"none",  "solid",  "inset",  "outset", "groove",
+                                             "ridge", "dashed", "dotted", "double"};
 
 // Side 0 in the lowest byte, side 3 in the highest.
 int32_t PackSideStyles(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
@@ -109,7 +109,8 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outer, const TRect& inner, c
 void PaintCssBorder(TDeviceContext& dc, const TRect& outer, const TRect& inner, const TSideColors& colors,
                     int32_t packedStyles, TColor background, bool printing);
 // One band as PlanBorderSide plans it, drawn.
-void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TColor color, bool printing, int side);
+void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TColor color, bool printing,
+                     int side);
 
 // The frame of a table, cell or image with an HTML BORDER attribute: black
 // on a monochrome printer when the document asks for it, else button shadow
@@ -123,14 +124,14 @@ void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t
 // The one-pixel outline of the inclusive rectangle: left and top in light
 // (raised) or dark, right and bottom in the other, with the width and style
 // of the pen selected at the time.
-void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, TColor light,
-                        TColor dark, bool raised);
+void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        TColor light, TColor dark, bool raised);
 // The 3-D frame of a printed form control (right and bottom exclusive): the
 // face filled with button face (faceFill, not monochrome) or white, then a
 // 2-pixel inside-frame outline, silver and button shadow; a monochrome
 // context (honourMonochrome) gets a black 1-pixel outline.
-void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, bool raised,
-                        bool honourMonochrome, bool faceFill);
+void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        bool raised, bool honourMonochrome, bool faceFill);
 void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Word-wrapped text inside the rectangle in the selected font, with a
 // transparent background; every line is clipped to the rectangle, a word

@@ -29,16 +29,34 @@ constexpr int ScreenBitsTimesPlanes = 24;
 
 } // namespace
 
-uint8_t ColorDepthBits() { return State().colorDepthBits; }
-HPALETTE DisplayPalette() { return State().displayPalette; }
-bool IsWindows95() { return false; }
-bool IsWindows9x() { return false; }
-TBitmap* DefaultImageBitmap() { return State().defaultImage.get(); }
-TBitmap* ErrorImageBitmap() { return State().errorImage.get(); }
-TBitmap* ErrorImageMask() { return State().errorMask.get(); }
-TMemoryStream* SharedImageStream() { return State().sharedStream.get(); }
+uint8_t ColorDepthBits() {
+    return State().colorDepthBits;
+}
+HPALETTE DisplayPalette() {
+    return State().displayPalette;
+}
+bool IsWindows95() {
+    return false;
+}
+bool IsWindows9x() {
+    return false;
+}
+TBitmap* DefaultImageBitmap() {
+    return State().defaultImage.get();
+}
+TBitmap* ErrorImageBitmap() {
+    return State().errorImage.get();
+}
+TBitmap* ErrorImageMask() {
+    return State().errorMask.get();
+}
+TMemoryStream* SharedImageStream() {
+    return State().sharedStream.get();
+}
 
-void InitEngineBasics() { InitEngineBasics(ScreenBitsTimesPlanes); }
+void InitEngineBasics() {
+    InitEngineBasics(ScreenBitsTimesPlanes);
+}
 
 void InitEngineBasics(int screenBitsTimesPlanes) {
     TEngineBasicsState& s = State();
@@ -58,7 +76,9 @@ void InitEngineBasics(int screenBitsTimesPlanes) {
     s.sharedStream = std::make_unique<TMemoryStream>();
 }
 
-void DoneEngineBasics() { ReleaseUnitResources(); }
+void DoneEngineBasics() {
+    ReleaseUnitResources();
+}
 
 void ReleaseUnitResources() {
     TEngineBasicsState& s = State();
@@ -70,6 +90,8 @@ void ReleaseUnitResources() {
     s.sharedStream.reset();
 }
 
-HPALETTE DuplicateDisplayPalette() { return DuplicatePalette(DisplayPalette(), ColorDepthBits()); }
+HPALETTE DuplicateDisplayPalette() {
+    return DuplicatePalette(DisplayPalette(), ColorDepthBits());
+}
 
 } // namespace orvane

@@ -10,33 +10,69 @@ namespace {
 // Indices of the 16-colour table.
 int VgaIndex(char c) {
     switch (c) {
-    case 'k': return 0;  // black
-    case 'n': return 4;  // navy
-    case 't': return 6;  // teal
-    case 's': return 7;  // silver
-    case 'd': return 8;  // grey
-    case 'l': return 10; // lime
-    case 'y': return 11; // yellow
-    case 'b': return 12; // blue
-    default: return 15;  // white
+    case 'k':
+        return 0; // black
+    case 'n':
+        return 4; // navy
+    case 't':
+        return 6; // teal
+    case 's':
+        return 7; // silver
+    case 'd':
+        return 8; // grey
+    case 'l':
+        return 10; // lime
+    case 'y':
+        return 11; // yellow
+    case 'b':
+        return 12; // blue
+    default:
+        return 15; // white
     }
 }
 
+// clang-format off
 constexpr const char* GlobeArt[16] = {
-    "wwwwwnnnnnnwwwww", "wwwnnbbllbbnnwww", "wwnbbllllbbbbnww", "wnbbbllllbbbbbnw",
-    "wnbblllllllbbbnw", "nbbbllllllllbbbn", "nbbbbllllllbbbbn", "nbbbbbllllbbbbbn",
-    "nbbbbbbllbbllbbn", "nbbbbbbbbblllbbn", "nbbbbbbbbllllbbn", "wnbbbbbbbllllbnw",
-    "wnbbbbbbbbllbbnw", "wwnbbbbbbbbbbnww", "wwwnnbbbbbbnnwww", "wwwwwnnnnnnwwwww",
+    "wwwwwnnnnnnwwwww",
+    "wwwnnbbllbbnnwww",
+    "wwnbbllllbbbbnww",
+    "wnbbbllllbbbbbnw",
+    "wnbblllllllbbbnw",
+    "nbbbllllllllbbbn",
+    "nbbbbllllllbbbbn",
+    "nbbbbbllllbbbbbn",
+    "nbbbbbbllbbllbbn",
+    "nbbbbbbbbblllbbn",
+    "nbbbbbbbbllllbbn",
+    "wnbbbbbbbllllbnw",
+    "wnbbbbbbbbllbbnw",
+    "wwnbbbbbbbbbbnww",
+    "wwwnnbbbbbbnnwww",
+    "wwwwwnnnnnnwwwww",
 };
 
 // '.' marks the rounded-off corner pixels (black in the picture, white in
 // the mask).
 constexpr const char* ErrorArt[16] = {
-    "..dddddddddddd..", ".dsyyyyyyyyyysd.", "dsyyyyyyyyyyyysd", "dyyyyyykkyyyyyyd",
-    "dyyyyyykkyyyyyyd", "dyyyyyykkyyyyyyd", "dyyyyyykkyyyyyyd", "dyyyyyykkyyyyyyd",
-    "dyyyyyykkyyyyyyd", "dyyyyyykkyyyyyyd", "dyyyyyyyyyyyyyyd", "dyyyyyykkyyyyyyd",
-    "dyyyyyykkyyyyyyd", "dsyyyyyyyyyyyysd", ".dsyyyyyyyyyysd.", "..dddddddddddd..",
+    "..dddddddddddd..",
+    ".dsyyyyyyyyyysd.",
+    "dsyyyyyyyyyyyysd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyyyyyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dyyyyyykkyyyyyyd",
+    "dsyyyyyyyyyyyysd",
+    ".dsyyyyyyyyyysd.",
+    "..dddddddddddd..",
 };
+
+// clang-format on
 
 std::unique_ptr<TBitmap> FourBitFromArt(const char* const (&art)[16]) {
     auto bmp = std::make_unique<TBitmap>(16, 16, pf4bit);
@@ -75,9 +111,13 @@ HCURSOR CursorFromArt(std::initializer_list<std::string_view> rows, int top, int
 
 } // namespace
 
-std::unique_ptr<TBitmap> MakeDefaultImageBitmap() { return FourBitFromArt(GlobeArt); }
+std::unique_ptr<TBitmap> MakeDefaultImageBitmap() {
+    return FourBitFromArt(GlobeArt);
+}
 
-std::unique_ptr<TBitmap> MakeErrorImageBitmap() { return FourBitFromArt(ErrorArt); }
+std::unique_ptr<TBitmap> MakeErrorImageBitmap() {
+    return FourBitFromArt(ErrorArt);
+}
 
 std::unique_ptr<TBitmap> MakeErrorImageMask() {
     auto mask = std::make_unique<TBitmap>(16, 16, pf1bit);
@@ -91,6 +131,7 @@ std::unique_ptr<TBitmap> MakeErrorImageMask() {
     return mask;
 }
 
+// clang-format off
 HCURSOR MakeHandCursor() {
     // The fingertip's first pixel is column 5 of the art, placed at x 13.
     return CursorFromArt({"     kk          ",
@@ -140,15 +181,29 @@ HCURSOR MakeThickIBeamCursor() {
 
 namespace {
 constexpr std::string_view UpArrow[] = {
-    "       kk       ", "      kwwk      ", "     kwwwwk     ", "    kwwwwwwk    ",
-    "   kwwwwwwwwk   ", "  kkkkwwwwkkkk  ", "     kwwwwk     ", "     kkkkkk     ",
+    "       kk       ",
+    "      kwwk      ",
+    "     kwwwwk     ",
+    "    kwwwwwwk    ",
+    "   kwwwwwwwwk   ",
+    "  kkkkwwwwkkkk  ",
+    "     kwwwwk     ",
+    "     kkkkkk     ",
 };
 constexpr std::string_view DownArrow[] = {
-    "     kkkkkk     ", "     kwwwwk     ", "  kkkkwwwwkkkk  ", "   kwwwwwwwwk   ",
-    "    kwwwwwwk    ", "     kwwwwk     ", "      kwwk      ", "       kk       ",
+    "     kkkkkk     ",
+    "     kwwwwk     ",
+    "  kkkkwwwwkkkk  ",
+    "   kwwwwwwwwk   ",
+    "    kwwwwwwk    ",
+    "     kwwwwk     ",
+    "      kwwk      ",
+    "       kk       ",
 };
 constexpr std::string_view Dot[] = {"      kkkk      ", "      kwwk      ", "      kwwk      ",
                                     "      kkkk      "};
+
+// clang-format on
 
 HCURSOR Arrows(bool up, bool down) {
     std::vector<std::string_view> rows(32 - 6, std::string_view());
@@ -171,8 +226,14 @@ HCURSOR Arrows(bool up, bool down) {
 }
 } // namespace
 
-HCURSOR MakeUpDownCursor() { return Arrows(true, true); }
-HCURSOR MakeUpOnlyCursor() { return Arrows(true, false); }
-HCURSOR MakeDownOnlyCursor() { return Arrows(false, true); }
+HCURSOR MakeUpDownCursor() {
+    return Arrows(true, true);
+}
+HCURSOR MakeUpOnlyCursor() {
+    return Arrows(true, false);
+}
+HCURSOR MakeDownOnlyCursor() {
+    return Arrows(false, true);
+}
 
 } // namespace orvane

@@ -17,9 +17,13 @@ TIDNameList::TIDNameList(TDocumentAccess* document) : document_(document) {
 }
 
 // Clear is virtual, but in a destructor only this class's version runs.
-TIDNameList::~TIDNameList() { TIDNameList::Clear(); }
+TIDNameList::~TIDNameList() {
+    TIDNameList::Clear();
+}
 
-void TIDNameList::ClearEntries() { Clear(); }
+void TIDNameList::ClearEntries() {
+    Clear();
+}
 
 void TIDNameList::Clear() {
     for (int i = 0; i < Count(); ++i) delete dynamic_cast<TChPosObj*>(Objects(i));

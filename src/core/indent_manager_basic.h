@@ -26,10 +26,10 @@ public:
     IndentRec(int32_t x, int32_t top, int32_t bottom, const void* owner)
         : X(x), Top(top), Bottom(bottom), Owner(owner) {}
 
-    int32_t X;          // relative to the area's left origin
-    int32_t Top;         // first Y at which the edge applies
-    int32_t Bottom;         // first Y at which it no longer applies
-    const void* Owner;  // null for a float
+    int32_t X;         // relative to the area's left origin
+    int32_t Top;       // first Y at which the edge applies
+    int32_t Bottom;    // first Y at which it no longer applies
+    const void* Owner; // null for a float
 };
 
 class IndentManagerBasic {

@@ -6,6 +6,7 @@
 
 #include "core/attributes.h"
 #include "core/url_target.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 
 namespace orvane {
@@ -54,10 +55,18 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
     for (const auto& a : attributes) {
         if (!a) continue;
         switch (a->Sym) {
-        case symTitle: title = a->Value; break;
-        case symHref: href = a->Value; break;
-        case symNohref: href.clear(); break;
-        case symTarget: target = a->Value; break;
+        case symTitle:
+            title = a->Value;
+            break;
+        case symHref:
+            href = a->Value;
+            break;
+        case symNohref:
+            href.clear();
+            break;
+        case symTarget:
+            target = a->Value;
+            break;
         case symShape: {
             std::string s = LowerCase(a->Value).substr(0, 4);
             if (s == "circ")
@@ -74,32 +83,40 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
                 coords.push_back(StrToIntDef(NextCoordToken(rest), 0));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
     const size_t n = coords.size();
     HRGN region = nullptr;
-    switch (shape) {
-    case TAreaShape::Rect:
-        if (n >= 4)
-            region = CreateRectRgn(coords[0], coords[1], Clamp32(int64_t{coords[2]} + 1),
-                                   Clamp32(int64_t{coords[3]} + 1));
-        break;
-    case TAreaShape::Circle:
-        if (n >= 3) {
-            int64_t x = coords[0], y = coords[1], r = coords[2];
-            region = CreateEllipticRgn(Clamp32(x - r), Clamp32(y - r), Clamp32(x + r + 1), Clamp32(y + r + 1));
+    // A shape the platform refuses (too much work for its size) is skipped
+    // like one with too few coordinates.
+    try {
+        switch (shape) {
+        case TAreaShape::Rect:
+            if (n >= 4)
+                region = CreateRectRgn(coords[0], coords[1], Clamp32(int64_t{coords[2]} + 1),
+                                       Clamp32(int64_t{coords[3]} + 1));
+            break;
+        case TAreaShape::Circle:
+            if (n >= 3) {
+                int64_t x = coords[0], y = coords[1], r = coords[2];
+                region =
+                    CreateEllipticRgn(Clamp32(x - r), Clamp32(y - r), Clamp32(x + r + 1), Clamp32(y + r + 1));
+            }
+            break;
+        case TAreaShape::Poly:
+            if (n >= 6) {
+                std::vector<TPoint> points;
+                points.reserve(n / 2);
+                for (size_t i = 0; i + 1 < n; i += 2) points.push_back(TPoint{coords[i], coords[i + 1]});
+                region = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING);
+            }
+            break;
         }
-        break;
-    case TAreaShape::Poly:
-        if (n >= 6) {
-            std::vector<TPoint> points;
-            points.reserve(n / 2);
-            for (size_t i = 0; i + 1 < n; i += 2) points.push_back(TPoint{coords[i], coords[i + 1]});
-            region = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING);
-        }
-        break;
+    } catch (const EOutOfResources&) {
+        region = nullptr;
     }
     if (!region) return;
 

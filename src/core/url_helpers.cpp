@@ -168,7 +168,8 @@ TUrlParts SplitUrlParts(std::string_view url) {
     }
     if (colon > at) {
         parts.Port = std::string(authority.substr(static_cast<size_t>(colon)));
-        parts.Host = std::string(authority.substr(static_cast<size_t>(at), static_cast<size_t>(colon - 1 - at)));
+        parts.Host =
+            std::string(authority.substr(static_cast<size_t>(at), static_cast<size_t>(colon - 1 - at)));
     } else {
         parts.Host = std::string(authority.substr(static_cast<size_t>(at)));
     }

@@ -35,7 +35,9 @@ int WideSubstringIndex(std::u16string_view sub, std::u16string_view text) {
     return WideFindSubstring(text, sub) + 1;
 }
 
-bool WideTextEquals(std::u16string_view a, std::u16string_view b) { return a == b; }
+bool WideTextEquals(std::u16string_view a, std::u16string_view b) {
+    return a == b;
+}
 
 std::u16string WideTrim(std::u16string_view text) {
     size_t b = 0;
@@ -45,9 +47,13 @@ std::u16string WideTrim(std::u16string_view text) {
     return std::u16string(text.substr(b, e - b));
 }
 
-std::u16string WideUpper(std::u16string_view text) { return WideUpperCase(text); }
+std::u16string WideUpper(std::u16string_view text) {
+    return WideUpperCase(text);
+}
 
-std::u16string WideLower(std::u16string_view text) { return WideLowerCase(text); }
+std::u16string WideLower(std::u16string_view text) {
+    return WideLowerCase(text);
+}
 
 void AppendLineToCopyBuffer(TCopyBuffer& buffer, const char16_t* text, int count) {
     static const char16_t crlf[] = {u'\r', u'\n'};

@@ -84,19 +84,43 @@ TEST_P(AddCollectionTest, EveryUnitTakesItsFirstByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, AddCollectionTest,
-    ::testing::Values(
-        CollectionCase{"Utf8TwoByte", 65001, "\xC3\xA9" "a", 10, u"\u00E9a", {10, 12}},
-        CollectionCase{"Utf8Signature", 65001, "\xEF\xBB\xBF" "ab", 0, u"\uFEFFab", {0, 3, 4}},
-        // A character outside the BMP: both units carry its first byte.
-        CollectionCase{"Utf8Pair", 65001, "x\xF0\x9F\x98\x80y", 0, u"x\U0001F600y", {0, 1, 1, 5}},
-        // Truncated and stray bytes: one replacement each, and no position
-        // beyond the collected bytes.
-        CollectionCase{"Utf8Truncated", 65001, "a\xE2\x82", 20, u"a\uFFFD\uFFFD", {20, 21, 22}},
-        CollectionCase{"Utf8Stray", 65001, "\x80" "b", 3, u"\uFFFDb", {3, 4}},
-        CollectionCase{"ShiftJis", 932, "\x82\xA0" "a", 5, u"\u3042a", {5, 7}},
-        CollectionCase{"ShiftJisLoneLead", 932, "a\x82", 0, u"a\uFFFD", {0, 1}},
-        CollectionCase{"Cp1252", 1252, "\x80\xE9z", 40, u"\u20AC\u00E9z", {40, 41, 42}},
-        CollectionCase{"UnknownPageAsAnsi", 12345, "\x80z", 0, u"\u20ACz", {0, 1}}),
+    ::testing::Values(CollectionCase{"Utf8TwoByte",
+                                     65001,
+                                     "\xC3\xA9"
+                                     "a",
+                                     10,
+                                     u"\u00E9a",
+                                     {10, 12}},
+                      CollectionCase{"Utf8Signature",
+                                     65001,
+                                     "\xEF\xBB\xBF"
+                                     "ab",
+                                     0,
+                                     u"\uFEFFab",
+                                     {0, 3, 4}},
+                      // A character outside the BMP: both units carry its first byte.
+                      CollectionCase{
+                          "Utf8Pair", 65001, "x\xF0\x9F\x98\x80y", 0, u"x\U0001F600y", {0, 1, 1, 5}},
+                      // Truncated and stray bytes: one replacement each, and no position
+                      // beyond the collected bytes.
+                      CollectionCase{"Utf8Truncated", 65001, "a\xE2\x82", 20, u"a\uFFFD\uFFFD", {20, 21, 22}},
+                      CollectionCase{"Utf8Stray",
+                                     65001,
+                                     "\x80"
+                                     "b",
+                                     3,
+                                     u"\uFFFDb",
+                                     {3, 4}},
+                      CollectionCase{"ShiftJis",
+                                     932,
+                                     "\x82\xA0"
+                                     "a",
+                                     5,
+                                     u"\u3042a",
+                                     {5, 7}},
+                      CollectionCase{"ShiftJisLoneLead", 932, "a\x82", 0, u"a\uFFFD", {0, 1}},
+                      CollectionCase{"Cp1252", 1252, "\x80\xE9z", 40, u"\u20AC\u00E9z", {40, 41, 42}},
+                      CollectionCase{"UnknownPageAsAnsi", 12345, "\x80z", 0, u"\u20ACz", {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TokenObjTest, EmptyCollectionAppendsNothing) {
@@ -135,7 +159,9 @@ TEST(WideStringsTest, TrimAndCase) {
 
 TEST(WideStringsTest, CopyBufferGetsLineAndCrLf) {
     struct Buffer : TCopyBuffer {
-        void Append(const char16_t* text, int count) override { got.append(text, static_cast<size_t>(count)); }
+        void Append(const char16_t* text, int count) override {
+            got.append(text, static_cast<size_t>(count));
+        }
         std::u16string got;
     } buffer;
     AppendLineToCopyBuffer(buffer, u"line", 4);

@@ -20,10 +20,10 @@ TEST(FileUrlToLocalPathTest, Table) {
         {"FILE:///c|/x", "c:\\x"},
         {"file://server/share/x.htm", "server\\share\\x.htm"},
         {"images/pic.gif", "images\\pic.gif"},
-        {"%41bc", "Abc"},                 // an escape at the very start
-        {"%2541", "A"},                   // a decoded "%" starts the next escape
-        {"a%zz%41/b", "a%zz%41\\b"},      // a bad escape ends decoding there
-        {"a%4", "a%4"},                   // fewer than two characters left
+        {"%41bc", "Abc"},            // an escape at the very start
+        {"%2541", "A"},              // a decoded "%" starts the next escape
+        {"a%zz%41/b", "a%zz%41\\b"}, // a bad escape ends decoding there
+        {"a%4", "a%4"},              // fewer than two characters left
         {"%", "%"},
         {"dir/%2E%2E/x", "dir\\..\\x"},
         {"no-slash|here", "no-slash|here"}, // without "/" only decoding
@@ -65,9 +65,7 @@ TEST(OpenDocumentFileTest, RefusesBadNamesAndNonRegularFiles) {
     auto dir = std::filesystem::temp_directory_path();
     EXPECT_THROW(OpenDocumentFile(dir.string()), EFOpenError);
     auto file = dir / ("orvane_core_open_" + std::to_string(::getpid()) + ".htm");
-    {
-        std::ofstream(file) << "<p>x";
-    }
+    { std::ofstream(file) << "<p>x"; }
     auto stream = OpenDocumentFile(file.string());
     EXPECT_EQ(stream->Size(), 4);
     stream.reset();
