@@ -6,7 +6,10 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -99,10 +102,20 @@ inline std::string MakeTestFace(const std::string& family15, bool symbol) {
             }
         }
     }
-    std::string path = testing::TempDir() + "orvane_" + family15 + ".ttf";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? path : std::string();
+    // Test programs run in parallel: each writes its own copy and renames it
+    // into place, so no reader ever sees a half-written file.
+    const std::string path = testing::TempDir() + "orvane_" + family15 + ".ttf";
+    const std::string temp = path + "." + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return {};
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return {};
+    }
+    return path;
 }
 
 inline constexpr const char* kPlainFamily = "OrvanePlainFace";    // only a regular face
