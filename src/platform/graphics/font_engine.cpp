@@ -45,6 +45,27 @@ constexpr uint8_t TMPF_TRUETYPE = 0x04;
 // bounded (font units times a clamped size), so the conversion cannot overflow.
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
+// The average character width as OS/2 tables before version 3 define it:
+// the lower-case letters and the space, weighted by their frequency in
+// English text. Later versions average all glyphs instead, which makes the
+// metric-compatible twins of the classic faces report a much wider average
+// than the faces they stand for; this recovers the classic value (Liberation
+// Sans gives Arial's 904 units, Liberation Serif Times New Roman's 821).
+// 0 when the face lacks one of the characters.
+double ClassicAverageWidth(FT_Face face) {
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2,  166};
+    int64_t sum = 0;
+    for (int i = 0; i < 27; ++i) {
+        const FT_ULong c = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
+        const FT_UInt index = FT_Get_Char_Index(face, c);
+        FT_Fixed advance = 0;
+        if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+        sum += static_cast<int64_t>(advance) * kWeights[i];
+    }
+    return static_cast<double>(sum / 1000);
+}
+
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -227,7 +248,11 @@ RealizedFontImpl::RealizedFontImpl(const TLogFont& request, const FontChoice& ch
     const double yScale = em_ / upem;
 
     xScale_ = yScale;
-    const double avgUnits = os2 ? os2->xAvgCharWidth : 0;
+    double avgUnits = os2 ? os2->xAvgCharWidth : 0;
+    if (os2 && os2->version >= 3 && !symbol_) {
+        const double classic = ClassicAverageWidth(face_);
+        if (classic > 0) avgUnits = classic;
+    }
     const int64_t width = std::min<int64_t>(std::llabs(static_cast<int64_t>(request.Width)), kMaxHeight);
     if (width > 0 && avgUnits > 0) xScale_ = static_cast<double>(width) / avgUnits;
     horizontalScale_ = xScale_ / yScale;

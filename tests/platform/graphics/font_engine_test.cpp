@@ -61,7 +61,10 @@ TEST(FontMetrics, LiberationSerifAtCharacterHeight16FollowsTheWindowsMetrics) {
     EXPECT_GT(tm.tmInternalLeading, 0);
     const double gap = hhea->Line_Gap - ((os2->usWinAscent + os2->usWinDescent) - (hhea->Ascender - hhea->Descender));
     EXPECT_EQ(tm.tmExternalLeading, std::max(0, Nearest(gap * scale)));
-    EXPECT_EQ(tm.tmAveCharWidth, Nearest(os2->xAvgCharWidth * scale));
+    // The classic average (lower case and space by frequency) of a face with
+    // Times New Roman's widths is 821 units: 6.4 at this size, whatever the
+    // face's own all-glyph xAvgCharWidth says.
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
     EXPECT_EQ(tm.tmMaxCharWidth, Nearest(hhea->advance_Width_Max * scale));
     EXPECT_GT(tm.tmMaxCharWidth, tm.tmAveCharWidth);
     EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
@@ -75,6 +78,20 @@ TEST(FontMetrics, LiberationSerifAtCharacterHeight16FollowsTheWindowsMetrics) {
     EXPECT_GE(font->UnderlineThickness(), 1);
     EXPECT_GT(font->StrikeOutPosition(), font->UnderlineThickness());
     EXPECT_LT(font->StrikeOutPosition(), tm.tmAscent);
+}
+
+TEST(FontMetrics, AverageWidthOfTheTwinsIsTheClassicFacesAverage) {
+    // Arial 904 units, Times New Roman 821, Courier New 1229 (per 2048).
+    struct Case {
+        const char* Face;
+        int32_t Height;
+        int32_t Average;
+    };
+    for (const Case& c : {Case{"Arial", -16, 7}, Case{"Arial", -2048, 904}, Case{"Times New Roman", -2048, 821},
+                          Case{"Courier New", -2048, 1229}, Case{"Courier New", -16, 10}}) {
+        SCOPED_TRACE(std::string(c.Face) + " " + std::to_string(c.Height));
+        EXPECT_EQ(RealizeFont(Request(c.Face, c.Height))->Metrics().tmAveCharWidth, c.Average);
+    }
 }
 
 TEST(FontMetrics, HeightSignSelectsCharacterOrCellHeight) {
