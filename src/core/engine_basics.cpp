@@ -24,8 +24,6 @@ TEngineBasicsState& State() {
     return state;
 }
 
-// The display of this platform is a true-colour device.
-constexpr int ScreenBitsTimesPlanes = 24;
 
 } // namespace
 
@@ -55,7 +53,7 @@ TMemoryStream* SharedImageStream() {
 }
 
 void InitEngineBasics() {
-    InitEngineBasics(ScreenBitsTimesPlanes);
+    InitEngineBasics(DisplayColorDepth());
 }
 
 void InitEngineBasics(int screenBitsTimesPlanes) {

@@ -40,7 +40,7 @@ TBitmap* ErrorImageMask();
 TMemoryStream* SharedImageStream();
 
 // Start-up with the screen's bits per pixel times planes. The no-argument
-// form asks the screen (a true-colour display of 24 bits).
+// form asks the display (24 bits unless a test forced another depth).
 void InitEngineBasics();
 void InitEngineBasics(int screenBitsTimesPlanes);
 // Shut-down: ReleaseUnitResources. The cursors stay installed.

@@ -79,6 +79,14 @@ TEST_F(EngineBasicsTest, PaletteOnlyAtEightBits) {
         EXPECT_EQ(DisplayPalette(), nullptr);
         EXPECT_EQ(DuplicateDisplayPalette(), nullptr);
     }
+    // Without an argument the display's depth counts.
+    SetDisplayColorDepth(8);
+    InitEngineBasics();
+    EXPECT_EQ(ColorDepthBits(), 8);
+    EXPECT_NE(DisplayPalette(), nullptr);
+    SetDisplayColorDepth(24);
+    InitEngineBasics();
+    EXPECT_EQ(ColorDepthBits(), 24);
     InitEngineBasics(4);
     EXPECT_EQ(ColorDepthBits(), 4);
     EXPECT_EQ(DisplayPalette(), nullptr);
