@@ -1,0 +1,1135 @@
+// TDeviceContext: mapping, clipping, objects, saved states, shapes, paths
+// and image transfers. Text lives in text_output.cpp.
+#include "platform/graphics/device_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/bmp_codec.h"
+#include "platform/graphics/palette.h"
+
+namespace orvane {
+
+namespace {
+
+int32_t RoundToDevice(double v) {
+    if (!(v == v)) return 0;
+    v = std::floor(v + 0.5);
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int MulDivRound(int a, int b, int c) {
+    if (c == 0) return 0;
+    return RoundToDevice(static_cast<double>(a) * b / c);
+}
+
+// Cosmetic pen styles in device pixels (on, off, ...).
+std::vector<double> CosmeticDashes(uint32_t line) {
+    switch (line) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    default: return {};
+    }
+}
+
+// Geometric pen styles as multiples of the width.
+std::vector<double> GeometricDashes(uint32_t line) {
+    switch (line) {
+    case PS_DASH: return {3, 1};
+    case PS_DOT: return {1, 1};
+    case PS_DASHDOT: return {3, 1, 1, 1};
+    case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+    default: return {};
+    }
+}
+
+void GdiRetain(GdiObject* o) {
+    if (o && o->Kind() != GdiObjectKind::Font) ++o->SelectCount;
+}
+
+void GdiRelease(GdiObject* o) {
+    if (!o || o->Kind() == GdiObjectKind::Font) return;
+    if (o->SelectCount > 0) --o->SelectCount;
+    if (o->SelectCount == 0 && o->DeletePending && !o->Stock) delete o;
+}
+
+} // namespace
+
+// ---- construction -----------------------------------------------------
+
+TDeviceContext::TDeviceContext() {
+    state_.Pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    state_.Brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    state_.Font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    state_.FontDesc = state_.Font->LogFont;
+    Retain(state_);
+}
+
+TDeviceContext::~TDeviceContext() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Release(*it);
+    saved_.clear();
+    Release(state_);
+}
+
+void TDeviceContext::Retain(const State& s) {
+    GdiRetain(s.Pen);
+    GdiRetain(s.Brush);
+    GdiRetain(s.Palette);
+    GdiRetain(s.Bitmap);
+}
+
+void TDeviceContext::Release(const State& s) {
+    GdiRelease(s.Pen);
+    GdiRelease(s.Brush);
+    GdiRelease(s.Palette);
+    GdiRelease(s.Bitmap);
+}
+
+void TDeviceContext::Log(const char*, std::string, std::u16string_view) const {}
+
+int TDeviceContext::GetDeviceCaps(int index) const {
+    switch (index) {
+    case TECHNOLOGY: return caps_.Technology;
+    case HORZRES: return caps_.HorzRes;
+    case VERTRES: return caps_.VertRes;
+    case HORZSIZE: return caps_.LogPixelsX > 0 ? MulDivRound(caps_.HorzRes, 254, caps_.LogPixelsX * 10) : 0;
+    case VERTSIZE: return caps_.LogPixelsY > 0 ? MulDivRound(caps_.VertRes, 254, caps_.LogPixelsY * 10) : 0;
+    case LOGPIXELSX: return caps_.LogPixelsX;
+    case LOGPIXELSY: return caps_.LogPixelsY;
+    case PHYSICALWIDTH: return caps_.PhysicalWidth > 0 ? caps_.PhysicalWidth : caps_.HorzRes;
+    case PHYSICALHEIGHT: return caps_.PhysicalHeight > 0 ? caps_.PhysicalHeight : caps_.VertRes;
+    case PHYSICALOFFSETX: return caps_.PhysicalOffsetX;
+    case PHYSICALOFFSETY: return caps_.PhysicalOffsetY;
+    case BITSPIXEL: return caps_.BitsPixel;
+    case PLANES: return caps_.Planes;
+    case NUMCOLORS: {
+        const int bits = caps_.BitsPixel * std::max(1, caps_.Planes);
+        if (bits <= 1) return 2;
+        if (bits <= 4) return 16;
+        if (bits <= 8) return 20;   // the static colours of a palette device
+        return 0x7FFFFFFF;
+    }
+    case SIZEPALETTE: return caps_.BitsPixel <= 8 && caps_.BitsPixel > 1 ? 1 << caps_.BitsPixel : 0;
+    case RASTERCAPS: return caps_.RasterCaps | (caps_.BitsPixel == 8 ? RC_PALETTE : 0);
+    default: return 0;
+    }
+}
+
+// ---- mapping ------------------------------------------------------------
+
+int TDeviceContext::SetMapMode(int mode) {
+    if (logging_) Log("SetMapMode", std::to_string(mode));
+    if (mode != MM_TEXT && mode != MM_ANISOTROPIC) return 0;
+    const int old = state_.MapMode;
+    state_.MapMode = mode;
+    if (mode == MM_TEXT) {
+        state_.WindowExt = TSize{1, 1};
+        state_.ViewportExt = TSize{1, 1};
+    }
+    return old;
+}
+
+int TDeviceContext::GetMapMode() const { return state_.MapMode; }
+
+bool TDeviceContext::SetWindowOrgEx(int32_t x, int32_t y, TPoint* old) {
+    if (logging_) Log("SetWindowOrgEx", std::to_string(x) + "," + std::to_string(y));
+    if (old) *old = state_.WindowOrg;
+    state_.WindowOrg = TPoint{x, y};
+    return true;
+}
+
+bool TDeviceContext::GetWindowOrgEx(TPoint* org) const {
+    if (!org) return false;
+    *org = state_.WindowOrg;
+    return true;
+}
+
+bool TDeviceContext::OffsetWindowOrgEx(int32_t dx, int32_t dy, TPoint* old) {
+    const TPoint o = state_.WindowOrg;
+    return SetWindowOrgEx(Clamp32(int64_t{o.X} + dx), Clamp32(int64_t{o.Y} + dy), old);
+}
+
+bool TDeviceContext::SetWindowExtEx(int32_t cx, int32_t cy, TSize* old) {
+    if (logging_) Log("SetWindowExtEx", std::to_string(cx) + "," + std::to_string(cy));
+    if (old) *old = state_.WindowExt;
+    if (state_.MapMode == MM_TEXT) return true;
+    if (cx == 0 || cy == 0) return false;
+    state_.WindowExt = TSize{cx, cy};
+    return true;
+}
+
+bool TDeviceContext::GetWindowExtEx(TSize* ext) const {
+    if (!ext) return false;
+    *ext = state_.WindowExt;
+    return true;
+}
+
+bool TDeviceContext::SetViewportOrgEx(int32_t x, int32_t y, TPoint* old) {
+    if (logging_) Log("SetViewportOrgEx", std::to_string(x) + "," + std::to_string(y));
+    if (old) *old = state_.ViewportOrg;
+    state_.ViewportOrg = TPoint{x, y};
+    return true;
+}
+
+bool TDeviceContext::GetViewportOrgEx(TPoint* org) const {
+    if (!org) return false;
+    *org = state_.ViewportOrg;
+    return true;
+}
+
+bool TDeviceContext::OffsetViewportOrgEx(int32_t dx, int32_t dy, TPoint* old) {
+    const TPoint o = state_.ViewportOrg;
+    return SetViewportOrgEx(Clamp32(int64_t{o.X} + dx), Clamp32(int64_t{o.Y} + dy), old);
+}
+
+bool TDeviceContext::SetViewportExtEx(int32_t cx, int32_t cy, TSize* old) {
+    if (logging_) Log("SetViewportExtEx", std::to_string(cx) + "," + std::to_string(cy));
+    if (old) *old = state_.ViewportExt;
+    if (state_.MapMode == MM_TEXT) return true;
+    if (cx == 0 || cy == 0) return false;
+    state_.ViewportExt = TSize{cx, cy};
+    return true;
+}
+
+bool TDeviceContext::GetViewportExtEx(TSize* ext) const {
+    if (!ext) return false;
+    *ext = state_.ViewportExt;
+    return true;
+}
+
+double TDeviceContext::ScaleX() const {
+    return static_cast<double>(state_.ViewportExt.cx) / state_.WindowExt.cx;
+}
+
+double TDeviceContext::ScaleY() const {
+    return static_cast<double>(state_.ViewportExt.cy) / state_.WindowExt.cy;
+}
+
+TPoint TDeviceContext::LogicalToDevice(int64_t x, int64_t y) const {
+    const State& s = state_;
+    if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
+        return TPoint{Clamp32(x - s.WindowOrg.X + s.ViewportOrg.X), Clamp32(y - s.WindowOrg.Y + s.ViewportOrg.Y)};
+    return TPoint{RoundToDevice(s.ViewportOrg.X + static_cast<double>(x - s.WindowOrg.X) * ScaleX()),
+                  RoundToDevice(s.ViewportOrg.Y + static_cast<double>(y - s.WindowOrg.Y) * ScaleY())};
+}
+
+TPoint TDeviceContext::DeviceToLogical(int64_t x, int64_t y) const {
+    const State& s = state_;
+    if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
+        return TPoint{Clamp32(x - s.ViewportOrg.X + s.WindowOrg.X), Clamp32(y - s.ViewportOrg.Y + s.WindowOrg.Y)};
+    return TPoint{RoundToDevice(s.WindowOrg.X + static_cast<double>(x - s.ViewportOrg.X) / ScaleX()),
+                  RoundToDevice(s.WindowOrg.Y + static_cast<double>(y - s.ViewportOrg.Y) / ScaleY())};
+}
+
+bool TDeviceContext::LPtoDP(TPoint* points, int count) const {
+    if (!points || count < 0) return false;
+    for (int i = 0; i < count; ++i) points[i] = LogicalToDevice(points[i].X, points[i].Y);
+    return true;
+}
+
+bool TDeviceContext::DPtoLP(TPoint* points, int count) const {
+    if (!points || count < 0) return false;
+    for (int i = 0; i < count; ++i) points[i] = DeviceToLogical(points[i].X, points[i].Y);
+    return true;
+}
+
+TRect TDeviceContext::LogicalToDeviceRect(const TRect& r) const {
+    const TPoint a = LogicalToDevice(r.Left, r.Top);
+    const TPoint b = LogicalToDevice(r.Right, r.Bottom);
+    return NormalizedRect(a.X, a.Y, b.X, b.Y);
+}
+
+std::vector<TPointF> TDeviceContext::DevicePoints(const TPoint* points, int count) const {
+    std::vector<TPointF> out;
+    out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TPoint d = LogicalToDevice(points[i].X, points[i].Y);
+        out.push_back(TPointF{static_cast<double>(d.X), static_cast<double>(d.Y)});
+    }
+    return out;
+}
+
+// ---- clipping -------------------------------------------------------------
+
+RegionObject TDeviceContext::VisibleRegion() const {
+    RegionObject r(DeviceBounds());
+    if (state_.Clip) r.Intersect(*state_.Clip);
+    return r;
+}
+
+std::vector<TRect> TDeviceContext::VisibleRects() const { return VisibleRegion().Rects(); }
+
+void TDeviceContext::SetClip(std::unique_ptr<RegionObject> clip) {
+    state_.Clip = std::shared_ptr<RegionObject>(clip.release());
+    ClipChanged();
+}
+
+RegionObject& TDeviceContext::MutableClip() {
+    if (!state_.Clip) state_.Clip = std::make_shared<RegionObject>(DeviceBounds());
+    else if (state_.Clip.use_count() > 1) state_.Clip = std::make_shared<RegionObject>(*state_.Clip);
+    return *state_.Clip;
+}
+
+int TDeviceContext::GetClipRgn(HRGN rgn) const {
+    if (!rgn) return -1;
+    if (!state_.Clip) return 0;
+    *rgn = *state_.Clip;
+    return 1;
+}
+
+int TDeviceContext::SelectClipRgn(HRGN rgn) { return ExtSelectClipRgn(rgn, RGN_COPY); }
+
+int TDeviceContext::ExtSelectClipRgn(HRGN rgn, int mode) {
+    if (logging_) {
+        std::string a = rgn ? "rgn" : "null";
+        if (rgn)
+            for (const TRect& r : rgn->Rects())
+                a += " " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+                     "," + std::to_string(r.Bottom);
+        Log("ExtSelectClipRgn", a + " mode=" + std::to_string(mode));
+    }
+    if (!rgn) {
+        if (mode != RGN_COPY) return RGN_ERROR;
+        SetClip(nullptr);
+        return SIMPLEREGION;
+    }
+    if (mode == RGN_COPY) {
+        SetClip(std::make_unique<RegionObject>(*rgn));
+        return state_.Clip->Complexity();
+    }
+    RegionObject& c = MutableClip();
+    switch (mode) {
+    case RGN_AND: c.Intersect(*rgn); break;
+    case RGN_OR: c.Unite(*rgn); break;
+    case RGN_XOR: c.Xor(*rgn); break;
+    case RGN_DIFF: c.Subtract(*rgn); break;
+    default: return RGN_ERROR;
+    }
+    ClipChanged();
+    return c.Complexity();
+}
+
+int TDeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (logging_)
+        Log("IntersectClipRect", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+                                     "," + std::to_string(bottom));
+    const TRect d = LogicalToDeviceRect(TRect{left, top, right, bottom});
+    if (!state_.Clip) {
+        SetClip(std::make_unique<RegionObject>(d));
+    } else {
+        MutableClip().IntersectRect(d);
+        ClipChanged();
+    }
+    return state_.Clip->Complexity();
+}
+
+int TDeviceContext::ExcludeClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (logging_)
+        Log("ExcludeClipRect", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+                                   "," + std::to_string(bottom));
+    RegionObject cut(LogicalToDeviceRect(TRect{left, top, right, bottom}));
+    MutableClip().Subtract(cut);
+    ClipChanged();
+    return state_.Clip->Complexity();
+}
+
+int TDeviceContext::OffsetClipRgn(int32_t dx, int32_t dy) {
+    if (!state_.Clip) return SIMPLEREGION;
+    const TPoint o = LogicalToDevice(0, 0);
+    const TPoint p = LogicalToDevice(dx, dy);
+    MutableClip().Offset(Clamp32(int64_t{p.X} - o.X), Clamp32(int64_t{p.Y} - o.Y));
+    ClipChanged();
+    return state_.Clip->Complexity();
+}
+
+int TDeviceContext::GetClipBox(TRect* rect) const {
+    if (!rect) return RGN_ERROR;
+    const RegionObject v = VisibleRegion();
+    if (v.IsEmpty()) {
+        *rect = TRect{};
+        return NULLREGION;
+    }
+    const TRect b = v.Box();
+    const TPoint a = DeviceToLogical(b.Left, b.Top);
+    const TPoint c = DeviceToLogical(b.Right, b.Bottom);
+    *rect = NormalizedRect(a.X, a.Y, c.X, c.Y);
+    return v.Complexity();
+}
+
+bool TDeviceContext::PtVisible(int32_t x, int32_t y) const {
+    const TPoint d = LogicalToDevice(x, y);
+    return VisibleRegion().Contains(d.X, d.Y);
+}
+
+bool TDeviceContext::RectVisible(const TRect& rect) const {
+    return VisibleRegion().Intersects(LogicalToDeviceRect(rect));
+}
+
+// ---- objects --------------------------------------------------------------
+
+HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ object) {
+    if (!object) return nullptr;
+    if (logging_) Log("SelectObject", std::to_string(static_cast<int>(object->Kind())));
+    HGDIOBJ old = nullptr;
+    switch (object->Kind()) {
+    case GdiObjectKind::Pen:
+    case GdiObjectKind::ExtPen:
+        old = state_.Pen;
+        GdiRetain(object);
+        state_.Pen = static_cast<HPEN>(object);
+        break;
+    case GdiObjectKind::Brush:
+        old = state_.Brush;
+        GdiRetain(object);
+        state_.Brush = static_cast<HBRUSH>(object);
+        break;
+    case GdiObjectKind::Font: {
+        old = state_.Font;
+        auto* f = static_cast<HFONT>(object);
+        state_.Font = f;
+        if (!(state_.FontDesc == f->LogFont) || !state_.Realized) {
+            state_.FontDesc = f->LogFont;
+            state_.Realized.reset();
+        }
+        return old;
+    }
+    case GdiObjectKind::Palette:
+        old = state_.Palette ? static_cast<HGDIOBJ>(state_.Palette) : static_cast<HGDIOBJ>(DefaultPalette());
+        GdiRetain(object);
+        state_.Palette = static_cast<HPALETTE>(object);
+        break;
+    case GdiObjectKind::Bitmap: {
+        auto* b = static_cast<BitmapObject*>(object);
+        if (!SelectBitmap(b)) return nullptr;
+        old = state_.Bitmap;
+        GdiRetain(object);
+        state_.Bitmap = b;
+        break;
+    }
+    case GdiObjectKind::Region: {
+        const int c = SelectClipRgn(static_cast<HRGN>(object));
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(c));
+    }
+    }
+    GdiRelease(old);
+    return old;
+}
+
+HGDIOBJ TDeviceContext::GetCurrentObject(int kind) const {
+    switch (kind) {
+    case OBJ_PEN: return state_.Pen;
+    case OBJ_BRUSH: return state_.Brush;
+    case OBJ_FONT: return state_.Font;
+    case OBJ_PAL: return state_.Palette ? static_cast<HGDIOBJ>(state_.Palette) : DefaultPalette();
+    case OBJ_BITMAP: return state_.Bitmap;
+    default: return nullptr;
+    }
+}
+
+int TDeviceContext::SaveDC() {
+    if (logging_) Log("SaveDC", "");
+    // Bounded: saving in a loop without restoring is a caller fault.
+    if (saved_.size() >= 4096) return 0;
+    Retain(state_);
+    saved_.push_back(state_);
+    return static_cast<int>(saved_.size());
+}
+
+bool TDeviceContext::RestoreDC(int level) {
+    if (logging_) Log("RestoreDC", std::to_string(level));
+    const int n = static_cast<int>(saved_.size());
+    int target = level < 0 ? n + level + 1 : level;
+    if (level == 0 || target < 1 || target > n) return false;
+    // The selected bitmap is the surface: restoring an older one retargets.
+    BitmapObject* const oldBitmap = state_.Bitmap;
+    Release(state_);
+    state_ = saved_[static_cast<size_t>(target - 1)];
+    for (int i = n - 1; i >= target; --i) {
+        if (i != target - 1) Release(saved_[static_cast<size_t>(i)]);
+    }
+    saved_.resize(static_cast<size_t>(target - 1));
+    if (state_.Bitmap != oldBitmap && state_.Bitmap) SelectBitmap(state_.Bitmap);
+    ClipChanged();
+    return true;
+}
+
+COLORREF TDeviceContext::SetTextColor(COLORREF color) {
+    if (logging_) Log("SetTextColor", std::to_string(color));
+    const COLORREF old = state_.TextColor;
+    state_.TextColor = color;
+    return old;
+}
+
+COLORREF TDeviceContext::SetBkColor(COLORREF color) {
+    if (logging_) Log("SetBkColor", std::to_string(color));
+    const COLORREF old = state_.BkColor;
+    state_.BkColor = color;
+    return old;
+}
+
+int TDeviceContext::SetBkMode(int mode) {
+    if (logging_) Log("SetBkMode", std::to_string(mode));
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    const int old = state_.BkMode;
+    state_.BkMode = mode;
+    return old;
+}
+
+int TDeviceContext::SetROP2(int mode) {
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    const int old = state_.Rop2;
+    state_.Rop2 = mode;
+    return old;
+}
+
+int TDeviceContext::SetPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    const int old = state_.PolyFillMode;
+    state_.PolyFillMode = mode;
+    return old;
+}
+
+int TDeviceContext::SetStretchBltMode(int mode) {
+    if (logging_) Log("SetStretchBltMode", std::to_string(mode));
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    const int old = state_.StretchMode;
+    state_.StretchMode = mode;
+    return old;
+}
+
+bool TDeviceContext::SetBrushOrgEx(int32_t x, int32_t y, TPoint* old) {
+    if (old) *old = state_.BrushOrg;
+    state_.BrushOrg = TPoint{x, y};
+    return true;
+}
+
+// ---- pens and fills ---------------------------------------------------------
+
+DevicePen TDeviceContext::CurrentPen(bool& draws) const {
+    const PenObject& p = *state_.Pen;
+    DevicePen d;
+    draws = !p.IsNull();
+    d.Color = PlainColor(p.Color);
+    d.Style = p.Style;
+    const double scale = std::fabs(ScaleX());
+    double w = p.Width <= 0 ? 1.0 : p.Width * scale;
+    // A pen made by CreatePen and one pixel wide on the device draws thin
+    // styled pixel lines; everything wider is a geometric stroke.
+    const bool geometric = p.IsGeometric();
+    if (!geometric && w < 1.5) w = 1;
+    if (w < 1) w = 1;
+    d.Width = std::min(w, 1.0 * RegionCoordLimit);
+    d.Cosmetic = !geometric && d.Width == 1;
+    const uint32_t line = p.LineStyle();
+    if (line == PS_USERSTYLE) {
+        for (uint32_t v : p.UserStyle) d.Dashes.push_back(geometric ? v * scale : v);
+    } else if (d.Cosmetic) {
+        d.Dashes = CosmeticDashes(line);
+    } else if (geometric) {
+        for (double m : GeometricDashes(line)) d.Dashes.push_back(m * d.Width);
+    }
+    return d;
+}
+
+bool TDeviceContext::BrushColor(HBRUSH brush, COLORREF& color) const {
+    if (!brush || brush->IsNull()) return false;
+    color = PlainColor(brush->Color);
+    return true;
+}
+
+void TDeviceContext::FillRegionClipped(RegionObject& region, COLORREF color) {
+    region.IntersectRect(DeviceBounds());
+    if (state_.Clip) region.Intersect(*state_.Clip);
+    if (!region.IsEmpty()) DevFillRegion(region, color);
+}
+
+void TDeviceContext::AddToPath(const std::vector<DeviceFigure>& figures) {
+    for (const DeviceFigure& f : figures) {
+        if (path_.Figures.size() >= 100000) throw EOutOfResources("Path too complex");
+        path_.Figures.push_back(f);
+    }
+}
+
+void TDeviceContext::StrokeOrRecord(std::vector<DeviceFigure> figures) {
+    if (path_.Open) {
+        AddToPath(figures);
+        return;
+    }
+    bool draws = false;
+    const DevicePen pen = CurrentPen(draws);
+    if (draws) DevStrokeFigures(figures, pen);
+}
+
+// ---- lines ----------------------------------------------------------------
+
+bool TDeviceContext::MoveToEx(int32_t x, int32_t y, TPoint* old) {
+    if (logging_) Log("MoveToEx", std::to_string(x) + "," + std::to_string(y));
+    if (old) *old = state_.Pos;
+    state_.Pos = TPoint{x, y};
+    if (path_.Open) {
+        const TPoint d = LogicalToDevice(x, y);
+        path_.Figures.push_back(DeviceFigure{{TPointF{static_cast<double>(d.X), static_cast<double>(d.Y)}}, false});
+    }
+    return true;
+}
+
+bool TDeviceContext::GetCurrentPositionEx(TPoint* pos) const {
+    if (!pos) return false;
+    *pos = state_.Pos;
+    return true;
+}
+
+bool TDeviceContext::LineTo(int32_t x, int32_t y) {
+    if (logging_) Log("LineTo", std::to_string(x) + "," + std::to_string(y));
+    const TPoint pts[2] = {state_.Pos, TPoint{x, y}};
+    state_.Pos = TPoint{x, y};
+    std::vector<TPointF> dev = DevicePoints(pts, 2);
+    if (path_.Open) {
+        if (path_.Figures.empty() || path_.Figures.back().Closed)
+            path_.Figures.push_back(DeviceFigure{{dev[0]}, false});
+        path_.Figures.back().Points.push_back(dev[1]);
+        return true;
+    }
+    StrokeOrRecord({DeviceFigure{std::move(dev), false}});
+    return true;
+}
+
+bool TDeviceContext::Polyline(const TPoint* points, int count) {
+    if (logging_) Log("Polyline", std::to_string(count));
+    if (!points || count < 2) return false;
+    StrokeOrRecord({DeviceFigure{DevicePoints(points, count), false}});
+    return true;
+}
+
+bool TDeviceContext::PolylineTo(const TPoint* points, int count) {
+    if (!points || count < 1) return false;
+    std::vector<TPoint> all;
+    all.reserve(static_cast<size_t>(count) + 1);
+    all.push_back(state_.Pos);
+    all.insert(all.end(), points, points + count);
+    state_.Pos = points[count - 1];
+    if (path_.Open) {
+        std::vector<TPointF> dev = DevicePoints(all.data(), static_cast<int>(all.size()));
+        if (path_.Figures.empty() || path_.Figures.back().Closed)
+            path_.Figures.push_back(DeviceFigure{{dev[0]}, false});
+        path_.Figures.back().Points.insert(path_.Figures.back().Points.end(), dev.begin() + 1, dev.end());
+        return true;
+    }
+    StrokeOrRecord({DeviceFigure{DevicePoints(all.data(), static_cast<int>(all.size())), false}});
+    return true;
+}
+
+bool TDeviceContext::Polygon(const TPoint* points, int count) {
+    return PolyPolygon(points, &count, 1);
+}
+
+bool TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int polygons) {
+    if (logging_) Log("Polygon", std::to_string(polygons > 0 && counts ? counts[0] : 0));
+    if (!points || !counts || polygons <= 0) return false;
+    std::vector<DeviceFigure> figs;
+    size_t at = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return false;
+        figs.push_back(DeviceFigure{DevicePoints(points + at, counts[i]), true});
+        at += static_cast<size_t>(counts[i]);
+    }
+    if (path_.Open) {
+        AddToPath(figs);
+        return true;
+    }
+    COLORREF fill;
+    if (BrushColor(state_.Brush, fill)) {
+        // Fill by pixel centres in device space: vertices at pixel corners
+        // give the classic interior that excludes the right and bottom edges.
+        DevFillFigures(figs, state_.PolyFillMode, fill);
+    }
+    StrokeOrRecord(std::move(figs));
+    return true;
+}
+
+// ---- rectangles and ellipses ------------------------------------------------
+
+void TDeviceContext::ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring, COLORREF ringColor) {
+    COLORREF fill;
+    if (BrushColor(state_.Brush, fill)) {
+        RegionObject r(inside);
+        FillRegionClipped(r, fill);
+    }
+    if (ring) {
+        RegionObject r(*ring);
+        FillRegionClipped(r, ringColor);
+    }
+}
+
+bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (logging_)
+        Log("Rectangle", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                             std::to_string(bottom));
+    const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
+    if (path_.Open) {
+        const double l = box.Left, t = box.Top, r = box.Right - 1, b = box.Bottom - 1;
+        AddToPath({DeviceFigure{{{l, t}, {r, t}, {r, b}, {l, b}}, true}});
+        return true;
+    }
+    if (box.IsEmpty()) return true;
+    if (!VisibleRegion().Intersects(TRect{box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1})) {
+        // Off the clip: nothing to do (pens wider than a pixel reach past
+        // the box only when not inside-frame; handled below).
+        if (state_.Pen->IsNull() || state_.Pen->Width <= 1) return true;
+    }
+    bool draws = false;
+    const DevicePen pen = CurrentPen(draws);
+    const uint32_t line = state_.Pen->LineStyle();
+    const bool plainPen = draws && pen.Dashes.empty() &&
+                          (line == PS_SOLID || line == PS_INSIDEFRAME) &&
+                          (pen.Cosmetic || (pen.Style & PS_JOIN_MASK) == PS_JOIN_MITER || !state_.Pen->IsGeometric());
+    if (!draws || plainPen) {
+        const int32_t w = draws ? static_cast<int32_t>(std::lround(pen.Width)) : 0;
+        TRect outer = box;
+        if (w > 1 && line != PS_INSIDEFRAME) {
+            // The pen is centred on the outline of the box's edge pixels.
+            const int32_t grow = (w - 1) / 2;
+            outer = NormalizedRect(int64_t{box.Left} - grow, int64_t{box.Top} - grow, int64_t{box.Right} + grow,
+                                   int64_t{box.Bottom} + grow);
+        }
+        RegionObject all(outer);
+        const TRect in = NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w, int64_t{outer.Right} - w,
+                                        int64_t{outer.Bottom} - w);
+        RegionObject inner;
+        if (outer.Width() > 2 * w && outer.Height() > 2 * w) inner.SetRect(in);
+        RegionObject ring(all);
+        ring.Subtract(inner);
+        ShapeFillAndRing(inner.IsEmpty() && !draws ? all : inner, draws ? &ring : nullptr, pen.Color);
+        return true;
+    }
+    // Styled or geometric pens: fill the interior, stroke the outline.
+    RegionObject inner(NormalizedRect(int64_t{box.Left} + 1, int64_t{box.Top} + 1, int64_t{box.Right} - 1,
+                                      int64_t{box.Bottom} - 1));
+    ShapeFillAndRing(inner, nullptr, 0);
+    const double l = box.Left, t = box.Top, r = box.Right - 1, b = box.Bottom - 1;
+    DevStrokeFigures({DeviceFigure{{{l, t}, {r, t}, {r, b}, {l, b}}, true}}, pen);
+    return true;
+}
+
+std::vector<DeviceFigure> TDeviceContext::EllipseFigure(const TRect& box) const {
+    // Through the centres of the box's edge pixels.
+    const double cx = (box.Left + box.Right - 1) / 2.0, cy = (box.Top + box.Bottom - 1) / 2.0;
+    const double a = (box.Width() - 1) / 2.0, b = (box.Height() - 1) / 2.0;
+    const int n = std::clamp(static_cast<int>((a + b) * 2), 8, 720);
+    DeviceFigure f;
+    f.Closed = true;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * std::numbers::pi * i / n;
+        f.Points.push_back(TPointF{cx + a * std::cos(t), cy - b * std::sin(t)});
+    }
+    return {f};
+}
+
+bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (logging_)
+        Log("Ellipse", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                           std::to_string(bottom));
+    const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
+    if (path_.Open) {
+        AddToPath(EllipseFigure(box));
+        return true;
+    }
+    if (box.IsEmpty()) return true;
+    bool draws = false;
+    const DevicePen pen = CurrentPen(draws);
+    const TRect bounds = DeviceBounds();
+    const int32_t w = draws ? static_cast<int32_t>(std::lround(pen.Width)) : 0;
+    TRect outer = box;
+    if (w > 1 && state_.Pen->LineStyle() != PS_INSIDEFRAME) {
+        const int32_t grow = (w - 1) / 2;
+        outer = NormalizedRect(int64_t{box.Left} - grow, int64_t{box.Top} - grow, int64_t{box.Right} + grow,
+                               int64_t{box.Bottom} + grow);
+    }
+    if (!VisibleRegion().Intersects(outer)) return true;
+    RegionObject all, inner;
+    EllipseRegionWithin(all, outer, &bounds);
+    if (!draws) {
+        ShapeFillAndRing(all, nullptr, 0);
+        return true;
+    }
+    EllipseRegionWithin(inner,
+                        NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w, int64_t{outer.Right} - w,
+                                       int64_t{outer.Bottom} - w),
+                        &bounds);
+    if (!pen.Dashes.empty()) {
+        ShapeFillAndRing(inner, nullptr, 0);
+        DevStrokeFigures(EllipseFigure(box), pen);
+        return true;
+    }
+    RegionObject ring(all);
+    ring.Subtract(inner);
+    ShapeFillAndRing(inner, &ring, pen.Color);
+    return true;
+}
+
+bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
+                         int32_t xEnd, int32_t yEnd) {
+    if (logging_)
+        Log("Arc", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                       std::to_string(bottom) + " " + std::to_string(xStart) + "," + std::to_string(yStart) + " " +
+                       std::to_string(xEnd) + "," + std::to_string(yEnd));
+    const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
+    if (box.IsEmpty()) return true;
+    const TPoint s = LogicalToDevice(xStart, yStart), e = LogicalToDevice(xEnd, yEnd);
+    const double cx = (box.Left + box.Right - 1) / 2.0, cy = (box.Top + box.Bottom - 1) / 2.0;
+    const double a = (box.Width() - 1) / 2.0, b = (box.Height() - 1) / 2.0;
+    // Angles as seen on the device (y down): counter-clockwise on screen.
+    const bool flip = (ScaleX() < 0) != (ScaleY() < 0);
+    double t0 = std::atan2(-(s.Y - cy) * (a > 0 ? a : 1), (s.X - cx) * (b > 0 ? b : 1));
+    double t1 = std::atan2(-(e.Y - cy) * (a > 0 ? a : 1), (e.X - cx) * (b > 0 ? b : 1));
+    if (flip) std::swap(t0, t1);
+    if (t1 <= t0) t1 += 2 * std::numbers::pi;
+    const int n = std::clamp(static_cast<int>((a + b) * (t1 - t0) / std::numbers::pi), 2, 720);
+    DeviceFigure f;
+    for (int i = 0; i <= n; ++i) {
+        const double t = t0 + (t1 - t0) * i / n;
+        f.Points.push_back(TPointF{cx + a * std::cos(t), cy - b * std::sin(t)});
+    }
+    if (flip) std::reverse(f.Points.begin(), f.Points.end());
+    if (path_.Open) {
+        AddToPath({f});
+        return true;
+    }
+    // The arc's own last point is drawn: it is not the start of a next line.
+    f.IncludeEnd = true;
+    StrokeOrRecord({f});
+    return true;
+}
+
+// ---- fills ----------------------------------------------------------------
+
+int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
+    if (logging_)
+        Log("FillRect", std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," + std::to_string(rect.Right) +
+                            "," + std::to_string(rect.Bottom) + " brush=" +
+                            (brush ? std::to_string(brush->Color) : std::string("null")));
+    COLORREF c;
+    if (!brush) return 0;
+    if (!BrushColor(brush, c)) return 1;
+    RegionObject r(LogicalToDeviceRect(rect));
+    FillRegionClipped(r, c);
+    return 1;
+}
+
+int TDeviceContext::FrameRect(const TRect& rect, HBRUSH brush) {
+    COLORREF c;
+    if (!brush) return 0;
+    if (!BrushColor(brush, c)) return 1;
+    const TRect d = LogicalToDeviceRect(rect);
+    if (d.IsEmpty()) return 1;
+    RegionObject ring(d);
+    RegionObject in(NormalizedRect(int64_t{d.Left} + 1, int64_t{d.Top} + 1, int64_t{d.Right} - 1,
+                                   int64_t{d.Bottom} - 1));
+    if (d.Width() > 2 && d.Height() > 2) ring.Subtract(in);
+    FillRegionClipped(ring, c);
+    return 1;
+}
+
+bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
+    if (logging_) Log("FillRgn", brush ? std::to_string(brush->Color) : std::string("null"));
+    if (!rgn || !brush) return false;
+    COLORREF c;
+    if (!BrushColor(brush, c)) return true;
+    // Regions are in logical units: offset (and scale) them to the device.
+    RegionObject r;
+    const TPoint o = LogicalToDevice(0, 0);
+    if (ScaleX() == 1 && ScaleY() == 1) {
+        r = *rgn;
+        r.Offset(o.X, o.Y);
+    } else {
+        for (const TRect& q : rgn->Rects()) r.UniteRect(LogicalToDeviceRect(q));
+    }
+    FillRegionClipped(r, c);
+    return true;
+}
+
+bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t height) {
+    if (!rgn || !brush || width < 0 || height < 0) return false;
+    COLORREF c;
+    if (!BrushColor(brush, c)) return true;
+    width = std::min(width, 1 << 16);
+    height = std::min(height, 1 << 16);
+    // The frame is the region minus the region shrunk by the frame sizes
+    // (an erosion done with four shifted copies).
+    RegionObject eroded(*rgn);
+    for (auto [dx, dy] : {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
+        RegionObject shifted(*rgn);
+        shifted.Offset(dx, dy);
+        eroded.Intersect(shifted);
+    }
+    RegionObject frame(*rgn);
+    frame.Subtract(eroded);
+    RegionObject r;
+    for (const TRect& q : frame.Rects()) r.UniteRect(LogicalToDeviceRect(q));
+    FillRegionClipped(r, c);
+    return true;
+}
+
+bool TDeviceContext::PaintRgn(HRGN rgn) { return FillRgn(rgn, state_.Brush); }
+
+bool TDeviceContext::InvertRect(const TRect& rect) {
+    const TRect d = LogicalToDeviceRect(rect);
+    DevPatBlt(d, DSTINVERT, 0);
+    return true;
+}
+
+bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
+    if (logging_)
+        Log("PatBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+                          std::to_string(height) + " rop=" + std::to_string(rop));
+    const TRect d = LogicalToDeviceRect(TRect{x, y, Clamp32(int64_t{x} + width), Clamp32(int64_t{y} + height)});
+    if (d.IsEmpty()) return true;
+    COLORREF brush = 0;
+    if (RopUsesPattern(rop) && !BrushColor(state_.Brush, brush)) {
+        // A hollow brush paints nothing where the pattern matters.
+        if (rop == PATCOPY) return true;
+    }
+    DevPatBlt(d, rop, brush);
+    return true;
+}
+
+bool TDeviceContext::DrawFocusRect(const TRect& rect) {
+    if (logging_)
+        Log("DrawFocusRect", std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," +
+                                 std::to_string(rect.Right) + "," + std::to_string(rect.Bottom));
+    const TRect d = LogicalToDeviceRect(rect);
+    if (d.IsEmpty()) return true;
+    DevFocusRect(d);
+    return true;
+}
+
+COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
+    const TPoint d = LogicalToDevice(x, y);
+    if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
+    DevSetPixel(d.X, d.Y, PlainColor(color));
+    return PlainColor(color);
+}
+
+COLORREF TDeviceContext::GetPixel(int32_t x, int32_t y) const {
+    const TPoint d = LogicalToDevice(x, y);
+    if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
+    return DevGetPixel(d.X, d.Y);
+}
+
+// ---- paths ----------------------------------------------------------------
+
+bool TDeviceContext::BeginPath() {
+    if (logging_) Log("BeginPath", "");
+    path_ = PathState{};
+    path_.Open = true;
+    return true;
+}
+
+bool TDeviceContext::EndPath() {
+    if (logging_) Log("EndPath", "");
+    if (!path_.Open) return false;
+    path_.Open = false;
+    path_.Done = true;
+    return true;
+}
+
+bool TDeviceContext::CloseFigure() {
+    if (logging_) Log("CloseFigure", "");
+    if (!path_.Open || path_.Figures.empty()) return false;
+    path_.Figures.back().Closed = true;
+    return true;
+}
+
+bool TDeviceContext::AbortPath() {
+    path_ = PathState{};
+    return true;
+}
+
+bool TDeviceContext::StrokePath() {
+    if (logging_) Log("StrokePath", "");
+    if (!path_.Done) return false;
+    std::vector<DeviceFigure> figs = std::move(path_.Figures);
+    path_ = PathState{};
+    std::erase_if(figs, [](const DeviceFigure& f) { return f.Points.size() < 2; });
+    bool draws = false;
+    DevicePen pen = CurrentPen(draws);
+    if (draws && !figs.empty()) {
+        // A path is stroked whole: the last point belongs to it.
+        DevStrokeFigures(figs, pen);
+    }
+    return true;
+}
+
+bool TDeviceContext::FillPath() {
+    if (logging_) Log("FillPath", "");
+    if (!path_.Done) return false;
+    std::vector<DeviceFigure> figs = std::move(path_.Figures);
+    path_ = PathState{};
+    for (DeviceFigure& f : figs) f.Closed = true;
+    std::erase_if(figs, [](const DeviceFigure& f) { return f.Points.size() < 3; });
+    COLORREF c;
+    if (!figs.empty() && BrushColor(state_.Brush, c)) DevFillFigures(figs, state_.PolyFillMode, c);
+    return true;
+}
+
+bool TDeviceContext::StrokeAndFillPath() {
+    if (!path_.Done) return false;
+    std::vector<DeviceFigure> figs = path_.Figures;
+    FillPath();
+    path_.Figures = std::move(figs);
+    path_.Done = true;
+    return StrokePath();
+}
+
+// ---- images ---------------------------------------------------------------
+
+bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget* src,
+                          const TDeviceContext* srcDc, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                          int32_t srcHeight, uint32_t rop) {
+    // Destination corners through the mapping; a negative extent mirrors.
+    const TPoint a = LogicalToDevice(x, y);
+    const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
+    BlitArgs args;
+    args.DestWidth = Clamp32(int64_t{b.X} - a.X);
+    args.DestHeight = Clamp32(int64_t{b.Y} - a.Y);
+    args.DestX = args.DestWidth < 0 ? Clamp32(int64_t{a.X} - 1) : a.X;
+    args.DestY = args.DestHeight < 0 ? Clamp32(int64_t{a.Y} - 1) : a.Y;
+    if (srcDc) {
+        const TPoint sa = srcDc->LogicalToDevice(srcX, srcY);
+        const TPoint sb = srcDc->LogicalToDevice(int64_t{srcX} + srcWidth, int64_t{srcY} + srcHeight);
+        args.SrcWidth = Clamp32(int64_t{sb.X} - sa.X);
+        args.SrcHeight = Clamp32(int64_t{sb.Y} - sa.Y);
+        args.SrcX = args.SrcWidth < 0 ? Clamp32(int64_t{sa.X} - 1) : sa.X;
+        args.SrcY = args.SrcHeight < 0 ? Clamp32(int64_t{sa.Y} - 1) : sa.Y;
+        args.Colors.SourceBkColor = PlainColor(srcDc->GetBkColor());
+    } else {
+        args.SrcX = srcX;
+        args.SrcY = srcY;
+        args.SrcWidth = srcWidth;
+        args.SrcHeight = srcHeight;
+        args.Colors.SourceBkColor = PlainColor(state_.BkColor);
+    }
+    if (args.DestWidth == 0 || args.DestHeight == 0) return true;
+    args.Rop = rop;
+    args.StretchMode = state_.StretchMode;
+    args.Colors.DestTextColor = PlainColor(state_.TextColor);
+    args.Colors.DestBkColor = PlainColor(state_.BkColor);
+    COLORREF brush = 0;
+    BrushColor(state_.Brush, brush);
+    args.Colors.BrushColor = brush;
+    if (RopUsesSource(rop) && !src) return false;
+    const TRect destBox = NormalizedRect(a.X, a.Y, b.X, b.Y);
+    if (!VisibleRegion().Intersects(destBox)) return true;
+    return DevStretchBlt(args, src);
+}
+
+bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src, int32_t srcX,
+                            int32_t srcY, uint32_t rop) {
+    if (logging_)
+        Log("BitBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+                          std::to_string(height) + " rop=" + std::to_string(rop));
+    // The source keeps its size in device pixels.
+    int32_t sw = width, sh = height;
+    if (src) {
+        const TPoint a = LogicalToDevice(x, y), b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
+        const TPoint sa = src->LogicalToDevice(srcX, srcY);
+        const TPoint sl = src->DeviceToLogical(int64_t{sa.X} + (int64_t{b.X} - a.X), int64_t{sa.Y} + (int64_t{b.Y} - a.Y));
+        sw = Clamp32(int64_t{sl.X} - srcX);
+        sh = Clamp32(int64_t{sl.Y} - srcY);
+    }
+    return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, sw, sh, rop);
+}
+
+bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src,
+                                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+    if (logging_)
+        Log("StretchBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+                              std::to_string(height) + " from " + std::to_string(srcX) + "," + std::to_string(srcY) +
+                              "," + std::to_string(srcWidth) + "," + std::to_string(srcHeight) +
+                              " rop=" + std::to_string(rop));
+    if (src && !src->Target() && RopUsesSource(rop)) return false;
+    return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+bool TDeviceContext::StretchBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
+                                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+    if (logging_)
+        Log("StretchBltFrom", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+                                  std::to_string(height) + " from " + std::to_string(srcX) + "," +
+                                  std::to_string(srcY) + "," + std::to_string(srcWidth) + "," +
+                                  std::to_string(srcHeight) + " rop=" + std::to_string(rop));
+    return Blit(x, y, width, height, &src, nullptr, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
+                                           int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                                           RasterTarget& mask, int32_t maskX, int32_t maskY) {
+    if (logging_)
+        Log("TransparentStretchBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+                                         "," + std::to_string(height));
+    const TPoint a = LogicalToDevice(x, y);
+    const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
+    BlitArgs args;
+    args.DestWidth = Clamp32(int64_t{b.X} - a.X);
+    args.DestHeight = Clamp32(int64_t{b.Y} - a.Y);
+    args.DestX = args.DestWidth < 0 ? Clamp32(int64_t{a.X} - 1) : a.X;
+    args.DestY = args.DestHeight < 0 ? Clamp32(int64_t{a.Y} - 1) : a.Y;
+    args.SrcX = srcX;
+    args.SrcY = srcY;
+    args.SrcWidth = srcWidth;
+    args.SrcHeight = srcHeight;
+    args.Colors.DestTextColor = PlainColor(state_.TextColor);
+    args.Colors.DestBkColor = PlainColor(state_.BkColor);
+    if (args.DestWidth == 0 || args.DestHeight == 0 || srcWidth == 0 || srcHeight == 0) return false;
+    if (!VisibleRegion().Intersects(NormalizedRect(a.X, a.Y, b.X, b.Y))) return true;
+    return DevTransparentBlt(args, src, mask, maskX, maskY);
+}
+
+int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
+                                  int32_t srcWidth, int32_t srcHeight, const uint8_t* bits, size_t bitsSize,
+                                  const uint8_t* info, size_t infoSize, unsigned usage, uint32_t rop) {
+    if (logging_)
+        Log("StretchDIBits", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+                                 std::to_string(height) + " from " + std::to_string(srcX) + "," +
+                                 std::to_string(srcY) + "," + std::to_string(srcWidth) + "," +
+                                 std::to_string(srcHeight) + " rop=" + std::to_string(rop));
+    if (!info || infoSize < 12 || usage != DIB_RGB_COLORS) return 0;
+    std::unique_ptr<BitmapObject> image;
+    try {
+        image = DecodeDib(info, infoSize, bits, bitsSize);
+    } catch (const Exception&) {
+        return 0;
+    }
+    if (!image || image->Width() == 0 || image->Height() == 0) return 0;
+    // Bottom-up bitmaps count source rows from the bottom.
+    bool bottomUp = true;
+    if (infoSize >= 16) {
+        const uint32_t headerSize = static_cast<uint32_t>(info[0]) | (static_cast<uint32_t>(info[1]) << 8) |
+                                    (static_cast<uint32_t>(info[2]) << 16) | (static_cast<uint32_t>(info[3]) << 24);
+        if (headerSize >= 16) {
+            const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(info[8]) | (static_cast<uint32_t>(info[9]) << 8) |
+                                                   (static_cast<uint32_t>(info[10]) << 16) |
+                                                   (static_cast<uint32_t>(info[11]) << 24));
+            bottomUp = h > 0;
+        }
+    }
+    const int32_t top = bottomUp ? Clamp32(int64_t{image->Height()} - srcY - srcHeight) : srcY;
+    if (!Blit(x, y, width, height, image.get(), nullptr, srcX, top, srcWidth, srcHeight, rop)) return 0;
+    return image->Height();
+}
+
+} // namespace orvane

@@ -1,0 +1,69 @@
+// A device context over a pixel store (a window's backing store, an
+// off-screen bitmap, a memory context with a bitmap selected). Every pixel
+// rule is our own: pixel-centre shapes, Bresenham lines without the end
+// pixel, pen raster operations (SetROP2), focus rectangles by inversion,
+// glyph coverage blended in the text colour, and the blits of pixel_ops.
+#pragma once
+
+#include "platform/graphics/device_context.h"
+
+namespace orvane {
+
+class RasterContext : public TDeviceContext {
+public:
+    // target may be nullptr: the context then draws nowhere until a bitmap
+    // is selected into it (a memory context). The target is not owned.
+    explicit RasterContext(RasterTarget* target = nullptr);
+    ~RasterContext() override;
+
+    Kind ContextKind() const override { return Kind::Raster; }
+    RasterTarget* Target() override { return target_; }
+    // Retargets (the clip and the rest of the state stay). Device caps follow
+    // the new target's size and depth.
+    void SetTarget(RasterTarget* target);
+
+protected:
+    TRect DeviceBounds() const override;
+    void DevFillRegion(const RegionObject& region, COLORREF color) override;
+    void DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) override;
+    void DevStrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen) override;
+    void DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) override;
+    void DevFocusRect(const TRect& rect) override;
+    void DevText(const DeviceTextRun& run, const TRect* clip) override;
+    bool DevStretchBlt(const BlitArgs& args, RasterTarget* src) override;
+    bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
+                           int32_t maskY) override;
+    COLORREF DevGetPixel(int32_t x, int32_t y) const override;
+    void DevSetPixel(int32_t x, int32_t y, COLORREF color) override;
+    bool SelectBitmap(BitmapObject* bitmap) override;
+
+private:
+    void UpdateCaps();
+    // Applies the pen raster operation to one pixel value (0x00RRGGBB).
+    uint32_t Mix(uint32_t dest, uint32_t pen) const;
+    void PlotCosmetic(const std::vector<DeviceFigure>& figures, const DevicePen& pen, const RegionObject& visible);
+    void StrokeWide(const std::vector<DeviceFigure>& figures, const DevicePen& pen, const RegionObject& visible);
+
+    RasterTarget* target_ = nullptr;
+};
+
+// A 32-bit pixel store of its own (tests, off-screen scratch surfaces).
+// Pixels start white.
+class PixelBuffer : public RasterTarget {
+public:
+    PixelBuffer(int32_t width, int32_t height, uint32_t fill = 0xFFFFFF);
+    int32_t TargetWidth() const override { return width_; }
+    int32_t TargetHeight() const override { return height_; }
+    uint32_t* Row32(int32_t y) override;
+    COLORREF GetPixel(int32_t x, int32_t y) const override;
+    void SetPixel(int32_t x, int32_t y, COLORREF color) override;
+    int BitsPerPixel() const override { return 32; }
+    // 0x00RRGGBB of a pixel (0 outside).
+    uint32_t At(int32_t x, int32_t y) const;
+
+private:
+    int32_t width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
+} // namespace orvane

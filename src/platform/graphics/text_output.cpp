@@ -1,0 +1,328 @@
+// Text on a device context: measuring from the font's logical advances,
+// alignment, character extra, justification, background cells and
+// decorations. The kinds of context only place the glyphs they are given.
+#include "platform/graphics/device_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/base/code_page.h"
+#include "platform/base/exceptions.h"
+
+namespace orvane {
+
+namespace {
+
+// Longer texts are refused rather than measured: no line of a document
+// comes near this, and it keeps every sum well inside 64 bits.
+constexpr int MaxTextUnits = 1 << 24;
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+} // namespace
+
+int CharsetCodePage(uint8_t charset) {
+    switch (charset) {
+    case ANSI_CHARSET: return 1252;
+    case DEFAULT_CHARSET: return CP_ACP;
+    case SYMBOL_CHARSET: return 1252;
+    case MAC_CHARSET: return 10000;
+    case SHIFTJIS_CHARSET: return 932;
+    case HANGEUL_CHARSET: return 949;
+    case JOHAB_CHARSET: return 1361;
+    case GB2312_CHARSET: return 936;
+    case CHINESEBIG5_CHARSET: return 950;
+    case GREEK_CHARSET: return 1253;
+    case TURKISH_CHARSET: return 1254;
+    case VIETNAMESE_CHARSET: return 1258;
+    case HEBREW_CHARSET: return 1255;
+    case ARABIC_CHARSET: return 1256;
+    case BALTIC_CHARSET: return 1257;
+    case RUSSIAN_CHARSET: return 1251;
+    case THAI_CHARSET: return 874;
+    case EASTEUROPE_CHARSET: return 1250;
+    case OEM_CHARSET: return 437;
+    default: return CP_ACP;
+    }
+}
+
+const RealizedFont& TDeviceContext::Realized() const {
+    auto& s = const_cast<State&>(state_);
+    if (!s.Realized) s.Realized = RealizeFont(s.FontDesc);
+    if (!s.Realized) throw EInvalidGraphicOperation("No font could be realised");
+    return *s.Realized;
+}
+
+const RealizedFont& TDeviceContext::Font() const { return Realized(); }
+
+int TDeviceContext::FontCodePage() const {
+    uint8_t cs = state_.FontDesc.CharSet;
+    if (cs == DEFAULT_CHARSET) cs = Realized().Metrics().tmCharSet;
+    return CharsetCodePage(cs);
+}
+
+std::string TDeviceContext::GetTextFace() const { return Realized().FamilyName(); }
+
+uint32_t TDeviceContext::SetTextAlign(uint32_t align) {
+    if (logging_) Log("SetTextAlign", std::to_string(align));
+    const uint32_t old = state_.TextAlign;
+    state_.TextAlign = align;
+    return old;
+}
+
+int TDeviceContext::SetTextCharacterExtra(int extra) {
+    if (logging_) Log("SetTextCharacterExtra", std::to_string(extra));
+    const int old = state_.CharExtra;
+    // Bounded so that a text's sum cannot overflow.
+    state_.CharExtra = std::clamp(extra, -(1 << 20), 1 << 20);
+    return old;
+}
+
+bool TDeviceContext::SetTextJustification(int extra, int count) {
+    if (logging_) Log("SetTextJustification", std::to_string(extra) + "," + std::to_string(count));
+    if (count < 0) return false;
+    if (count == 0) {
+        state_.JustExtra = 0;
+        state_.JustCount = 0;
+        return true;
+    }
+    state_.JustExtra = std::clamp(extra, -(1 << 28), 1 << 28);
+    state_.JustCount = count;
+    return true;
+}
+
+void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>& out) const {
+    const RealizedFont& f = Realized();
+    out.resize(static_cast<size_t>(count));
+    const int extra = state_.CharExtra;
+    const int jCount = state_.JustCount;
+    const int jEach = jCount > 0 ? state_.JustExtra / jCount : 0;
+    int jRemainder = jCount > 0 ? state_.JustExtra % jCount : 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t u = text[i];
+        int w = f.Advance(u);
+        // The second unit of a pair belongs to the character before it.
+        const bool trail = IsLow(u) && i > 0 && IsHigh(text[i - 1]);
+        if (!trail) w += extra;
+        if (u == u' ' && jCount > 0) {
+            w += jEach;
+            if (jRemainder > 0) {
+                ++w;
+                --jRemainder;
+            } else if (jRemainder < 0) {
+                --w;
+                ++jRemainder;
+            }
+        }
+        out[static_cast<size_t>(i)] = w;
+    }
+}
+
+bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSize* size) const {
+    if (!size || count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
+    const TTextMetric& tm = Realized().Metrics();
+    std::vector<int> adv;
+    Advances(text, count, adv);
+    int64_t sum = 0;
+    for (int w : adv) sum += w;
+    *size = TSize{Clamp32(sum), count > 0 ? tm.tmHeight : 0};
+    if (count == 0) *size = TSize{0, tm.tmHeight};
+    return true;
+}
+
+bool TDeviceContext::GetTextExtentPoint32A(const char* text, int count, TSize* size) const {
+    if (!size || count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
+    const std::u16string w = MultiByteToWide(FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+    return GetTextExtentPoint32W(w.data(), static_cast<int>(w.size()), size);
+}
+
+bool TDeviceContext::GetTextExtentExPointW(const char16_t* text, int count, int maxExtent, int* fit, int* dx,
+                                           TSize* size) const {
+    if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
+    const TTextMetric& tm = Realized().Metrics();
+    std::vector<int> adv;
+    Advances(text, count, adv);
+    int64_t sum = 0;
+    int fitted = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += adv[static_cast<size_t>(i)];
+        const int32_t cum = Clamp32(sum);
+        if (dx) dx[i] = cum;
+        if (maxExtent > 0 && cum <= maxExtent && fitted == i) fitted = i + 1;
+    }
+    if (fit) *fit = fitted;
+    if (size) *size = TSize{Clamp32(sum), tm.tmHeight};
+    return true;
+}
+
+bool TDeviceContext::GetTextMetrics(TTextMetric* tm) const {
+    if (!tm) return false;
+    *tm = Realized().Metrics();
+    return true;
+}
+
+bool TDeviceContext::GetCharWidth32W(char16_t first, char16_t last, int* widths) const {
+    if (!widths || last < first) return false;
+    const RealizedFont& f = Realized();
+    for (uint32_t c = first; c <= last; ++c) widths[c - first] = f.Advance(static_cast<char16_t>(c));
+    return true;
+}
+
+bool TDeviceContext::TextOutW(int32_t x, int32_t y, const char16_t* text, int count) {
+    return ExtTextOutW(x, y, 0, nullptr, text, count, nullptr);
+}
+
+bool TDeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
+                                 int count, const int* dx) {
+    if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
+    const std::u16string_view s(text ? text : u"", static_cast<size_t>(count));
+    if (logging_) {
+        std::string a = std::to_string(x) + "," + std::to_string(y) + " opt=" + std::to_string(options);
+        if (rect)
+            a += " rect=" + std::to_string(rect->Left) + "," + std::to_string(rect->Top) + "," +
+                 std::to_string(rect->Right) + "," + std::to_string(rect->Bottom);
+        Log("ExtTextOutW", a, s);
+    }
+    return DrawText(x, y, options, rect, s, dx);
+}
+
+bool TDeviceContext::TextOutA(int32_t x, int32_t y, const char* text, int count) {
+    return ExtTextOutA(x, y, 0, nullptr, text, count, nullptr);
+}
+
+bool TDeviceContext::ExtTextOutA(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char* text,
+                                 int count, const int* dx) {
+    if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
+    const TWideWithOffsets w =
+        MultiByteToWideWithOffsets(FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+    std::vector<int> unitDx;
+    if (dx) {
+        // Byte advances become unit advances: a character's bytes add up on
+        // its first unit.
+        unitDx.assign(w.Text.size(), 0);
+        for (size_t i = 0; i < w.Text.size(); ++i) {
+            if (i > 0 && w.Offsets[i] == w.Offsets[i - 1]) continue;
+            const int32_t from = w.Offsets[i];
+            int32_t to = count;
+            for (size_t k = i + 1; k < w.Text.size(); ++k)
+                if (w.Offsets[k] != from) {
+                    to = w.Offsets[k];
+                    break;
+                }
+            int64_t sum = 0;
+            for (int32_t b = from; b < to && b < count; ++b) sum += dx[b];
+            unitDx[i] = Clamp32(sum);
+        }
+    }
+    if (logging_) {
+        std::string a = std::to_string(x) + "," + std::to_string(y) + " opt=" + std::to_string(options);
+        Log("ExtTextOutA", a, w.Text);
+    }
+    return DrawText(x, y, options, rect, w.Text, dx ? unitDx.data() : nullptr);
+}
+
+bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
+                              const int* dx) {
+    const RealizedFont& f = Realized();
+    const TTextMetric& tm = f.Metrics();
+    const int count = static_cast<int>(text.size());
+    std::vector<int> adv;
+    if (dx) adv.assign(dx, dx + count);
+    else Advances(text.data(), count, adv);
+    int64_t width = 0;
+    for (int w : adv) width += w;
+
+    const uint32_t align = state_.TextAlign;
+    int64_t rx = x, ry = y;
+    if (align & TA_UPDATECP) {
+        rx = state_.Pos.X;
+        ry = state_.Pos.Y;
+    }
+    int64_t x0 = rx;
+    switch (align & TA_HORIZONTAL_MASK) {
+    case TA_RIGHT: x0 = rx - width; break;
+    case TA_CENTER: x0 = rx - width / 2; break;
+    default: break;
+    }
+    int64_t baseline = ry + tm.tmAscent;
+    switch (align & TA_VERTICAL_MASK) {
+    case TA_BASELINE: baseline = ry; break;
+    case TA_BOTTOM: baseline = ry - tm.tmDescent; break;
+    default: break;
+    }
+    if (align & TA_UPDATECP) {
+        switch (align & TA_HORIZONTAL_MASK) {
+        case TA_RIGHT: state_.Pos.X = Clamp32(rx - width); break;
+        case TA_CENTER: break;
+        default: state_.Pos.X = Clamp32(rx + width); break;
+        }
+    }
+
+    TRect devRect;
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    if (rect) devRect = LogicalToDeviceRect(*rect);
+    const COLORREF bk = PlainColor(state_.BkColor);
+    if (rect && (options & ETO_OPAQUE)) {
+        RegionObject r(devRect);
+        FillRegionClipped(r, bk);
+    }
+    auto fillLogical = [&](int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c) {
+        const TPoint a = LogicalToDevice(l, t), z = LogicalToDevice(r, b);
+        RegionObject reg(NormalizedRect(a.X, a.Y, z.X, z.Y));
+        if (clipped) reg.IntersectRect(devRect);
+        FillRegionClipped(reg, c);
+    };
+    if (state_.BkMode == OPAQUE && count > 0)
+        fillLogical(x0, baseline - tm.tmAscent, x0 + width, baseline + tm.tmDescent, bk);
+    if (count == 0) return true;
+
+    // Glyphs at their logical pen positions, mapped (unrounded) to the device.
+    DeviceTextRun run;
+    run.Color = PlainColor(state_.TextColor);
+    const double sx = ScaleX(), sy = ScaleY();
+    run.PixelsPerEm = f.EmSize() * std::fabs(sy);
+    run.HorizontalStretch = sy != 0 ? std::fabs(sx / sy) : 1;
+    const State& s = state_;
+    const double devBaseline = s.ViewportOrg.Y + static_cast<double>(baseline - s.WindowOrg.Y) * sy;
+    int64_t pen = x0;
+    run.Glyphs.reserve(text.size());
+    for (int i = 0; i < count; ++i) {
+        const char16_t u = text[static_cast<size_t>(i)];
+        char32_t cp = u;
+        if (IsHigh(u) && i + 1 < count && IsLow(text[static_cast<size_t>(i) + 1]))
+            cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[static_cast<size_t>(i) + 1] - 0xDC00);
+        const bool trail = IsLow(u) && i > 0 && IsHigh(text[static_cast<size_t>(i) - 1]);
+        if (!trail && u != u' ' && u >= 0x20) {
+            DeviceGlyph g;
+            g.Glyph = f.Glyph(cp);
+            g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
+            g.Y = devBaseline;
+            if (g.Glyph.Face) run.Glyphs.push_back(g);
+        }
+        pen += adv[static_cast<size_t>(i)];
+    }
+    if (!run.Glyphs.empty() && run.PixelsPerEm > 0 && run.PixelsPerEm < 1 << 16) {
+        const TRect* clip = clipped ? &devRect : nullptr;
+        DevText(run, clip);
+    }
+    // Decorations across the whole advance, extra and justification included.
+    const COLORREF tc = PlainColor(state_.TextColor);
+    if (s.FontDesc.Underline) {
+        const int64_t top = baseline + f.UnderlinePosition();
+        fillLogical(x0, top, x0 + width, top + std::max(1, f.UnderlineThickness()), tc);
+    }
+    if (s.FontDesc.StrikeOut) {
+        const int64_t top = baseline - f.StrikeOutPosition();
+        fillLogical(x0, top, x0 + width, top + std::max(1, f.StrikeOutThickness()), tc);
+    }
+    return true;
+}
+
+} // namespace orvane
