@@ -284,15 +284,18 @@ TEST(FontAdvances, SameRequestSameObjectAndSameWidths) {
 }
 
 TEST(FontAdvances, SurrogatePairsPutTheWholeAdvanceOnTheFirstUnit) {
-    auto font = RealizeFont(Request("DejaVu Sans", -16));
-    // U+1D11E (musical symbol G clef) is not installed here; the pair still
-    // measures as one missing character, never as two.
-    std::u16string text = u"a\U0001D11Eb";
+    auto font = RealizeFont(Request("Arial", -16));
+    // U+1F0A1 (a playing card) is not in Liberation Sans but in DejaVu Sans:
+    // the pair measures as that one glyph, the second unit as nothing.
+    std::u16string text = u"a\U0001F0A1b";
     ASSERT_EQ(text.size(), 4u);
+    GlyphRef card = font->Glyph(0x1F0A1);
+    ASSERT_NE(card.Index, 0u);
+    EXPECT_NE(card.Face, font->Glyph(U'a').Face);
     std::vector<int32_t> w(text.size());
     font->Advances(text, w.data());
     EXPECT_EQ(w[0], font->Advance(u'a'));
-    EXPECT_EQ(w[1], font->Glyph(U'\U0001D11E').Advance);
+    EXPECT_EQ(w[1], card.Advance);
     EXPECT_GT(w[1], 0);
     EXPECT_EQ(w[2], 0);
     EXPECT_EQ(w[3], font->Advance(u'b'));
