@@ -69,9 +69,21 @@ void DrawStep(TDeviceContext& dc, const TBorderStep& step) {
         FillRegionWith(dc, outer, step.Color);
         break;
     }
-    case TBorderStep::Band:
-        FillRegionWith(dc, CreatePolygonRgn(step.Points.data(), 4, ALTERNATE), step.Color);
+    case TBorderStep::Band: {
+        // Filled as a polygon with no outline rather than through a region:
+        // the context cuts it to what it can show, so a band millions of
+        // pixels long costs no more than the visible part, and a scaled
+        // mapping keeps the mitred edges straight.
+        const int oldMode = dc.SetPolyFillMode(ALTERNATE);
+        {
+            TSelected brush(dc, CreateSolidBrush(step.Color));
+            const HGDIOBJ oldPen = dc.SelectObject(GetStockObject(NULL_PEN));
+            dc.Polygon(step.Points.data(), 4);
+            if (oldPen) dc.SelectObject(oldPen);
+        }
+        dc.SetPolyFillMode(oldMode);
         break;
+    }
     case TBorderStep::Line: {
         TSelected pen(dc, CreatePen(PS_SOLID, 1, step.Color));
         dc.MoveToEx(step.Points[0].X, step.Points[0].Y);
