@@ -69,16 +69,16 @@ using TBoxValues = std::array<int32_t, BoxValueCount>;
 
 // Alignment codes of HTML ALIGN and VALIGN values.
 enum AlignCode : uint8_t {
-    alNone = 0,
-    alTop = 1,
-    alMiddle = 2,
-    alBaseline = 3,
-    alBottom = 4,
-    alLeft = 5,
-    alRight = 6,
-    alJustify = 7,
-    alSub = 8,
-    alSuper = 9,
+    acNone = 0,
+    acTop = 1,
+    acMiddle = 2,
+    acBaseline = 3,
+    acBottom = 4,
+    acLeft = 5,
+    acRight = 6,
+    acJustify = 7,
+    acSub = 8,
+    acSuper = 9,
 };
 
 // The screen's pixels per inch, read at every call.
@@ -89,7 +89,7 @@ int ScreenPixelsPerInch();
 long double DefaultPointSize();
 void SetDefaultPointSize(long double points);
 
-// Alignment code of an ALIGN or VALIGN value (any case); alNone when unknown.
+// Alignment code of an ALIGN or VALIGN value (any case); acNone when unknown.
 uint8_t AlignFromKeyword(std::string_view text);
 
 // A font-size value (length, percentage or keyword) in points; not rounded.

@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class TCanvas;
+class TDeviceContext;
 
 class TMyFont : public TFont {
 public:
@@ -27,8 +27,8 @@ public:
     // assignment takes name, size, style, colour and character set.
     void Assign(const TFont& source) override;
 
-    // The canvas takes the font, then the character extra.
-    void SelectInto(TCanvas& canvas) const;
+    // The context takes the font, then the character extra.
+    void SelectInto(TDeviceContext& dc) const;
 
     TColor BackgroundColor = 0;
     int32_t tmHeight = 0;

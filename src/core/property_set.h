@@ -178,6 +178,10 @@ public:
     // Declarations of a STYLE attribute (the style list has its own twin).
     void SetPropertyByName(std::string_view name, const std::string& value);
     void SetPropertyByIndex(int index, const std::string& value);
+    // The store rules both setters share. colorFallback is what color takes
+    // when the text is no colour (null: color is left alone). True when
+    // color received a parsed colour (returned in parsed).
+    bool StoreValue(int index, const std::string& value, const TColor* colorFallback, TColor& parsed);
 
     // Computed accessors; a value of an unexpected kind gives the neutral
     // answer.

@@ -1,0 +1,190 @@
+#include "core/font_info.h"
+
+#include <algorithm>
+
+#include "core/css_values.h"
+#include "core/property_set.h"
+#include "core/property_stack.h"
+#include "platform/base/numeric.h"
+#include "platform/base/strings.h"
+#include "platform/graphics/device_context.h"
+#include "platform/graphics/font_engine.h"
+
+namespace orvane {
+
+namespace {
+
+// Sizes from documents are bounded before they reach the font mapper.
+constexpr int32_t kMaxFontHeight = 8192;
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+bool WeightIsBold(const Variant& weight) {
+    const std::string s = weight.AsString();
+    if (s.find("bold") != std::string::npos) return true;
+    int32_t n = 0;
+    return TryStrToInt(s, n) && n >= 600;
+}
+
+} // namespace
+
+void TMyFont::Assign(const TFont& source) {
+    if (const auto* my = dynamic_cast<const TMyFont*>(&source)) {
+        BackgroundColor = my->BackgroundColor;
+        tmHeight = my->tmHeight;
+        tmDescent = my->tmDescent;
+        tmExternalLeading = my->tmExternalLeading;
+        tmAveCharWidth = my->tmAveCharWidth;
+        tmMaxCharWidth = my->tmMaxCharWidth;
+        tmCharset = my->tmCharset;
+        CharExtra = my->CharExtra;
+    }
+    TFont::Assign(source);
+}
+
+void TMyFont::SelectInto(TDeviceContext& dc) const {
+    dc.SelectObject(Handle());
+    dc.SetTextCharacterExtra(CharExtra);
+}
+
+bool ResolveFontFamily(std::string_view familyList, std::string& result) {
+    std::string rest(familyList);
+    while (true) {
+        std::string name;
+        const size_t comma = rest.find(',');
+        if (comma == std::string::npos) {
+            name = Trim(rest);
+            rest.clear();
+        } else {
+            name = Trim(rest.substr(0, comma));
+            rest.erase(0, comma + 1);
+        }
+        if (const char* font = GenericFamilyFont(name)) name = font;
+        if (!name.empty() && IsQuote(name.back())) name.pop_back();
+        if (!name.empty() && IsQuote(name.front())) name.erase(0, 1);
+        if (name.empty()) return false;
+        if (IsFontInstalled(name)) {
+            result = name;
+            return true;
+        }
+        if (comma == std::string::npos) return false;
+    }
+}
+
+void TProperties::FillFontInfo(ThtFontInfo& info) const {
+    info.Background = TextBackground;
+    info.Color = Values[piColor].AsInteger();
+    TFontStyles style;
+    if (WeightIsBold(Values[piFontWeight])) style.Include(fsBold);
+    const std::string fontStyle = Values[piFontStyle].AsString();
+    if (fontStyle == "italic" || fontStyle == "oblique") style.Include(fsItalic);
+    const std::string decoration = Values[piTextDecoration].AsString();
+    if (decoration == "underline")
+        style.Include(fsUnderline);
+    else if (decoration == "line-through")
+        style.Include(fsStrikeOut);
+    info.Style = style;
+    info.SizePoints = Values[piFontSize].AsDouble();
+    info.Charset = Charset;
+    info.LetterSpacing = Values[piLetterSpacing];
+    ResolveFontFamily(Values[piFontFamily].AsString(), info.FontName);
+}
+
+std::unique_ptr<TMyFont> TProperties::CreateFontCopy() {
+    if (!Font) {
+        ThtFontInfo info;
+        FillFontInfo(info);
+        auto font = std::make_unique<TMyFont>();
+        const int ppi = ScreenPixelsPerInch();
+        font->SetPixelsPerInch(ppi);
+        font->SetName(info.FontName);
+        const int32_t height = -Round(static_cast<long double>(ppi) * static_cast<long double>(info.SizePoints) / 72.0L);
+        font->SetHeight(std::clamp(height, -kMaxFontHeight, kMaxFontHeight));
+        font->SetStyle(info.Style);
+        font->BackgroundColor = info.Background;
+        font->SetColor(info.Color);
+        font->SetCharset(info.Charset);
+
+        // A symbol face keeps its own character set whatever the element's is.
+        const TFontCharset wanted = font->Charset();
+        font->SetCharset(DEFAULT_CHARSET);
+        TTextMetric tm = font->Realized()->Metrics();
+        font->SetCharset(tm.tmCharSet == SYMBOL_CHARSET ? TFontCharset{SYMBOL_CHARSET} : wanted);
+        if (font->Charset() != DEFAULT_CHARSET) tm = font->Realized()->Metrics();
+
+        EmPixels = tm.tmHeight - tm.tmInternalLeading;
+        ExPixels = EmPixels / 2;
+        font->tmHeight = tm.tmHeight;
+        font->tmDescent = tm.tmDescent;
+        font->tmExternalLeading = tm.tmExternalLeading;
+        font->tmAveCharWidth = tm.tmAveCharWidth;
+        font->tmMaxCharWidth = tm.tmMaxCharWidth;
+        font->tmCharset = tm.tmCharSet;
+
+        const Variant& spacing = info.LetterSpacing;
+        if (spacing.VarType() == TVarType::varInteger)
+            font->CharExtra = spacing.AsInteger();
+        else if (spacing.VarType() == TVarType::varString)
+            font->CharExtra = spacing.AsString() == "normal"
+                                  ? 0
+                                  : LengthToPixels(spacing.AsString(), false, EmPixels, EmPixels, ExPixels, 0);
+        else
+            font->CharExtra = 0;
+        Font = std::move(font);
+    }
+    auto copy = std::make_unique<TMyFont>();
+    copy->SetPixelsPerInch(Font->PixelsPerInch());
+    copy->Assign(*Font);
+    return copy;
+}
+
+void TProperties::CopyFontInfosTo(TFontInfoArray& target) const {
+    if (LinkFonts) target.CopyFrom(*LinkFonts);
+}
+
+void TProperties::BuildLinkFontInfos(TStyleList* styles, TPropStack& stack, int stackIndex) {
+    if (!LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>();
+    TakeBackgroundColor();
+    FillFontInfo(LinkFonts->Ar[lfLink]);
+    if (stackIndex < 0 || stackIndex >= stack.Count() || stack.ItemAt(stackIndex) != this) {
+        // Not on the stack where the caller says: no states to compute.
+        for (int state = lfVisited; state <= lfVisitedHover; ++state) LinkFonts->Ar[state] = LinkFonts->Ar[lfLink];
+        return;
+    }
+
+    const int before = stack.Count();
+    // The temporary state entries go again whatever happens while they exist.
+    struct Cleanup {
+        TPropStack& Stack;
+        int Index;
+        int Count;
+        ~Cleanup() {
+            while (Stack.Count() > Count) Stack.DeleteAt(Index);
+        }
+    } cleanup{stack, stackIndex + 1, before};
+
+    // Descendant selectors of every state see the link's own ancestors, not
+    // the state entries nor the entries above the link (during a refresh
+    // those are still on the stack).
+    const int ancestorTop = stackIndex - 1;
+    auto pushState = [&](int at, const char* pseudo) -> TProperties& {
+        auto entry = std::make_unique<TProperties>();
+        TProperties* raw = entry.get();
+        stack.Insert(at, std::move(entry));
+        raw->InheritFrom(*stack.ItemAt(at - 1));
+        raw->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle, InlineStyle);
+        raw->TakeBackgroundColor();
+        return *raw;
+    };
+
+    pushState(stackIndex + 1, "visited").FillFontInfo(LinkFonts->Ar[lfVisited]);
+    pushState(stackIndex + 2, "hover").FillFontInfo(LinkFonts->Ar[lfVisitedHover]);
+    stack.DeleteAt(stackIndex + 2);
+    stack.DeleteAt(stackIndex + 1);
+    pushState(stackIndex + 1, "hover").FillFontInfo(LinkFonts->Ar[lfHover]);
+    stack.DeleteAt(stackIndex + 1);
+}
+
+} // namespace orvane

@@ -1,0 +1,382 @@
+#include "core/style_sheet.h"
+
+#include <algorithm>
+
+#include "core/document_access.h"
+#include "core/font_info.h"
+#include "core/property_stack.h"
+#include "platform/base/strings.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int32_t kFirstSequence = 10;
+constexpr size_t kMaxKeyParts = 10;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+TSelectorPart SplitSimpleSelector(std::string text) {
+    TSelectorPart part;
+    size_t at = text.find(':');
+    if (at != std::string::npos) {
+        part.Pseudo = text.substr(at + 1);
+        text.erase(at);
+    }
+    at = text.find('#');
+    if (at != std::string::npos) {
+        part.Id = text.substr(at + 1);
+        text.erase(at);
+    }
+    at = text.find('.');
+    if (at != std::string::npos) {
+        part.Class = text.substr(at + 1);
+        text.erase(at);
+    }
+    part.Tag = std::move(text);
+    return part;
+}
+
+bool PieceMatches(const std::string& piece, const std::string& value) {
+    return piece.empty() || piece == value;
+}
+
+bool PartMatches(const TSelectorPart& part, const TProperties& entry) {
+    return !part.Dead && PieceMatches(part.Tag, entry.ElemTag) && PieceMatches(part.Class, entry.ElemClass) &&
+           PieceMatches(part.Id, entry.ElemId) && PieceMatches(part.Pseudo, entry.ElemPseudo);
+}
+
+bool IsNumber(const Variant& v) {
+    return v.VarType() == TVarType::varInteger || v.VarType() == TVarType::varDouble;
+}
+
+// One rule merged into an element, value by value; the element's link fonts
+// follow the font and colour values.
+void MergeRuleInto(const TProperties& rule, TProperties& element) {
+    for (int i = 0; i < PropertyCount; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const Variant& v = rule.Values[k];
+        if (v.IsEmpty() || v.IsNull()) continue;
+        switch (i) {
+        case piFontFamily:
+        case piFontSize:
+        case piFontStyle:
+        case piFontWeight:
+        case piTextDecoration:
+        case piLetterSpacing:
+        case piColor:
+        case piBackgroundColor: {
+            element.SetByRule[k] = true;
+            element.Values[k] = v;
+            if (!element.HasLinkFonts || !element.LinkFonts) break;
+            const std::string text = v.AsString();
+            for (ThtFontInfo& info : element.LinkFonts->Ar) {
+                switch (i) {
+                case piFontFamily: ResolveFontFamily(text, info.FontName); break;
+                case piFontSize:
+                    // Sizes of the built-in sheet are points already.
+                    info.SizePoints = IsNumber(v) ? v.AsDouble()
+                                                  : static_cast<double>(FontSizeToPoints(text, info.SizePoints));
+                    break;
+                case piFontStyle:
+                    if (text == "italic" || text == "oblique")
+                        info.Style.Include(fsItalic);
+                    else if (text == "normal")
+                        info.Style.Exclude(fsItalic);
+                    break;
+                case piFontWeight: {
+                    int32_t n = 0;
+                    if (text.find("bold") != std::string::npos)
+                        info.Style.Include(fsBold);
+                    else if (text.find("normal") != std::string::npos)
+                        info.Style.Exclude(fsBold);
+                    else if (TryStrToInt(text, n) && n >= 600)
+                        info.Style.Include(fsBold);
+                    break;
+                }
+                case piTextDecoration:
+                    if (text == "underline")
+                        info.Style.Include(fsUnderline);
+                    else if (text == "line-through")
+                        info.Style.Include(fsStrikeOut);
+                    else if (text == "none")
+                        info.Style.Exclude(fsUnderline).Exclude(fsStrikeOut);
+                    break;
+                case piLetterSpacing: info.LetterSpacing = v; break;
+                case piColor: info.Color = v.AsInteger(); break;
+                case piBackgroundColor: info.Background = v.AsInteger(); break;
+                default: break;
+                }
+            }
+            break;
+        }
+        default:
+            if (i >= piMarginTop && i <= piLeft && v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue)
+                break;
+            element.SetByRule[k] = true;
+            element.Values[k] = v;
+            break;
+        }
+    }
+}
+
+void MergeRulesWithKey(const TStyleList& styles, const std::string& key, TProperties& element) {
+    int index = 0;
+    if (!styles.Find(key, index)) return;
+    MergeRuleInto(*styles.Entry(index), element);
+    for (++index; index < styles.Count() && styles.Strings(index) == key; ++index)
+        MergeRuleInto(*styles.Entry(index), element);
+}
+
+struct CascadeRequest {
+    const TStyleList& Styles;
+    TPropStack& Stack;
+    int AncestorTop;
+    const std::string& Tag;
+    const std::string& Class;
+    const std::string& Id;
+    const std::string& Pseudo;
+};
+
+// Whether the scan goes on past the key at position; a matching rule is
+// collected for merging.
+bool MatchDescendantRule(const CascadeRequest& request, int position,
+                         std::vector<std::pair<int64_t, const TProperties*>>& matches) {
+    const std::string& key = request.Styles.Strings(position);
+    const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
+    if (parts.empty()) return false;
+    const TSelectorPart& subject = parts[0];
+    if (!(subject.Tag == request.Tag || subject.Class == request.Class || subject.Pseudo == request.Pseudo))
+        return false;
+    if (parts.size() == 1) return true;
+    if (subject.Dead || !(PieceMatches(subject.Tag, request.Tag) && PieceMatches(subject.Class, request.Class) &&
+                          PieceMatches(subject.Id, request.Id) && PieceMatches(subject.Pseudo, request.Pseudo)))
+        return true;
+    size_t k = 1;
+    const int top = std::min(request.AncestorTop, request.Stack.Count() - 1);
+    // The root (index 0) holds the document's defaults, not an element.
+    for (int i = top; i >= 1 && k < parts.size(); --i) {
+        if (!PartMatches(parts[k], *request.Stack.ItemAt(i))) continue;
+        if (k == parts.size() - 1) matches.emplace_back(DescendantSequence(key), request.Styles.Entry(position));
+        ++k;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<TSelectorPart> SplitSelectorKey(std::string_view key) {
+    std::vector<std::string> texts;
+    std::string rest(key);
+    while (texts.size() < kMaxKeyParts - 1) {
+        const size_t space = rest.find(' ');
+        if (space == std::string::npos) break;
+        texts.push_back(rest.substr(0, space));
+        rest = Trim(rest.substr(space + 1));
+    }
+    if (!rest.empty() || texts.empty()) texts.push_back(rest);
+
+    std::vector<TSelectorPart> parts;
+    parts.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::string text = texts[i];
+        bool dead = false;
+        if (i == 1) {
+            size_t digits = 0;
+            while (digits < text.size() && IsDigit(text[digits])) ++digits;
+            text.erase(0, digits);
+            // An ancestor written as digits ("12 p") is gone with the count
+            // and sequence number; such a rule matches nothing.
+            dead = text.empty();
+        }
+        TSelectorPart part = SplitSimpleSelector(std::move(text));
+        part.Dead = dead;
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+int64_t DescendantSequence(std::string_view key) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < key.size()) {
+        while (at < key.size() && key[at] == ' ') ++at;
+        const size_t start = at;
+        while (at < key.size() && key[at] != ' ') ++at;
+        if (at > start) words.push_back(key.substr(start, at - start));
+    }
+    if (words.size() < 2) return 0;
+    const std::string count = std::to_string(words.size() - 1);
+    std::string_view digits = words[1];
+    size_t n = 0;
+    while (n < digits.size() && IsDigit(digits[n])) ++n;
+    digits = digits.substr(0, n);
+    if (digits.size() <= count.size() || digits.substr(0, count.size()) != count) return 0;
+    digits.remove_prefix(count.size());
+    if (digits.size() > 18) return INT64_MAX;
+    int64_t sequence = 0;
+    for (char c : digits) sequence = sequence * 10 + (c - '0');
+    return sequence;
+}
+
+TStyleList::TStyleList(TDocumentAccess* document) : document_(document) {
+    SetOwnsObjects(true);
+    SetSorted(true);
+    SetDuplicates(TDuplicates::dupAccept);
+}
+
+TStyleList::~TStyleList() {
+    defaultEntry_ = nullptr;
+}
+
+void TStyleList::Clear() {
+    defaultEntry_ = nullptr;
+    TStringList::Clear();
+    sequenceCounter_ = kFirstSequence;
+}
+
+void TStyleList::Delete(int index) {
+    if (index >= 0 && index < Count() && Objects(index) == defaultEntry_) defaultEntry_ = nullptr;
+    TStringList::Delete(index);
+}
+
+int TStyleList::AddObject(const std::string& key, TObject* object) {
+    if (auto* entry = dynamic_cast<TProperties*>(object)) entry->ElemTag = key;
+    return TStringList::AddObject(key, object);
+}
+
+int TStyleList::AddEntry(const std::string& key, std::unique_ptr<TProperties> entry) {
+    return AddObject(key, entry.release());
+}
+
+TProperties* TStyleList::Entry(int index) const {
+    return static_cast<TProperties*>(Objects(index));
+}
+
+TProperties* TStyleList::FindEntry(std::string_view key) const {
+    int index = 0;
+    return Find(std::string(key), index) ? Entry(index) : nullptr;
+}
+
+void TStyleList::StoreDeclaration(const std::string& key, std::string_view propertyName, const std::string& value) {
+    int index = 0;
+    if (!LookupPropertyIndex(propertyName, index)) return;
+    TProperties* entry = FindEntry(key);
+    std::unique_ptr<TProperties> fresh;
+    if (!entry) {
+        fresh = std::make_unique<TProperties>();
+        entry = fresh.get();
+    }
+    StoreByIndex(*entry, key, index, value);
+    if (fresh) AddEntry(key, std::move(fresh));
+    if (key.find(":hover") != std::string::npos && document_) document_->SetLinksActive(true);
+    if (key == "a") StoreDeclaration("::link", propertyName, value);
+}
+
+void TStyleList::StoreByIndex(TProperties& entry, const std::string& key, int index, const std::string& value) {
+    TColor parsed = 0;
+    // A colour that does not parse changes nothing here.
+    if (entry.StoreValue(index, value, nullptr, parsed) && index == piColor) {
+        if (key == ":link") {
+            SetStateColor("hover", parsed);
+            SetStateColor("visited", parsed);
+        } else if (key == ":visited") {
+            SetStateColor("hover", parsed);
+        }
+    }
+}
+
+TProperties* TStyleList::AddCopy(const std::string& key, const TProperties& properties) {
+    auto entry = std::make_unique<TProperties>();
+    entry->CopyAll(properties);
+    TProperties* raw = entry.get();
+    AddEntry(key, std::move(entry));
+    return raw;
+}
+
+void TStyleList::SetStateColor(std::string_view state, TColor colour) {
+    if (TProperties* entry = FindEntry("::" + std::string(state))) entry->Values[piColor] = Variant(colour);
+}
+
+std::string TStyleList::NextSequenceText() {
+    const std::string text = std::to_string(sequenceCounter_);
+    if (sequenceCounter_ < INT32_MAX) ++sequenceCounter_;
+    return text;
+}
+
+void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancestorTop, const std::string& tag,
+                               const std::string& cls, const std::string& id, const std::string& pseudo,
+                               const std::string& title, const std::shared_ptr<TProperties>& inlineStyle) {
+    const Variant& inheritedSize = Values[piFontSize];
+    long double parentSize = DefaultPointSize();
+    if (inheritedSize.VarType() == TVarType::varDouble && inheritedSize.AsDouble() > 0)
+        parentSize = inheritedSize.AsDouble();
+
+    if (styles) {
+        const std::string& t = tag;
+        const std::string& c = cls;
+        const std::string& i = id;
+        const std::string& p = pseudo;
+        // The visited and hover states sit on top of the link's own entry,
+        // which already has the plain rules.
+        const bool plain = p.empty() || (p != "hover" && p != "visited");
+        const bool hasC = !c.empty(), hasI = !i.empty(), hasP = !p.empty();
+        auto merge = [&](bool condition, const std::string& key) {
+            if (condition) MergeRulesWithKey(*styles, key, *this);
+        };
+        merge(t == "a" && hasP, "::" + p);
+        merge(plain, t);
+        merge(hasP, ":" + p);
+        merge(hasC && plain, "." + c);
+        merge(hasC && plain, t + "." + c);
+        merge(hasP, t + ":" + p);
+        merge(hasC && hasP, "." + c + ":" + p);
+        merge(hasC && hasP, t + "." + c + ":" + p);
+        merge(hasI, "#" + i);
+        merge(hasI, t + "#" + i);
+        merge(hasI && hasC, "." + c + "#" + i);
+        merge(hasI && hasP, "#" + i + ":" + p);
+        merge(hasI && hasP, t + "#" + i + ":" + p);
+        merge(hasI && hasC, t + "." + c + "#" + i);
+        merge(hasI && hasC && hasP, "." + c + "#" + i + ":" + p);
+        merge(hasI && hasC && hasP, t + "." + c + "#" + i + ":" + p);
+
+        const CascadeRequest request{*styles, stack, ancestorTop, t, c, i, p};
+        for (const std::string& prefix : {t, "." + c, ":" + p}) {
+            std::vector<std::pair<int64_t, const TProperties*>> matches;
+            int position = 0;
+            styles->Find(prefix, position);
+            while (position < styles->Count() && styles->Strings(position).starts_with(prefix) &&
+                   MatchDescendantRule(request, position, matches))
+                ++position;
+            // Later rules win: merge in the order the rules were read, which
+            // the key's text order does not keep once sequence numbers grow
+            // a digit.
+            std::stable_sort(matches.begin(), matches.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& match : matches) MergeRuleInto(*match.second, *this);
+        }
+    }
+
+    if (inlineStyle) MergeRuleInto(*inlineStyle, *this);
+
+    const Variant& size = Values[piFontSize];
+    if (!IsNumber(size)) Values[piFontSize] = Variant(static_cast<double>(FontSizeToPoints(size.AsString(), parentSize)));
+
+    ElemTag = tag;
+    ElemClass = cls;
+    ElemId = id;
+    ElemPseudo = pseudo;
+    InlineStyle = inlineStyle;
+    if (!title.empty()) ElemTitle = title;
+
+    if (pseudo == "link") {
+        if (!LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>();
+        BuildLinkFontInfos(styles, stack, ancestorTop + 1);
+        HasLinkFonts = true;
+    }
+}
+
+} // namespace orvane
