@@ -345,6 +345,31 @@ TEST_F(BorderPaintTest, WrappedTextClipsEveryLine) {
         for (int x = 0; x < 60; ++x) ASSERT_EQ(At(x, y), White);
 }
 
+TEST_F(BorderPaintTest, WrappedTextBreaksAtBlanks) {
+    TSize a{};
+    ASSERT_TRUE(dc.GetTextExtentPoint32W(u"A", 1, &a));
+    // Room for one word and its blank, not for two words: two lines.
+    buffer = PixelBuffer(200, 200);
+    RasterContext big(&buffer);
+    TSize one{};
+    big.GetTextExtentPoint32W(u"AA ", 3, &one);
+    DrawWrappedText(big, 0, 0, one.cx + 1, 3 * a.cy, u"  AA   AA ");
+    auto inkInRows = [&](int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; ++x) ink += buffer.At(x, y) != White;
+        return ink;
+    };
+    EXPECT_GT(inkInRows(0, a.cy), 0);
+    EXPECT_GT(inkInRows(a.cy, 2 * a.cy), 0);
+    EXPECT_EQ(inkInRows(2 * a.cy, 200), 0);
+    // Only room for one line: the second word is not drawn.
+    buffer = PixelBuffer(200, 200);
+    DrawWrappedText(big, 0, 0, one.cx + 1, a.cy + a.cy / 2, u"AA AA");
+    EXPECT_GT(inkInRows(0, a.cy), 0);
+    EXPECT_EQ(inkInRows(a.cy, 200), 0);
+}
+
 TEST_F(BorderPaintTest, FitInExtent) {
     const std::u16string text = u"abcdef";
     const int whole = WideTextWidth(dc, text.data(), 6);
