@@ -66,6 +66,9 @@ struct CollectionCase {
     std::vector<int32_t> positions;
 };
 
+// Readable test names in the CTest listing.
+void PrintTo(const CollectionCase& c, std::ostream* os) { *os << c.name; }
+
 class AddCollectionTest : public ::testing::TestWithParam<CollectionCase> {};
 
 TEST_P(AddCollectionTest, EveryUnitTakesItsFirstByte) {
