@@ -210,6 +210,16 @@ TEST_F(BorderPaintTest, HugeWidthsPaintOnlyWhatIsVisible) {
     DrawRaisedSunkenRect(dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, clWhite, clBlack, false, 1);
 }
 
+TEST_F(BorderPaintTest, ThinFrameOfATallElementIsNotCut) {
+    dc.SetWindowOrgEx(0, 6000);
+    DrawThinRaisedRect(dc, 10, 0, 40, 100000, clBlack, clBlue, true);
+    for (int y = 0; y < 60; ++y) {
+        EXPECT_EQ(At(10, y), Black) << y;
+        EXPECT_EQ(At(40, y), Px(0, 0, 255)) << y;
+        EXPECT_EQ(At(25, y), White) << y;
+    }
+}
+
 TEST_F(BorderPaintTest, RaisedSunkenFrames) {
     // Width 1: exactly the outline of the inclusive rectangle.
     DrawRaisedSunkenRect(dc, 10, 10, 20, 20, clWhite, clBlack, true, 1);
