@@ -322,6 +322,8 @@ public:
     std::string GetTextFace() const;
     // The realised font selected (the system font when none was).
     const RealizedFont& Font() const;
+    // The description of the selected font.
+    const TLogFont& SelectedFont() const { return state_.FontDesc; }
     // The code page of the selected font's character set.
     int FontCodePage() const;
 

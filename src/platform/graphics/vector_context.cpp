@@ -1,0 +1,366 @@
+// The cairo vector device context (PDF pages and recording surfaces).
+#include "platform/graphics/vector_context.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+
+namespace orvane {
+
+namespace {
+
+cairo_line_cap_t CapOf(uint32_t style) {
+    switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return CAIRO_LINE_CAP_SQUARE;
+    case PS_ENDCAP_FLAT: return CAIRO_LINE_CAP_BUTT;
+    default: return CAIRO_LINE_CAP_ROUND;
+    }
+}
+
+cairo_line_join_t JoinOf(uint32_t style) {
+    switch (style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: return CAIRO_LINE_JOIN_BEVEL;
+    case PS_JOIN_MITER: return CAIRO_LINE_JOIN_MITER;
+    default: return CAIRO_LINE_JOIN_ROUND;
+    }
+}
+
+void CheckSurface(cairo_surface_t* s) {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        const std::string msg = cairo_status_to_string(cairo_surface_status(s));
+        cairo_surface_destroy(s);
+        throw EOutOfResources("Cannot create a drawing surface: " + msg);
+    }
+}
+
+// The columns a blit side covers, low to high (GDI mirroring convention).
+void Span(int32_t pos, int32_t size, int64_t& lo, int64_t& len) {
+    if (size >= 0) {
+        lo = pos;
+        len = size;
+    } else {
+        lo = int64_t{pos} + size + 1;
+        len = -int64_t{size};
+    }
+}
+
+} // namespace
+
+VectorContext::VectorContext(cairo_surface_t* surface, double unitsPerPixel, const TDeviceCaps& caps)
+    : surface_(cairo_surface_reference(surface)), unitsPerPixel_(unitsPerPixel > 0 ? unitsPerPixel : 1) {
+    caps_ = caps;
+    cr_ = cairo_create(surface_);
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+        throw EOutOfResources("Cannot draw on the surface");
+    }
+    cairo_scale(cr_, unitsPerPixel_, unitsPerPixel_);
+}
+
+VectorContext::~VectorContext() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileName, int32_t width, int32_t height,
+                                                        int dpi) {
+    if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
+    const double upp = 72.0 / dpi;
+    cairo_surface_t* s = cairo_pdf_surface_create(fileName.c_str(), width * upp, height * upp);
+    CheckSurface(s);
+    TDeviceCaps caps;
+    caps.Technology = DT_RASPRINTER;
+    caps.LogPixelsX = caps.LogPixelsY = dpi;
+    caps.HorzRes = width;
+    caps.VertRes = height;
+    caps.PhysicalWidth = width;
+    caps.PhysicalHeight = height;
+    auto dc = std::make_unique<VectorContext>(s, upp, caps);
+    cairo_surface_destroy(s);
+    return dc;
+}
+
+std::unique_ptr<VectorContext> VectorContext::CreateRecording(int32_t width, int32_t height, int dpi) {
+    if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
+    cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    CheckSurface(s);
+    TDeviceCaps caps;
+    caps.Technology = DT_METAFILE;
+    caps.LogPixelsX = caps.LogPixelsY = dpi;
+    caps.HorzRes = width;
+    caps.VertRes = height;
+    caps.PhysicalWidth = width;
+    caps.PhysicalHeight = height;
+    auto dc = std::make_unique<VectorContext>(s, 1.0, caps);
+    cairo_surface_destroy(s);
+    return dc;
+}
+
+void VectorContext::ShowPage() {
+    if (finished_) return;
+    cairo_show_page(cr_);
+}
+
+void VectorContext::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    cairo_surface_flush(surface_);
+    cairo_surface_finish(surface_);
+}
+
+TRect VectorContext::DeviceBounds() const { return TRect{0, 0, caps_.HorzRes, caps_.VertRes}; }
+
+void VectorContext::ApplyClip() {
+    if (!clipDirty_) return;
+    clipDirty_ = false;
+    cairo_reset_clip(cr_);
+    if (!ClipRegion()) return;
+    cairo_new_path(cr_);
+    for (const TRect& r : VisibleRects()) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+    cairo_clip(cr_);   // an empty path clips everything away
+}
+
+void VectorContext::SetColor(COLORREF c) {
+    cairo_set_source_rgb(cr_, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void VectorContext::DevFillRegion(const RegionObject& region, COLORREF color) {
+    if (finished_) return;
+    ApplyClip();
+    cairo_new_path(cr_);
+    for (const TRect& r : region.Rects()) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+    SetColor(color);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
+void VectorContext::DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) {
+    if (finished_) return;
+    ApplyClip();
+    cairo_new_path(cr_);
+    for (const DeviceFigure& f : figures) {
+        if (f.Points.empty()) continue;
+        cairo_move_to(cr_, f.Points[0].X, f.Points[0].Y);
+        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr_, f.Points[i].X, f.Points[i].Y);
+        cairo_close_path(cr_);
+    }
+    SetColor(color);
+    cairo_set_fill_rule(cr_, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr_);
+}
+
+void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen) {
+    if (finished_) return;
+    ApplyClip();
+    cairo_new_path(cr_);
+    for (const DeviceFigure& f : figures) {
+        if (f.Points.size() < 2) continue;
+        cairo_move_to(cr_, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
+        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr_, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
+        if (f.Closed) cairo_close_path(cr_);
+    }
+    cairo_set_line_width(cr_, pen.Width);
+    const cairo_line_cap_t cap = pen.Cosmetic ? CAIRO_LINE_CAP_BUTT : CapOf(pen.Style);
+    cairo_set_line_cap(cr_, cap);
+    cairo_set_line_join(cr_, pen.Cosmetic ? CAIRO_LINE_JOIN_MITER : JoinOf(pen.Style));
+    cairo_set_miter_limit(cr_, 10);
+    if (!pen.Dashes.empty()) {
+        std::vector<double> d = pen.Dashes;
+        if (cap != CAIRO_LINE_CAP_BUTT)
+            for (size_t i = 0; i < d.size(); ++i) d[i] = i % 2 == 0 ? std::max(0.0, d[i] - pen.Width) : d[i] + pen.Width;
+        cairo_set_dash(cr_, d.data(), static_cast<int>(d.size()), 0);
+    } else {
+        cairo_set_dash(cr_, nullptr, 0, 0);
+    }
+    SetColor(pen.Color);
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
+void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
+    if (finished_ || rect.IsEmpty()) return;
+    ApplyClip();
+    COLORREF color = brush;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    switch (rop) {
+    case PATCOPY: break;
+    case BLACKNESS: color = 0; break;
+    case WHITENESS: color = 0xFFFFFF; break;
+    case DSTINVERT:
+        color = 0xFFFFFF;
+        op = CAIRO_OPERATOR_DIFFERENCE;
+        break;
+    case PATINVERT: op = CAIRO_OPERATOR_DIFFERENCE; break;
+    default: return;   // needs the destination's pixels
+    }
+    cairo_save(cr_);
+    cairo_set_operator(cr_, op);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.Left, rect.Top, rect.Width(), rect.Height());
+    SetColor(color);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void VectorContext::DevFocusRect(const TRect&) {
+    // Focus rectangles belong to the screen; printed and recorded pages
+    // never show one.
+}
+
+void VectorContext::DevText(const DeviceTextRun& run, const TRect* clip) {
+    if (finished_ || run.Glyphs.empty()) return;
+    ApplyClip();
+    cairo_save(cr_);
+    if (clip) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, clip->Left, clip->Top, clip->Width(), clip->Height());
+        cairo_clip(cr_);
+    }
+    SetColor(run.Color);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, run.PixelsPerEm * run.HorizontalStretch, run.PixelsPerEm);
+    std::vector<cairo_glyph_t> glyphs;
+    size_t i = 0;
+    while (i < run.Glyphs.size()) {
+        // Consecutive glyphs of one face (and synthetic style) go together.
+        const GlyphRef& first = run.Glyphs[i].Glyph;
+        size_t j = i;
+        glyphs.clear();
+        while (j < run.Glyphs.size() && run.Glyphs[j].Glyph.Face == first.Face &&
+               run.Glyphs[j].Glyph.SyntheticBold == first.SyntheticBold &&
+               run.Glyphs[j].Glyph.SyntheticItalic == first.SyntheticItalic) {
+            glyphs.push_back(cairo_glyph_t{run.Glyphs[j].Glyph.Index, run.Glyphs[j].X, run.Glyphs[j].Y});
+            ++j;
+        }
+        if (cairo_font_face_t* face = CairoFontFace(first)) {
+            cairo_set_font_face(cr_, face);
+            cairo_set_font_matrix(cr_, &m);
+            cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+        i = j;
+    }
+    cairo_restore(cr_);
+}
+
+bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
+                              int32_t maskY) {
+    int64_t sx, sw, sy, sh, dx, dw, dy, dh;
+    Span(args.SrcX, args.SrcWidth, sx, sw);
+    Span(args.SrcY, args.SrcHeight, sy, sh);
+    Span(args.DestX, args.DestWidth, dx, dw);
+    Span(args.DestY, args.DestHeight, dy, dh);
+    if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return false;
+    if (sw * sh > MaxBitmapPixels()) return false;
+    const bool mirrorX = (args.SrcWidth < 0) != (args.DestWidth < 0);
+    const bool mirrorY = (args.SrcHeight < 0) != (args.DestHeight < 0);
+
+    uint32_t rop = mask ? SRCCOPY : args.Rop;
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    bool invert = false;
+    switch (rop) {
+    case SRCCOPY: break;
+    case NOTSRCCOPY: invert = true; break;
+    case SRCAND: op = CAIRO_OPERATOR_MULTIPLY; break;
+    case SRCPAINT: op = CAIRO_OPERATOR_LIGHTEN; break;
+    case SRCINVERT: op = CAIRO_OPERATOR_DIFFERENCE; break;
+    default: return false;
+    }
+    cairo_surface_t* img =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sw), static_cast<int>(sh));
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return false;
+    }
+    cairo_surface_flush(img);
+    unsigned char* data = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    const bool mono = src.BitsPerPixel() == 1;
+    const int32_t w = src.TargetWidth(), h = src.TargetHeight();
+    auto colourAt = [&](int64_t x, int64_t y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= w || y >= h) return mono ? 0xFFFFFF : 0;
+        const COLORREF c = src.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    };
+    const uint32_t text = ((args.Colors.DestTextColor & 0xFF) << 16) | (args.Colors.DestTextColor & 0xFF00) |
+                          ((args.Colors.DestTextColor >> 16) & 0xFF);
+    const uint32_t bk = ((args.Colors.DestBkColor & 0xFF) << 16) | (args.Colors.DestBkColor & 0xFF00) |
+                        ((args.Colors.DestBkColor >> 16) & 0xFF);
+    for (int64_t y = 0; y < sh; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        const int64_t syy = sy + y;
+        uint32_t* rowSrc = (!mono && syy >= 0 && syy < h) ? src.Row32(static_cast<int32_t>(syy)) : nullptr;
+        for (int64_t x = 0; x < sw; ++x) {
+            const int64_t sxx = sx + x;
+            uint32_t c = rowSrc && sxx >= 0 && sxx < w ? rowSrc[sxx] & 0xFFFFFF : colourAt(sxx, syy);
+            if (mono) c = (c & 0xFFFFFF) == 0 ? text : bk;
+            if (invert) c ^= 0xFFFFFF;
+            uint32_t alpha = 0xFF000000u;
+            if (mask) {
+                const int64_t mx = sxx + maskX - args.SrcX, my = syy + maskY - args.SrcY;
+                bool white = false;
+                if (mx >= 0 && my >= 0 && mx < mask->TargetWidth() && my < mask->TargetHeight()) {
+                    const COLORREF m = mask->GetPixel(static_cast<int32_t>(mx), static_cast<int32_t>(my));
+                    white = GetRValue(m) + GetGValue(m) + GetBValue(m) > 382;
+                }
+                if (white) {
+                    alpha = 0;
+                    c = 0;
+                }
+            }
+            row[x] = alpha | c;
+        }
+    }
+    cairo_surface_mark_dirty(img);
+
+    ApplyClip();
+    cairo_save(cr_);
+    cairo_set_operator(cr_, op);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(img);
+    const double xx = (mirrorX ? -1.0 : 1.0) * static_cast<double>(sw) / static_cast<double>(dw);
+    const double yy = (mirrorY ? -1.0 : 1.0) * static_cast<double>(sh) / static_cast<double>(dh);
+    const double x0 = -static_cast<double>(dx) * xx + (mirrorX ? static_cast<double>(sw) : 0.0);
+    const double y0 = -static_cast<double>(dy) * yy + (mirrorY ? static_cast<double>(sh) : 0.0);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, xx, 0, 0, yy, x0, y0);
+    cairo_pattern_set_matrix(pat, &m);
+    cairo_pattern_set_filter(pat, args.StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr_, pat);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, static_cast<double>(dx), static_cast<double>(dy), static_cast<double>(dw),
+                    static_cast<double>(dh));
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pat);
+    cairo_surface_destroy(img);
+    return true;
+}
+
+bool VectorContext::DevStretchBlt(const BlitArgs& args, RasterTarget* src) {
+    if (finished_) return false;
+    if (!RopUsesSource(args.Rop)) {
+        int64_t dx, dw, dy, dh;
+        Span(args.DestX, args.DestWidth, dx, dw);
+        Span(args.DestY, args.DestHeight, dy, dh);
+        // The cairo clip keeps it inside the clip region.
+        DevPatBlt(NormalizedRect(dx, dy, dx + dw, dy + dh), args.Rop, args.Colors.BrushColor);
+        return true;
+    }
+    if (!src) return false;
+    return DrawImage(args, *src, nullptr, 0, 0);
+}
+
+bool VectorContext::DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
+                                      int32_t maskY) {
+    if (finished_) return false;
+    return DrawImage(args, src, &mask, maskX, maskY);
+}
+
+} // namespace orvane
