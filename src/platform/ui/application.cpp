@@ -345,7 +345,7 @@ TControl* TApplication::HitTest(TCustomForm* form, TPoint p) const {
     TControl* c = form;
     for (int depth = 0; depth < 4096; ++depth) {
         auto* w = dynamic_cast<TWinControl*>(c);
-        if (!w) break;
+        if (!w || !PtInRect(w->ClientRect(), p)) break;
         TControl* child = w->ControlAtPos(p, true);
         if (!child) break;
         TPoint off = child->ClientOffset();
@@ -395,6 +395,16 @@ void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
     if (event.kind == K::MouseUp) buttons_ &= ~bit;
     TShiftState shift = buttons_ | (event.modifiers & (ssShift | ssCtrl | ssAlt));
 
+    if (event.kind == K::MouseDown) {
+        // A press outside an open popup closes it first.
+        std::vector<TCustomForm*> popups;
+        for (TCustomForm* f : forms_) {
+            if (f->Popup && f->Visible() && f != form) popups.push_back(f);
+        }
+        for (TCustomForm* p : popups) {
+            if (std::find(forms_.begin(), forms_.end(), p) != forms_.end() && p->Visible()) p->ClosePopup();
+        }
+    }
     TControl* hit = form->Visible() ? HitTest(form, event.point) : nullptr;
     if (event.kind == K::MouseMove) SetMouseControl(hit);
     TControl* target = capture_ ? capture_ : hit;
@@ -405,7 +415,7 @@ void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
         releaseIfDone();
         return;
     }
-    if (ModalForm() && GetParentForm(target) != ModalForm() && !capture_) {
+    if (ModalForm() && GetParentForm(target) != ModalForm() && !capture_ && !form->Popup) {
         releaseIfDone();
         return;
     }

@@ -101,6 +101,7 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     if (!scrolled) Invalidate();
     if (sized) Resize();
     if (parent_ && align_ != alNone && !scrolled) parent_->AlignControls();
+    if (parent_ && !scrolled) parent_->ControlsChanged();
 }
 
 TRect TControl::ClientRect() const { return TRect{0, 0, width_, height_}; }
@@ -157,6 +158,7 @@ void TControl::VisibleChanged() {
         if (TCustomForm* form = GetParentForm(this)) form->ControlLeaving(this);
     }
     if (parent_ && align_ != alNone) parent_->AlignControls();
+    if (parent_) parent_->ControlsChanged();
 }
 
 bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
@@ -415,7 +417,8 @@ void TControl::PaintControl(TUiCanvas& canvas) {
 void TControl::PaintChildren(TUiCanvas& canvas) {
     auto* self = dynamic_cast<TWinControl*>(this);
     if (!self || !canvas.Store()) return;
-    TRect clip = canvas.ClipRect();   // in this control's client coordinates
+    // Children never draw over their parent's border or scroll bars.
+    TRect clip = IntersectRects(canvas.ClipRect(), ClientRect());   // in this control's client coordinates
     TPoint origin = canvas.Origin();
     for (TControl* child : self->controls_) {
         if (!child->Visible()) continue;

@@ -135,6 +135,7 @@ void TCustomForm::ControlLeaving(TControl* control) {
 }
 
 void TCustomForm::Activate() {
+    if (Popup) return;
     TCustomForm* old = Screen()->ActiveForm();
     if (old == this) return;
     if (old) old->Deactivate();
@@ -186,7 +187,7 @@ void TCustomForm::SetVisible(bool visible) {
         store_.Resize(ClientWidth(), ClientHeight());
         InvalidateArea(TRect{0, 0, ClientWidth(), ClientHeight()});
         app->Backend().ShowWindow(*this, true);
-        Activate();
+        if (!Popup) Activate();
     } else {
         TControl::SetVisible(false);
         invalid_ = TRect{};
@@ -208,7 +209,7 @@ void TCustomForm::SetVisible(bool visible) {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    Activate();
+    if (!Popup) Activate();
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

@@ -60,6 +60,11 @@ public:
     void SetWindowState(TWindowState state);
 
     bool KeyPreview = false;
+    // A popup window (a drop-down list): shown without taking the
+    // activation, it takes the mouse while a modal form runs, and a press
+    // anywhere else closes it (ClosePopup).
+    bool Popup = false;
+    virtual void ClosePopup() { Hide(); }
 
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }

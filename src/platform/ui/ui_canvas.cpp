@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -114,6 +115,67 @@ size_t Utf8Length(const std::string& utf8) {
     return n;
 }
 
+std::u32string Utf8ToChars(const std::string& utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > utf8.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char t = static_cast<unsigned char>(utf8[i + k]);
+            if ((t & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string CharToUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += "\xEF\xBF\xBD";
+    }
+    return out;
+}
+
+std::string CharsToUtf8(const std::u32string& chars) {
+    std::string out;
+    out.reserve(chars.size());
+    for (char32_t c : chars) out += CharToUtf8(c);
+    return out;
+}
+
 TRect IntersectRects(const TRect& a, const TRect& b) {
     TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
     if (r.IsEmpty()) return TRect{};
@@ -134,6 +196,62 @@ bool PtInRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right 
 
 TRect InflateRectBy(const TRect& r, int32_t dx, int32_t dy) {
     return TRect{r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
+}
+
+std::vector<TTextLine> LayoutLines(const TUiCanvas& canvas, const std::u32string& chars, int32_t width) {
+    std::vector<TTextLine> out;
+    std::unordered_map<char32_t, int32_t> widths;
+    auto widthOf = [&](char32_t c) {
+        auto it = widths.find(c);
+        if (it != widths.end()) return it->second;
+        int32_t w = canvas.TextWidth(CharToUtf8(c));
+        widths.emplace(c, w);
+        return w;
+    };
+    size_t n = chars.size();
+    size_t hardStart = 0;
+    for (;;) {
+        size_t hardEnd = hardStart;
+        while (hardEnd < n && chars[hardEnd] != U'\n' && chars[hardEnd] != U'\r') ++hardEnd;
+        size_t brk = 0;
+        if (hardEnd < n) brk = (chars[hardEnd] == U'\r' && hardEnd + 1 < n && chars[hardEnd + 1] == U'\n') ? 2 : 1;
+        size_t start = hardStart;
+        if (width <= 0 || start == hardEnd) {
+            out.push_back(TTextLine{start, hardEnd - start, brk});
+        } else {
+            while (start < hardEnd) {
+                int64_t w = 0;
+                size_t i = start;
+                size_t lastBreak = std::u32string::npos;
+                while (i < hardEnd) {
+                    int32_t cw = widthOf(chars[i]);
+                    if (w + cw > width && i > start) break;
+                    w += cw;
+                    if (chars[i] == U' ') lastBreak = i + 1;
+                    ++i;
+                }
+                if (i == hardEnd) {
+                    out.push_back(TTextLine{start, hardEnd - start, brk});
+                    break;
+                }
+                size_t end = i;
+                if (chars[i] == U' ') end = i + 1;   // a space that does not fit hangs at the line end
+                else if (lastBreak != std::u32string::npos && lastBreak > start) end = lastBreak;
+                out.push_back(TTextLine{start, end - start, 0});
+                start = end;
+            }
+        }
+        if (hardEnd >= n) break;
+        hardStart = hardEnd + brk;
+    }
+    return out;
+}
+
+std::vector<std::string> WrapText(const TUiCanvas& canvas, const std::string& text, int32_t width) {
+    std::u32string chars = Utf8ToChars(text);
+    std::vector<std::string> out;
+    for (const TTextLine& l : LayoutLines(canvas, chars, width)) out.push_back(CharsToUtf8(chars.substr(l.Start, l.Length)));
+    return out;
 }
 
 // --- TBackingStore ---

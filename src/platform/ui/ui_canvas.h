@@ -80,6 +80,11 @@ TUiTextRenderer& UiTextRenderer();
 
 // Counts the characters of UTF-8 text (malformed bytes count one each).
 size_t Utf8Length(const std::string& utf8);
+// Characters of UTF-8 text (a malformed byte stands for itself as U+FFFD)
+// and back.
+std::u32string Utf8ToChars(const std::string& utf8);
+std::string CharsToUtf8(const std::u32string& chars);
+std::string CharToUtf8(char32_t c);
 
 class TUiCanvas {
 public:
@@ -122,6 +127,20 @@ private:
     TRect clip_;
     const TFont* font_ = nullptr;
 };
+
+// Breaks text into lines no wider than width: at spaces first, inside a
+// word wider than a line between characters. CR LF and LF end lines;
+// width <= 0 keeps the hard lines only.
+std::vector<std::string> WrapText(const TUiCanvas& canvas, const std::string& text, int32_t width);
+// The same as character ranges: each line's start and length in chars and
+// the length of the line break that ends it (0 for a soft break or the end,
+// 1 for LF or a lone CR, 2 for CR LF).
+struct TTextLine {
+    size_t Start = 0;
+    size_t Length = 0;
+    size_t Break = 0;
+};
+std::vector<TTextLine> LayoutLines(const TUiCanvas& canvas, const std::u32string& chars, int32_t width);
 
 // Rectangle helpers (rectangles exclude right and bottom).
 TRect IntersectRects(const TRect& a, const TRect& b);
