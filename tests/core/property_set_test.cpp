@@ -1,0 +1,575 @@
+#include "core/property_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/font_info.h"
+#include "core/property_stack.h"
+#include "platform/graphics/font_engine.h"
+#include "platform/ui/screen.h"
+
+namespace orvane {
+namespace {
+
+TEST(PropertySetTest, NewSetHasUnsetBoxValuesAndZeroZIndex) {
+    TProperties a;
+    TProperties b;
+    EXPECT_EQ(b.Serial, a.Serial + 1);
+    for (int i = 0; i < PropertyCount; ++i) {
+        const Variant& v = a.Values[static_cast<size_t>(i)];
+        if (i >= piMarginTop && i <= piLeft)
+            EXPECT_EQ(v, Variant(UnsetValue)) << PropertyNames[i];
+        else if (i == piZIndex)
+            EXPECT_EQ(v, Variant(int32_t{0}));
+        else
+            EXPECT_TRUE(v.IsEmpty()) << PropertyNames[i];
+        EXPECT_FALSE(a.SetByRule[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(a.TextBackground, clNone);
+    EXPECT_EQ(a.ZIndexValue(), 0);
+}
+
+TEST(PropertySetTest, PropertyNamesLookUpExactly) {
+    for (int i = 0; i < PropertyCount; ++i) {
+        int found = -1;
+        ASSERT_TRUE(LookupPropertyIndex(PropertyNames[i], found)) << PropertyNames[i];
+        EXPECT_EQ(found, i);
+    }
+    int index = -1;
+    EXPECT_FALSE(LookupPropertyIndex("Color", index));
+    EXPECT_FALSE(LookupPropertyIndex("margin", index));
+    EXPECT_FALSE(LookupPropertyIndex("", index));
+    EXPECT_STREQ(PropertyNames[piBorderCollapse], "border-collapse");
+    EXPECT_STREQ(PropertyNames[piZIndex], "z-index");
+    EXPECT_EQ(PropertyCount, 57);
+}
+
+TEST(PropertySetTest, ChildOfASpanTakesEverythingButBorderStyle) {
+    TProperties span;
+    span.ElemTag = "span";
+    span.SetPropertyByName("margin-top", "10px");
+    span.SetPropertyByName("border-style", "solid");
+    span.SetPropertyByName("background-color", "red");
+    TProperties child;
+    child.InheritFrom(span);
+    EXPECT_EQ(child.Values[piMarginTop], Variant("10px"));
+    EXPECT_EQ(child.Values[piBackgroundColor], Variant(int32_t{0x0000FF}));
+    EXPECT_EQ(child.Values[piBorderTopStyle], Variant("solid"));
+    EXPECT_TRUE(child.Values[piBorderStyle].IsEmpty());
+}
+
+TEST(PropertySetTest, ChildOfADivResetsBoxValuesAndKeepsInheritedOnes) {
+    TProperties div;
+    div.ElemTag = "div";
+    div.SetPropertyByName("margin-top", "10px");
+    div.SetPropertyByName("vertical-align", "sub");
+    div.SetPropertyByName("z-index", "3");
+    div.SetPropertyByName("background-color", "red");
+    div.SetPropertyByName("color", "#010203");
+    div.SetPropertyByName("display", "none");
+    div.TextBackground = 0x123;
+    div.Charset = 204;
+    div.CodePage = 1251;
+    div.ElemTitle = "tip";
+    div.EmPixels = 17;
+    TProperties child;
+    child.SetPropertyByName("display", "block");
+    child.InheritFrom(div);
+    EXPECT_EQ(child.Values[piMarginTop], Variant(UnsetValue));
+    int code = 0;
+    ASSERT_TRUE(child.VerticalAlign(code));
+    EXPECT_EQ(code, acSub);
+    EXPECT_EQ(child.ZIndexValue(), 3);
+    EXPECT_TRUE(child.Values[piBackgroundColor].IsEmpty());
+    EXPECT_EQ(child.Values[piColor], Variant(int32_t{0x02030201}));
+    EXPECT_EQ(child.Values[piDisplay], Variant("block")) << "not inherited: left as it was";
+    EXPECT_EQ(child.TextBackground, 0x123);
+    EXPECT_EQ(child.Charset, 204);
+    EXPECT_EQ(child.CodePage, 1251);
+    EXPECT_EQ(child.ElemTitle, "tip");
+    EXPECT_EQ(child.EmPixels, 17);
+    EXPECT_EQ(child.ExPixels, 8);
+}
+
+TEST(PropertySetTest, StylesWithBadColoursFallBack) {
+    TProperties p;
+    p.SetPropertyByName("color", "nocolour");
+    EXPECT_EQ(p.Values[piColor], Variant(int32_t{0}));
+    p.SetPropertyByName("background-color", "nocolour");
+    EXPECT_EQ(p.Values[piBackgroundColor], Variant(clNone));
+    p.SetPropertyByName("border-top-color", "red");
+    p.SetPropertyByName("border-top-color", "nocolour");
+    EXPECT_EQ(p.Values[piBorderTopColor], Variant(int32_t{0xFF}));
+}
+
+TEST(PropertySetTest, BorderStylesAndColoursReachTheirSides) {
+    TProperties p;
+    p.SetPropertyByName("border-top-style", "none");
+    EXPECT_FALSE(p.IsBorderStyleSet());
+    p.SetPropertyByName("border-top-style", "dotted");
+    EXPECT_TRUE(p.IsBorderStyleSet());
+    EXPECT_EQ(p.BorderStyleKind(), 7);
+    p.SetPropertyByName("border-style", "double");
+    for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i)
+        EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant("double"));
+    p.SetPropertyByName("border-color", "#00ff00");
+    for (int i = piBorderColor; i <= piBorderColor; ++i) EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant(0x0200FF00));
+    for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i)
+        EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant(0x0200FF00));
+    TVMarginArray v;
+    p.SetPropertyByName("border-left-style", "groove");
+    p.SetPropertyByName("border-right-style", "bogus");
+    p.GetBoxVariants(v);
+    EXPECT_EQ(v[bxBorderTopStyle], Variant(int32_t{8}));
+    EXPECT_EQ(v[bxBorderRightStyle], Variant(int32_t{0}));
+    EXPECT_EQ(v[bxBorderLeftStyle], Variant(int32_t{4}));
+    EXPECT_EQ(v[bxBorderTopColor], Variant(0x0200FF00));
+}
+
+TEST(PropertySetTest, KeywordValuesBecomeCodes) {
+    TProperties p;
+    p.SetPropertyByName("visibility", "hidden");
+    EXPECT_EQ(p.VisibilityKind(), 1);
+    p.SetPropertyByName("visibility", "collapse");
+    EXPECT_EQ(p.VisibilityKind(), 1) << "an unknown word stores nothing";
+    p.SetPropertyByName("visibility", "visible");
+    EXPECT_EQ(p.VisibilityKind(), 2);
+    p.SetPropertyByName("text-transform", "uppercase");
+    EXPECT_EQ(p.TextTransformKind(), 1);
+    p.SetPropertyByName("text-transform", "capitalize");
+    EXPECT_EQ(p.TextTransformKind(), 0);
+    p.SetPropertyByName("word-wrap", "anywhere");
+    EXPECT_EQ(p.Values[piWordWrap], Variant("normal"));
+    p.SetPropertyByName("word-wrap", "break-word");
+    EXPECT_EQ(p.Values[piWordWrap], Variant("break-word"));
+    p.SetPropertyByName("font-variant", "small-caps");
+    p.SetPropertyByName("font-variant", "all-caps");
+    EXPECT_EQ(p.FontVariantText(), "small-caps");
+    p.SetPropertyByName("unknown-thing", "x");
+    p.SetPropertyByName("list-style-type", "lower-roman");
+    EXPECT_EQ(p.ListStyleKind(), 5);
+    p.SetPropertyByName("list-style-type", "georgian");
+    EXPECT_EQ(p.ListStyleKind(), 0);
+    p.SetPropertyByName("position", "absolute");
+    EXPECT_EQ(p.PositionKind(), 1);
+    p.SetPropertyByName("position", "fixed");
+    EXPECT_EQ(p.PositionKind(), 0);
+    p.SetPropertyByName("display", "none");
+    EXPECT_TRUE(p.IsDisplayNone());
+    p.SetPropertyByName("border-collapse", "collapse");
+    EXPECT_TRUE(p.IsCollapsedBorders());
+}
+
+TEST(PropertySetTest, ZIndexOfAWordIsZero) {
+    TProperties p;
+    p.SetPropertyByName("z-index", "auto");
+    EXPECT_EQ(p.ZIndexValue(), 0);
+    p.SetPropertyByName("z-index", "-4");
+    EXPECT_EQ(p.ZIndexValue(), -4);
+    p.SetPropertyByName("z-index", "99999999999");
+    EXPECT_EQ(p.ZIndexValue(), INT32_MAX) << "clamped, not wrapped";
+}
+
+TEST(PropertySetTest, SidesAndBreaks) {
+    TProperties p;
+    int code = -1;
+    EXPECT_FALSE(p.FloatSide(code));
+    const std::pair<const char*, int> floats[] = {{"left", 5}, {"right", 6}, {"none", 0}};
+    for (const auto& [text, expected] : floats) {
+        p.SetPropertyByName("float", text);
+        ASSERT_TRUE(p.FloatSide(code)) << text;
+        EXPECT_EQ(code, expected);
+    }
+    p.SetPropertyByName("float", "center");
+    EXPECT_FALSE(p.FloatSide(code));
+    const std::pair<const char*, int> clears[] = {{"left", 1}, {"right", 2}, {"both", 3}, {"none", 0}};
+    for (const auto& [text, expected] : clears) {
+        p.SetPropertyByName("clear", text);
+        ASSERT_TRUE(p.ClearSide(code)) << text;
+        EXPECT_EQ(code, expected);
+    }
+    const std::pair<const char*, int> aligns[] = {{"top", 1}, {"text-top", 1}, {"middle", 2}, {"baseline", 3},
+                                                  {"bottom", 4}, {"sub", 8}, {"super", 9}};
+    for (const auto& [text, expected] : aligns) {
+        p.SetPropertyByName("vertical-align", text);
+        ASSERT_TRUE(p.VerticalAlign(code)) << text;
+        EXPECT_EQ(code, expected);
+    }
+    p.SetPropertyByName("vertical-align", "10px");
+    EXPECT_FALSE(p.VerticalAlign(code));
+    bool before = true, after = true, avoid = false;
+    p.SetPropertyByName("page-break-after", "always");
+    p.SetPropertyByName("page-break-inside", "avoid");
+    p.PageBreakFlags(before, after, avoid);
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(avoid);
+}
+
+struct PlacementCase {
+    const char* Text;   // nullptr: no value
+    int Kind0;
+    int32_t Value0;
+    int Kind1;
+    int32_t Value1;
+};
+
+TEST(PropertySetTest, BackgroundPlacement) {
+    using BP = BackgroundPosition;
+    const PlacementCase cases[] = {
+        {nullptr, BP::kPixels, 0, BP::kPixels, 0},
+        {"", BP::kPixels, 0, BP::kPixels, 0},
+        {"center", BP::kCenter, 0, BP::kCenter, 0},
+        {"right", BP::kRight, 0, BP::kCenter, 0},
+        {"top", BP::kCenter, 0, BP::kTop, 0},
+        {"bottom", BP::kCenter, 0, BP::kBottom, 0},
+        {"50% 20%", BP::kPercent, 50, BP::kPercent, 20},
+        {"10px", BP::kPixels, 10, BP::kCenter, 0},
+        {"2em 1ex", BP::kPixels, 20, BP::kPixels, 5},
+        {"top left", BP::kLeft, 0, BP::kTop, 0},
+        {"left top", BP::kLeft, 0, BP::kTop, 0},
+        {"right bottom", BP::kRight, 0, BP::kBottom, 0},
+        {"bottom 30%", BP::kPercent, 30, BP::kBottom, 0},
+        {"  center   left ", BP::kLeft, 0, BP::kCenter, 0},
+    };
+    for (const PlacementCase& c : cases) {
+        TProperties p;
+        if (c.Text) p.SetPropertyByName("background-position", c.Text);
+        BackgroundPosition pos[2];
+        p.BackgroundPlacement(10, 5, pos);
+        const char* name = c.Text ? c.Text : "(none)";
+        EXPECT_EQ(pos[0].Kind, c.Kind0) << name;
+        EXPECT_EQ(pos[1].Kind, c.Kind1) << name;
+        if (c.Kind0 >= BP::kPercent) {
+            EXPECT_EQ(pos[0].Value, c.Value0) << name;
+        }
+        if (c.Kind1 >= BP::kPercent) {
+            EXPECT_EQ(pos[1].Value, c.Value1) << name;
+        }
+        EXPECT_TRUE(pos[0].Repeat && pos[1].Repeat) << name;
+        EXPECT_FALSE(pos[0].Fixed || pos[1].Fixed) << name;
+    }
+}
+
+TEST(PropertySetTest, BackgroundRepeatAndAttachment) {
+    const struct {
+        const char* Repeat;
+        bool Horizontal;
+        bool Vertical;
+    } cases[] = {{"repeat-x", true, false}, {"repeat-y", false, true}, {" no-repeat ", false, false},
+                 {"repeat", true, true}};
+    for (const auto& c : cases) {
+        TProperties p;
+        p.SetPropertyByName("background-repeat", c.Repeat);
+        p.SetPropertyByName("background-attachment", "fixed");
+        BackgroundPosition pos[2];
+        p.BackgroundPlacement(10, 5, pos);
+        EXPECT_EQ(pos[0].Repeat, c.Horizontal) << c.Repeat;
+        EXPECT_EQ(pos[1].Repeat, c.Vertical) << c.Repeat;
+        EXPECT_TRUE(pos[0].Fixed && pos[1].Fixed);
+    }
+}
+
+TEST(PropertySetTest, BackgroundImage) {
+    TProperties p;
+    std::string url = "x";
+    EXPECT_FALSE(p.BackgroundImageUrl(url));
+    p.SetPropertyByName("background-image", "none");
+    EXPECT_TRUE(p.BackgroundImageUrl(url));
+    EXPECT_EQ(url, "");
+    p.SetPropertyByName("background-image", "url(\"img/a.gif\")");
+    EXPECT_TRUE(p.BackgroundImageUrl(url));
+    EXPECT_EQ(url, "img/a.gif");
+    p.SetPropertyByName("background-image", "inherit");
+    EXPECT_FALSE(p.BackgroundImageUrl(url));
+    p.SetPropertyByName("list-style-image", "url(dot.gif)");
+    p.ListStyleImageUrl(url);
+    EXPECT_EQ(url, "dot.gif");
+}
+
+TEST(PropertySetTest, LineHeightAndTextIndent) {
+    TProperties p;
+    p.EmPixels = 16;
+    p.ExPixels = 8;
+    EXPECT_EQ(p.LineHeightFor(16), -1);
+    const std::pair<const char*, int32_t> heights[] = {
+        {"1.5", 24}, {"20px", 20}, {"normal", -1}, {"150%", 24}, {"2em", 32}, {"2", 32}, {"1.25", 20}};
+    for (const auto& [text, expected] : heights) {
+        p.SetPropertyByName("line-height", text);
+        EXPECT_EQ(p.LineHeightFor(16), expected) << text;
+    }
+    bool percent = true;
+    EXPECT_EQ(p.TextIndentValue(percent), 0);
+    EXPECT_FALSE(percent);
+    p.SetPropertyByName("text-indent", "2ex");
+    EXPECT_EQ(p.TextIndentValue(percent), 16);
+    EXPECT_FALSE(percent);
+    p.SetPropertyByName("text-indent", "10%");
+    EXPECT_EQ(p.TextIndentValue(percent), 10);
+    EXPECT_TRUE(percent);
+}
+
+TEST(PropertySetTest, ExplicitColoursNeedTheirFlag) {
+    TProperties p;
+    p.SetPropertyByName("background-color", "red");
+    p.SetPropertyByName("color", "blue");
+    EXPECT_EQ(p.ExplicitBackgroundColor(), clNone);
+    EXPECT_EQ(p.ExplicitTextColor(), clNone);
+    p.TakeBackgroundColor();
+    EXPECT_EQ(p.TextBackground, clNone);
+    p.SetByRule[piBackgroundColor] = true;
+    p.SetByRule[piColor] = true;
+    EXPECT_EQ(p.ExplicitBackgroundColor(), 0x0000FF);
+    EXPECT_EQ(p.ExplicitTextColor(), 0xFF0000);
+    p.TakeBackgroundColor();
+    EXPECT_EQ(p.TextBackground, 0x0000FF);
+}
+
+TEST(PropertySetTest, AttributesGiveWayToRules) {
+    TProperties p;
+    p.Values[piColor] = Variant(int32_t{0x111111});
+    p.SetByRule[piColor] = true;
+    p.AssignFromAttribute(Variant(int32_t{0x222222}), piColor);
+    EXPECT_EQ(p.Values[piColor], Variant(int32_t{0x111111}));
+    p.AssignFromAttribute(Variant("center"), piTextAlign);
+    EXPECT_EQ(p.Values[piTextAlign], Variant("center"));
+    EXPECT_TRUE(p.SetByRule[piTextAlign]);
+    p.AssignFromAttribute(Variant("left"), piTextAlign);
+    EXPECT_EQ(p.Values[piTextAlign], Variant("center")) << "the first attribute is now set";
+    p.AssignFromAttribute(Variant("x"), PropertyCount);
+    p.AssignFromAttribute(Variant("x"), -1);
+}
+
+TEST(PropertySetTest, AttributesReachTheLinkFonts) {
+    TProperties p;
+    p.LinkFonts = std::make_unique<TFontInfoArray>();
+    p.HasLinkFonts = true;
+    p.AssignFromAttribute(Variant("Arial"), piFontFamily);
+    p.AssignFromAttribute(Variant(18.0), piFontSize);
+    p.AssignFromAttribute(Variant(int32_t{0x00FF00}), piColor);
+    for (const ThtFontInfo& info : p.LinkFonts->Ar) {
+        EXPECT_EQ(info.FontName, "Arial");
+        EXPECT_DOUBLE_EQ(info.SizePoints, 18.0);
+        EXPECT_EQ(info.Color, 0x00FF00);
+    }
+}
+
+TEST(PropertySetTest, CharsetThirtyOneIsLatinTwo) {
+    TProperties p;
+    p.LinkFonts = std::make_unique<TFontInfoArray>();
+    p.SetCharsetAndCodePage(31);
+    EXPECT_EQ(p.Charset, 238);
+    EXPECT_EQ(p.CodePage, 28592);
+    for (const ThtFontInfo& info : p.LinkFonts->Ar) EXPECT_EQ(info.Charset, 238);
+}
+
+TEST(PropertySetTest, DefaultCharsetKeepsItselfWithTheWesternCodePage) {
+    TProperties p;
+    p.SetCharsetAndCodePage(DEFAULT_CHARSET);
+    EXPECT_EQ(p.Charset, DEFAULT_CHARSET);
+    EXPECT_EQ(p.CodePage, 1252);
+    p.SetUtf8();
+    EXPECT_EQ(p.CodePage, 65001);
+    EXPECT_EQ(p.Charset, 0);
+}
+
+TEST(PropertySetTest, CodePageTable) {
+    const std::pair<uint8_t, int32_t> rows[] = {{0, 1252},   {1, 0},      {2, 0},      {77, 2},    {128, 932},
+                                                {129, 949},  {130, 1361}, {134, 936},  {136, 950}, {255, 1},
+                                                {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
+                                                {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}};
+    for (const auto& [charset, codePage] : rows) {
+        int32_t found = -1;
+        ASSERT_TRUE(CodePageOfCharset(charset, found)) << int(charset);
+        EXPECT_EQ(found, codePage);
+    }
+    int32_t found = 77;
+    EXPECT_FALSE(CodePageOfCharset(3, found));
+    EXPECT_EQ(found, 77);
+}
+
+TEST(PropertySetTest, RefreshTakesUnflaggedValuesFromTheNewParent) {
+    TProperties oldParent, newParent, entry;
+    oldParent.SetPropertyByName("color", "red");
+    newParent.SetPropertyByName("color", "blue");
+    newParent.SetPropertyByName("margin-top", "3px");
+    entry.InheritFrom(oldParent);
+    entry.SetPropertyByName("font-weight", "bold");
+    entry.SetByRule[piFontWeight] = true;
+    entry.Values[piFontSize] = Variant(12.0);
+    entry.CreateFontCopy();
+    ASSERT_TRUE(entry.Font);
+    entry.LinkFonts = std::make_unique<TFontInfoArray>();
+    entry.HasLinkFonts = true;
+    newParent.LinkFonts = std::make_unique<TFontInfoArray>();
+    newParent.LinkFonts->Ar[lfHover].Color = 0x4242;
+    newParent.HasLinkFonts = true;
+    TPropStack stack;
+    entry.RefreshFromParent(newParent, nullptr, stack, 0);
+    EXPECT_EQ(entry.Values[piColor], Variant(int32_t{0xFF0000}));
+    EXPECT_EQ(entry.Values[piMarginTop], Variant("3px")) << "every index, whatever inheritance says";
+    EXPECT_EQ(entry.Values[piFontWeight], Variant("bold"));
+    EXPECT_FALSE(entry.Font);
+    EXPECT_EQ(entry.LinkFonts->Ar[lfHover].Color, 0x4242);
+}
+
+TEST(PropertySetTest, RefreshDropsLinkFontsOutsideALink) {
+    TProperties parent, entry;
+    entry.LinkFonts = std::make_unique<TFontInfoArray>();
+    entry.HasLinkFonts = true;
+    TPropStack stack;
+    entry.RefreshFromParent(parent, nullptr, stack, 0);
+    EXPECT_FALSE(entry.LinkFonts);
+    EXPECT_FALSE(entry.HasLinkFonts);
+}
+
+// Element fonts.
+
+class FontInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPpi_ = Screen()->PixelsPerInch();
+        Screen()->SetPixelsPerInch(96);
+    }
+    void TearDown() override { Screen()->SetPixelsPerInch(savedPpi_); }
+
+private:
+    int savedPpi_ = 96;
+};
+
+TEST_F(FontInfoTest, FamilyResolution) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nosuchface, sans-serif", "Arial"},
+        {"'Courier New'", "Courier New"},
+        {"\"Times New Roman\", serif", "Times New Roman"},
+        {"monospace", "Courier New"},
+        {" nosuchface ,  Arial", "Arial"},
+    };
+    for (const auto& [list, face] : cases) {
+        std::string result = "unchanged";
+        EXPECT_TRUE(ResolveFontFamily(list, result)) << list;
+        EXPECT_EQ(result, face) << list;
+    }
+    const char* failing[] = {"nosuchface", "nosuchface,, arial", "", ",arial"};
+    for (const char* list : failing) {
+        std::string result = "unchanged";
+        EXPECT_FALSE(ResolveFontFamily(list, result)) << list;
+        EXPECT_EQ(result, "unchanged") << list;
+    }
+}
+
+TEST_F(FontInfoTest, StylesFromWeightStyleAndDecoration) {
+    const struct {
+        const char* Weight;
+        const char* Style;
+        const char* Decoration;
+        TFontStyles Expected;
+    } cases[] = {
+        {"600", "normal", "none", {fsBold}},
+        {"bolder", "italic", "underline", {fsBold, fsItalic, fsUnderline}},
+        {"500", "oblique", "line-through", {fsItalic, fsStrikeOut}},
+        {"normal", "none", "underline line-through", {}},
+        {"900", "", "", {fsBold}},
+    };
+    for (const auto& c : cases) {
+        TProperties p;
+        p.Values[piFontWeight] = Variant(c.Weight);
+        p.Values[piFontStyle] = Variant(c.Style);
+        p.Values[piTextDecoration] = Variant(c.Decoration);
+        ThtFontInfo info;
+        p.FillFontInfo(info);
+        EXPECT_EQ(info.Style, c.Expected) << c.Weight << " " << c.Style << " " << c.Decoration;
+    }
+}
+
+TEST_F(FontInfoTest, FillFontInfoTakesSizeColourAndFamily) {
+    TProperties p;
+    p.Values[piFontFamily] = Variant("nosuchface, arial");
+    p.Values[piFontSize] = Variant(13.5);
+    p.Values[piColor] = Variant(int32_t{0x00AB00});
+    p.Values[piLetterSpacing] = Variant("2px");
+    p.TextBackground = 0x0F0F0F;
+    p.Charset = 204;
+    ThtFontInfo info;
+    p.FillFontInfo(info);
+    EXPECT_EQ(info.FontName, "arial");
+    EXPECT_DOUBLE_EQ(info.SizePoints, 13.5);
+    EXPECT_EQ(info.Color, 0x00AB00);
+    EXPECT_EQ(info.Background, 0x0F0F0F);
+    EXPECT_EQ(info.Charset, 204);
+    EXPECT_EQ(info.LetterSpacing, Variant("2px"));
+}
+
+TEST_F(FontInfoTest, ElementFontIsBuiltOnceAndCopied) {
+    TProperties p;
+    p.Values[piFontFamily] = Variant("Arial");
+    p.Values[piFontSize] = Variant(12.0);
+    p.Values[piFontWeight] = Variant("bold");
+    p.Values[piColor] = Variant(int32_t{0x0000FF});
+    p.Values[piLetterSpacing] = Variant("normal");
+    p.TextBackground = 0x00FF00;
+    std::unique_ptr<TMyFont> a = p.CreateFontCopy();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Height(), -16);
+    EXPECT_EQ(a->Name(), "Arial");
+    EXPECT_TRUE(a->Style().Contains(fsBold));
+    EXPECT_EQ(a->Color(), 0x0000FF);
+    EXPECT_EQ(a->BackgroundColor, 0x00FF00);
+    EXPECT_EQ(a->CharExtra, 0);
+    EXPECT_GT(p.EmPixels, 8);
+    EXPECT_EQ(p.ExPixels, p.EmPixels / 2);
+    EXPECT_EQ(a->tmHeight, p.Font->tmHeight);
+    EXPECT_GT(a->tmHeight, 0);
+    const TMyFont* built = p.Font.get();
+    std::unique_ptr<TMyFont> b = p.CreateFontCopy();
+    EXPECT_EQ(p.Font.get(), built);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(b->Height(), -16);
+}
+
+TEST_F(FontInfoTest, LetterSpacingFollowsTheNewEm) {
+    TProperties p;
+    p.Values[piFontFamily] = Variant("Arial");
+    p.Values[piFontSize] = Variant(15.0);
+    p.Values[piLetterSpacing] = Variant("0.5em");
+    std::unique_ptr<TMyFont> f = p.CreateFontCopy();
+    EXPECT_EQ(f->Height(), -20);
+    // Half an em, halves to even.
+    EXPECT_EQ(f->CharExtra, static_cast<int32_t>(std::nearbyint(p.EmPixels * 0.5)));
+    TProperties q;
+    q.Values[piFontSize] = Variant(12.0);
+    q.Values[piLetterSpacing] = Variant(int32_t{3});
+    EXPECT_EQ(q.CreateFontCopy()->CharExtra, 3);
+}
+
+TEST_F(FontInfoTest, HugeFontSizesAreBounded) {
+    TProperties p;
+    p.Values[piFontSize] = Variant(1e30);
+    std::unique_ptr<TMyFont> f = p.CreateFontCopy();
+    EXPECT_GE(f->Height(), -8192);
+    EXPECT_LE(f->Height(), 8192);
+}
+
+TEST_F(FontInfoTest, CopyOfAMyFontCarriesTheAddedFields) {
+    TMyFont a;
+    a.BackgroundColor = 7;
+    a.CharExtra = 3;
+    a.tmHeight = 19;
+    a.SetName("Arial");
+    TMyFont b;
+    b.Assign(a);
+    EXPECT_EQ(b.BackgroundColor, 7);
+    EXPECT_EQ(b.CharExtra, 3);
+    EXPECT_EQ(b.tmHeight, 19);
+    EXPECT_EQ(b.Name(), "Arial");
+    TFont plain;
+    plain.SetName("Courier New");
+    b.Assign(plain);
+    EXPECT_EQ(b.CharExtra, 3) << "a plain font has no added fields to copy";
+    EXPECT_EQ(b.Name(), "Courier New");
+}
+
+} // namespace
+} // namespace orvane
