@@ -102,6 +102,7 @@ void TDeviceContext::Release(const State& s) {
 void TDeviceContext::Log(const char*, std::string, std::u16string_view) const {}
 
 int TDeviceContext::GetDeviceCaps(int index) const {
+    RefreshCaps();
     switch (index) {
     case TECHNOLOGY: return caps_.Technology;
     case HORZRES: return caps_.HorzRes;

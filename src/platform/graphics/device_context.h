@@ -173,7 +173,10 @@ public:
 
     // ---- device caps -------------------------------------------------
     int GetDeviceCaps(int index) const;
-    const TDeviceCaps& DeviceCaps() const { return caps_; }
+    const TDeviceCaps& DeviceCaps() const {
+        RefreshCaps();
+        return caps_;
+    }
     void SetDeviceCaps(const TDeviceCaps& caps) { caps_ = caps; }
 
     // ---- mapping -----------------------------------------------------
@@ -387,7 +390,9 @@ protected:
     std::vector<TRect> VisibleRects() const;
     bool HasClip() const { return state_.Clip != nullptr; }
 
-    TDeviceCaps caps_;
+    // Brings size-dependent caps up to date (a raster target may resize).
+    virtual void RefreshCaps() const {}
+    mutable TDeviceCaps caps_;
 
 private:
     struct State {

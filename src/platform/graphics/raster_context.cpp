@@ -153,11 +153,13 @@ bool RasterContext::SelectBitmap(BitmapObject* bitmap) {
     return true;
 }
 
-void RasterContext::UpdateCaps() {
+void RasterContext::RefreshCaps() const {
     caps_.HorzRes = target_ ? target_->TargetWidth() : 0;
     caps_.VertRes = target_ ? target_->TargetHeight() : 0;
-    caps_.PhysicalWidth = caps_.HorzRes;
-    caps_.PhysicalHeight = caps_.VertRes;
+}
+
+void RasterContext::UpdateCaps() {
+    RefreshCaps();
     const int bits = target_ ? target_->BitsPerPixel() : 1;
     caps_.BitsPixel = bits == 1 ? 1 : std::max(bits, 24);
 }

@@ -36,6 +36,7 @@ protected:
     COLORREF DevGetPixel(int32_t x, int32_t y) const override;
     void DevSetPixel(int32_t x, int32_t y, COLORREF color) override;
     bool SelectBitmap(BitmapObject* bitmap) override;
+    void RefreshCaps() const override;
 
 private:
     void UpdateCaps();
