@@ -1,0 +1,172 @@
+#include "core/style_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/document_access.h"
+
+namespace orvane {
+namespace {
+
+// Records the links-active flag; everything else answers neutrally.
+class StubDocument : public TDocumentAccess {
+public:
+    int SourceToDocPosClamped(int, bool) override { return 0; }
+    bool CaretPosToPointClamped(TCanvas*, int, int&, int&) override { return false; }
+    bool LinksActive() const override { return linksActive; }
+    void SetLinksActive(bool value) override { linksActive = value; }
+    bool Printing() const override { return false; }
+    bool PrintMonochromeBlack() const override { return false; }
+    bool PrintTableBackground() const override { return false; }
+    TColor Background() const override { return clNone; }
+    bool linksActive = false;
+};
+
+std::vector<std::string> Keys(const TStyleList& styles) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < styles.Count(); ++i) keys.push_back(styles.Strings(i));
+    return keys;
+}
+
+TEST(StyleListTest, RulesWithOneSelectorAccumulateInOneEntry) {
+    TStyleList styles;
+    styles.StoreDeclaration("p", "color", "red");
+    styles.StoreDeclaration("p", "margin-top", "3px");
+    styles.StoreDeclaration("p", "color", "blue");
+    ASSERT_EQ(styles.Count(), 1);
+    const TProperties* p = styles.FindEntry("p");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Values[piColor], Variant(int32_t{0xFF0000}));
+    EXPECT_EQ(p->Values[piMarginTop], Variant("3px"));
+    EXPECT_EQ(p->ElemTag, "p") << "an entry holds its key";
+}
+
+TEST(StyleListTest, UnknownNamesAndBadColoursStoreNothing) {
+    TStyleList styles;
+    styles.StoreDeclaration("p", "colour", "red");
+    EXPECT_EQ(styles.Count(), 0) << "no entry for a rule that stored nothing";
+    styles.StoreDeclaration("p", "color", "red");
+    styles.StoreDeclaration("p", "color", "nocolour");
+    EXPECT_EQ(styles.FindEntry("p")->Values[piColor], Variant(int32_t{0xFF})) << "unlike a STYLE attribute";
+    styles.StoreDeclaration("p", "background-color", "nocolour");
+    EXPECT_EQ(styles.FindEntry("p")->Values[piBackgroundColor], Variant(clNone));
+}
+
+TEST(StyleListTest, HoverRulesMakeTheDocumentsLinksActive) {
+    StubDocument document;
+    TStyleList styles(&document);
+    styles.StoreDeclaration("a:visited", "color", "red");
+    EXPECT_FALSE(document.linksActive);
+    styles.StoreDeclaration("a.menu:hover", "color", "red");
+    EXPECT_TRUE(document.linksActive);
+    TStyleList alone;
+    alone.StoreDeclaration(":hover", "color", "red");   // no document: nothing to tell
+}
+
+TEST(StyleListTest, LinkColoursSpreadToTheLinkStates) {
+    TStyleList styles;
+    styles.AddEntry("::link", std::make_unique<TProperties>());
+    styles.AddEntry("::visited", std::make_unique<TProperties>());
+    styles.AddEntry("::hover", std::make_unique<TProperties>());
+    styles.StoreDeclaration(":link", "color", "#010203");
+    EXPECT_EQ(styles.FindEntry("::visited")->Values[piColor], Variant(0x02030201));
+    EXPECT_EQ(styles.FindEntry("::hover")->Values[piColor], Variant(0x02030201));
+    EXPECT_TRUE(styles.FindEntry("::link")->Values[piColor].IsEmpty());
+    styles.StoreDeclaration(":visited", "color", "#040506");
+    EXPECT_EQ(styles.FindEntry("::visited")->Values[piColor], Variant(0x02030201));
+    EXPECT_EQ(styles.FindEntry("::hover")->Values[piColor], Variant(0x02060504));
+    styles.StoreDeclaration("a", "color", "lime");
+    styles.StoreDeclaration("a", "text-decoration", "none");
+    EXPECT_EQ(styles.FindEntry("::link")->Values[piColor], Variant(int32_t{0x00FF00}));
+    EXPECT_EQ(styles.FindEntry("::link")->Values[piTextDecoration], Variant("none"));
+    styles.SetStateColor("hover", 0x42);
+    EXPECT_EQ(styles.FindEntry("::hover")->Values[piColor], Variant(int32_t{0x42}));
+    styles.SetStateColor("focus", 0x42);   // no such entry: nothing happens
+    EXPECT_EQ(styles.Count(), 6);   // the three states, :link, :visited and a
+}
+
+TEST(StyleListTest, KeysSortIgnoringCaseAndDuplicatesStay) {
+    TStyleList styles;
+    styles.AddEntry("p", std::make_unique<TProperties>());
+    styles.AddEntry("B", std::make_unique<TProperties>());
+    styles.AddEntry("a", std::make_unique<TProperties>());
+    TProperties source;
+    source.Values[piColor] = Variant(int32_t{9});
+    TProperties* copy = styles.AddCopy("b", source);
+    EXPECT_EQ(Keys(styles), (std::vector<std::string>{"a", "b", "B", "p"}));
+    EXPECT_EQ(styles.FindEntry("b"), copy) << "a search finds the first of its equals";
+    source.Values[piColor] = Variant(int32_t{10});
+    EXPECT_EQ(copy->Values[piColor], Variant(int32_t{9})) << "a copy is a set of its own";
+}
+
+TEST(StyleListTest, SequenceNumbersStartAtTenAgainAfterClear) {
+    TStyleList styles;
+    EXPECT_EQ(styles.NextSequenceText(), "10");
+    EXPECT_EQ(styles.NextSequenceText(), "11");
+    styles.StoreDeclaration("p", "color", "red");
+    styles.Clear();
+    EXPECT_EQ(styles.Count(), 0);
+    EXPECT_EQ(styles.NextSequenceText(), "10");
+}
+
+TEST(StyleListTest, DeletingAnEntryFreesIt) {
+    TStyleList styles;
+    styles.StoreDeclaration("p", "color", "red");
+    styles.StoreDeclaration("q", "color", "red");
+    styles.Delete(0);
+    EXPECT_EQ(Keys(styles), (std::vector<std::string>{"q"}));
+}
+
+struct SplitCase {
+    const char* Key;
+    std::vector<std::vector<std::string>> Parts;   // tag, class, id, pseudo
+    std::vector<bool> Dead;
+};
+
+TEST(StyleListTest, SplittingKeys) {
+    const SplitCase cases[] = {
+        {"p", {{"p", "", "", ""}}, {false}},
+        {"a.menu:visited", {{"a", "menu", "", "visited"}}, {false}},
+        {"p#i.c", {{"p", "", "i.c", ""}}, {false}},
+        {".c#i", {{"", "c", "i", ""}}, {false}},
+        {"::link", {{"", "", "", ":link"}}, {false}},
+        {"a 210p div ", {{"a", "", "", ""}, {"p", "", "", ""}, {"div", "", "", ""}}, {false, false, false}},
+        {"p 11pre", {{"p", "", "", ""}, {"pre", "", "", ""}}, {false, false}},
+        {"span 111.x ", {{"span", "", "", ""}, {"", "x", "", ""}}, {false, false}},
+        {"p 11012 ", {{"p", "", "", ""}, {"", "", "", ""}}, {false, true}},
+        {"", {{"", "", "", ""}}, {false}},
+    };
+    for (const SplitCase& c : cases) {
+        const std::vector<TSelectorPart> parts = SplitSelectorKey(c.Key);
+        ASSERT_EQ(parts.size(), c.Parts.size()) << c.Key;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].Tag, c.Parts[i][0]) << c.Key << " part " << i;
+            EXPECT_EQ(parts[i].Class, c.Parts[i][1]) << c.Key << " part " << i;
+            EXPECT_EQ(parts[i].Id, c.Parts[i][2]) << c.Key << " part " << i;
+            EXPECT_EQ(parts[i].Pseudo, c.Parts[i][3]) << c.Key << " part " << i;
+            EXPECT_EQ(parts[i].Dead, c.Dead[i]) << c.Key << " part " << i;
+        }
+    }
+}
+
+TEST(StyleListTest, KeysSplitIntoAtMostTenParts) {
+    const std::vector<TSelectorPart> parts = SplitSelectorKey("s 1110a b c d e f g h i j k ");
+    ASSERT_EQ(parts.size(), 10u);
+    EXPECT_EQ(parts[1].Tag, "a");
+    EXPECT_EQ(parts[8].Tag, "h");
+    EXPECT_EQ(parts[9].Tag, "i j k") << "the remainder is the tenth part";
+}
+
+TEST(StyleListTest, SequenceNumbersOfDescendantKeys) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"p", 0},           {"a 210p div ", 10},     {"a 2100p div ", 100},         {"p 11pre", 1},
+        {"p 11pre ", 1},    {"x 1110a b c d e f g h i j k ", 10}, {"p 1", 0}, {"p 1x ", 0},
+        {"a 199p ", 99},    {"a 11000000000000000000000p ", INT64_MAX},
+    };
+    for (const auto& [key, sequence] : cases) EXPECT_EQ(DescendantSequence(key), sequence) << key;
+}
+
+} // namespace
+} // namespace orvane
