@@ -54,6 +54,26 @@ std::vector<TPaletteEntry> MakeTable(int bits) {
     return t;
 }
 
+// A store of an indexed format with the given table, every pixel of source
+// taking the entry nearest its colour.
+std::unique_ptr<BitmapObject> MapToTable(const BitmapObject& source, TPixelFormat format,
+                                         std::vector<TPaletteEntry> table) {
+    auto out = std::make_unique<BitmapObject>(source.Width(), source.Height(), format);
+    const size_t limit = size_t{1} << out->BitCount();
+    if (table.size() > limit) table.resize(limit);
+    for (auto& e : table) e.peFlags = 0;
+    out->SetColors(table);
+    std::unordered_map<COLORREF, uint32_t> nearest;
+    for (int32_t y = 0; y < source.Height(); ++y)
+        for (int32_t x = 0; x < source.Width(); ++x) {
+            const COLORREF c = source.GetPixel(x, y);
+            auto it = nearest.find(c);
+            if (it == nearest.end()) it = nearest.emplace(c, static_cast<uint32_t>(NearestColorIndex(table, c))).first;
+            out->SetIndex(x, y, it->second);
+        }
+    return out;
+}
+
 } // namespace
 
 void SetBitmapCanvasHooks(const BitmapCanvasHooks& hooks) { g_canvasHooks = hooks; }
@@ -281,6 +301,12 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
     if (format == PixelFormat()) return;
+    const bool keptPalette = palette_ && !image_->Indexed() && !palette_->Entries.empty();
+    if (keptPalette && format >= pf1bit && format <= pf8bit && format != pf1bit) {
+        // A direct bitmap given a palette goes indexed onto that palette.
+        ReplaceImage(MapToTable(*image_, format, palette_->Entries));
+        return;
+    }
     ReplaceImage(image_->Converted(format));
 }
 
@@ -302,6 +328,34 @@ const uint8_t* TBitmap::ScanLine(int32_t y) const {
 }
 
 void TBitmap::SetColors(std::vector<TPaletteEntry> colors) { image_->SetColors(std::move(colors)); }
+
+HPALETTE TBitmap::Palette() {
+    if (!image_->Indexed()) return palette_.get();
+    if (!palette_ || paletteSerial_ != image_->Serial() || paletteVersion_ != image_->Version() ||
+        palette_->Entries != image_->Colors()) {
+        if (image_->Colors().empty()) return nullptr;
+        palette_ = std::make_unique<PaletteObject>(image_->Colors());
+        paletteSerial_ = image_->Serial();
+        paletteVersion_ = image_->Version();
+    }
+    return palette_.get();
+}
+
+void TBitmap::SetPalette(HPALETTE palette) {
+    std::unique_ptr<PaletteObject> owned(palette);
+    if (owned && image_->Indexed() && !owned->Entries.empty()) {
+        ReplaceImage(MapToTable(*image_, PixelFormat(), owned->Entries));
+        paletteSerial_ = image_->Serial();
+        paletteVersion_ = image_->Version();
+    }
+    palette_ = std::move(owned);
+}
+
+HPALETTE TBitmap::ReleasePalette() {
+    HPALETTE p = Palette();
+    if (p) palette_.release();
+    return p;
+}
 
 bool TBitmap::Monochrome() const {
     return PixelFormat() == pf1bit && Colors() == DefaultColorTable(1);
@@ -425,6 +479,9 @@ void TBitmap::Assign(const TGraphic& source) {
     transparentColor_ = other->transparentColor_;
     transparentMode_ = other->transparentMode_;
     transparent_ = other->transparent_;
+    palette_.reset();
+    if (other->palette_ && !other->image_->Indexed())
+        palette_ = std::make_unique<PaletteObject>(other->palette_->Entries);
 }
 
 TCanvas& TBitmap::Canvas() {

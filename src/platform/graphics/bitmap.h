@@ -30,6 +30,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/gdi_object.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/palette.h"
 #include "platform/graphics/raster_target.h"
 #include "platform/graphics/types.h"
 
@@ -187,6 +188,19 @@ public:
     const std::vector<TPaletteEntry>& Colors() const { return image_->Colors(); }
     void SetColors(std::vector<TPaletteEntry> colors);
 
+    // The logical palette. Indexed bitmaps answer one made from their colour
+    // table (owned by the bitmap, rebuilt when the table changed); direct
+    // bitmaps answer the palette last given to them, or nullptr.
+    HPALETTE Palette();
+    // Takes ownership of palette. An indexed bitmap takes its entries (at
+    // most 2^bits) as its colour table, every pixel moving to the entry
+    // nearest its old colour so that the picture keeps its look; a direct
+    // bitmap only keeps the palette for drawing on palette displays.
+    // nullptr drops a kept palette.
+    void SetPalette(HPALETTE palette);
+    // Hands the palette over to the caller (nullptr when there is none).
+    HPALETTE ReleasePalette();
+
     // Monochrome: 1-bit with the black/white table. Setting true converts to
     // that; setting false converts a monochrome bitmap to pfDevice.
     bool Monochrome() const;
@@ -256,6 +270,10 @@ private:
     TColor transparentColor_ = clDefault;
     TTransparentMode transparentMode_ = tmAuto;
     std::unique_ptr<TBitmap> mask_;
+    std::unique_ptr<PaletteObject> palette_;
+    // For indexed bitmaps: the store version the palette was made from.
+    uint64_t paletteSerial_ = 0;
+    uint64_t paletteVersion_ = 0;
     // What the mask was built from (store serial 0: nothing).
     uint64_t maskSerial_ = 0;
     uint64_t maskVersion_ = 0;

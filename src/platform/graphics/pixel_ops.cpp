@@ -285,13 +285,16 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
                     sg += (v >> 8) & 0xFF;
                     sb += v & 0xFF;
                 }
-            const uint64_t outsideCount = static_cast<uint64_t>(total - inside);
+            // The outside part can be far larger than any real picture, so
+            // the average is taken in floating point (exact for real sizes).
+            const double outsideCount = static_cast<double>(total - inside);
+            const double n = static_cast<double>(total);
             const uint32_t o = reader->Outside();
-            sr += outsideCount * ((o >> 16) & 0xFF);
-            sg += outsideCount * ((o >> 8) & 0xFF);
-            sb += outsideCount * (o & 0xFF);
-            const uint64_t n = static_cast<uint64_t>(total);
-            const uint32_t v = static_cast<uint32_t>(((sr + n / 2) / n) << 16 | ((sg + n / 2) / n) << 8 | ((sb + n / 2) / n));
+            auto mean = [&](uint64_t sum, uint32_t outside) {
+                const double m = (static_cast<double>(sum) + outsideCount * outside) / n;
+                return std::min<uint32_t>(static_cast<uint32_t>(m + 0.5), 255u);
+            };
+            const uint32_t v = mean(sr, (o >> 16) & 0xFF) << 16 | mean(sg, (o >> 8) & 0xFF) << 8 | mean(sb, o & 0xFF);
             return out.Mono() ? ToMono(v) : v;
         }
         const bool orMode = args.StretchMode == WHITEONBLACK;

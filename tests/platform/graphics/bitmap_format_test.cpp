@@ -299,3 +299,56 @@ TEST_F(BitmapTest, CanvasComesFromTheInstalledHooks) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(BitmapPalette, IndexedBitmapsAnswerTheirColourTable) {
+    TBitmap b(2, 1, pf8bit);
+    b.SetColors({{1, 2, 3, 0}, {4, 5, 6, 0}});
+    HPALETTE p = b.Palette();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Entries.size(), 2u);
+    EXPECT_EQ(p->Entries[1], (TPaletteEntry{4, 5, 6, 0}));
+    b.SetColors({{7, 8, 9, 0}});
+    EXPECT_EQ(b.Palette()->Entries[0], (TPaletteEntry{7, 8, 9, 0})) << "follows the table";
+    TBitmap direct(1, 1, pf24bit);
+    EXPECT_EQ(direct.Palette(), nullptr);
+}
+
+TEST(BitmapPalette, SettingAPaletteKeepsThePicturesLook) {
+    TBitmap b(2, 1, pf4bit); // default VGA table
+    b.SetPixel(0, 0, RGB(255, 0, 0));
+    b.SetPixel(1, 0, RGB(0, 0, 255));
+    const std::vector<TPaletteEntry> entries = {{0, 0, 250, PC_RESERVED}, {250, 0, 0, 0}};
+    b.SetPalette(CreatePalette(entries));
+    EXPECT_EQ(b.Colors().size(), 2u);
+    EXPECT_EQ(b.Image().GetIndex(0, 0), 1u);
+    EXPECT_EQ(b.Image().GetIndex(1, 0), 0u);
+    EXPECT_EQ(b.GetPixel(0, 0), RGB(250, 0, 0));
+    EXPECT_EQ(b.Colors()[0].peFlags, 0) << "entry flags are not colour-table data";
+}
+
+TEST(BitmapPalette, DirectBitmapKeepsItsPaletteForConversion) {
+    TBitmap b(2, 1, pf24bit);
+    b.SetPixel(0, 0, RGB(10, 200, 10));
+    b.SetPixel(1, 0, RGB(90, 90, 90));
+    const std::vector<TPaletteEntry> entries = {{100, 100, 100, 0}, {0, 210, 0, 0}};
+    HPALETTE p = CreatePalette(entries);
+    b.SetPalette(p);
+    EXPECT_EQ(b.Palette(), p);
+    TBitmap copy;
+    copy.Assign(b);
+    ASSERT_NE(copy.Palette(), nullptr);
+    EXPECT_NE(copy.Palette(), p) << "Assign copies the palette";
+    b.SetPixelFormat(pf8bit);
+    EXPECT_EQ(b.Colors().size(), 2u);
+    EXPECT_EQ(b.GetPixel(0, 0), RGB(0, 210, 0));
+    EXPECT_EQ(b.GetPixel(1, 0), RGB(100, 100, 100));
+    HPALETTE released = b.ReleasePalette();
+    ASSERT_NE(released, nullptr);
+    delete released;
+}
+
+} // namespace
+} // namespace orvane
