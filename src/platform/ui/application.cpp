@@ -466,7 +466,10 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
         SetKeyState(event.key, true);
         suppressChar_ = false;
     }
-    if (event.kind == K::KeyUp) SetKeyState(event.key, false);
+    if (event.kind == K::KeyUp) {
+        SetKeyState(event.key, false);
+        suppressChar_ = false;
+    }
     if (!form->Visible() || !form->Enabled()) return;
     if (ModalForm() && form != ModalForm()) return;
     TShiftState shift = ShiftState() | (event.modifiers & (ssShift | ssCtrl | ssAlt));

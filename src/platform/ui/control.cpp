@@ -331,7 +331,7 @@ void TControl::Dispatch(TMessage& message) {
         bool dbl = message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK || message.Msg == WM_MBUTTONDBLCLK;
         if (button == mbLeft && (controlStyle_ & csClickEvents)) clicked_ = true;
         if (controlStyle_ & csCaptureMouse) SetMouseCapture(true);
-        if (dbl && button == mbLeft && (controlStyle_ & csClickEvents)) DblClick();
+        if (dbl && button == mbLeft) DblClick();
         MouseDown(button, dbl ? (shift | ssDouble) : shift, p.X, p.Y);
         break;
     }

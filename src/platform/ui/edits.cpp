@@ -19,6 +19,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TCustomControl(owner) {
 
 void TCustomEdit::SetBorderStyle(TBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
+    SetBounds(Left(), Top(), Width(), Height());   // an auto-sized edit follows its border
     Invalidate();
 }
 
@@ -195,10 +196,12 @@ void TEdit::SetAutoSize(bool v) {
     AdjustHeight();
 }
 
-void TEdit::AdjustHeight() {
-    // The classic rule: the font's cell height plus 8 for a bordered edit.
-    if (!autoSize_ || BorderStyle() != bsSingle) return;
-    SetHeight(Canvas().TextHeight("Xg") + 8);
+void TEdit::AdjustHeight() { SetBounds(Left(), Top(), Width(), Height()); }
+
+void TEdit::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    // The classic rule: a bordered edit is its font's cell height plus 8.
+    if (autoSize_ && BorderStyle() == bsSingle) height = Canvas().TextHeight("Xg") + 8;
+    TCustomEdit::SetBounds(left, top, width, height);
 }
 
 void TEdit::FontChanged() {

@@ -87,6 +87,7 @@ public:
     void SetAutoSize(bool v);
     // The characters as drawn (the password character for each).
     std::u32string DisplayChars() const;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
 
 protected:
     void Paint(TUiCanvas& canvas) override;

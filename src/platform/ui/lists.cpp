@@ -20,7 +20,8 @@ TListBox::TListBox(TComponent* owner) : TCustomControl(owner) {
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
-    SetControlStyle(ControlStyle() | csOpaque);
+    // OnClick follows a change of selection, not every release of the button.
+    SetControlStyle((ControlStyle() | csOpaque) & ~csClickEvents);
 }
 
 void TListBox::SetItems(std::vector<std::string> items) {
