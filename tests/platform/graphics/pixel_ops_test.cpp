@@ -254,6 +254,21 @@ TEST(StretchPixels, SourceOutsideReadsBlackOrWhiteOnMonochrome) {
     EXPECT_EQ(Pixels(*out), (std::vector<COLORREF>{K, W}));
 }
 
+TEST(StretchPixels, HugeSourceExtentsStayBoundedAndExact) {
+    // A source area of 2^31 pixels over a two-pixel store: everything but
+    // the store itself reads black, and the loops walk only the store.
+    auto src = Row({W, W});
+    for (int mode : {BLACKONWHITE, WHITEONBLACK, HALFTONE, COLORONCOLOR}) {
+        auto dst = Row({R, R});
+        BlitArgs a = Stretch(0, 2, 0, INT32_MAX, mode);
+        a.SrcY = INT32_MAX;
+        a.SrcHeight = INT32_MIN;
+        ASSERT_TRUE(StretchBltPixels(*dst, src.get(), a)) << mode;
+        const COLORREF expected = mode == WHITEONBLACK ? W : K;
+        EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{expected, K})) << "mode " << mode;
+    }
+}
+
 TEST(StretchPixels, BlitOntoItselfReadsTheOriginalPixels) {
     auto row = Row({R, G, B, W});
     ASSERT_TRUE(BitBltPixels(*row, 1, 0, 3, 1, row.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
