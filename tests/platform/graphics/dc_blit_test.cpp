@@ -1,0 +1,185 @@
+// Image transfers through device contexts: mapping and clip of the
+// destination, mirroring, the monochrome rules with the contexts' colours,
+// memory contexts with selected bitmaps, and packed DIBs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dc_test_support.h"
+#include "platform/graphics/bitmap.h"
+
+namespace orvane {
+namespace {
+
+using dctest::Owned;
+using dctest::SmallCanvas;
+
+// A 4 x 1 source: red, green, blue, white.
+struct Source {
+    Source() : Pixels(4, 1), Dc(&Pixels) {
+        Pixels.SetPixel(0, 0, RGB(255, 0, 0));
+        Pixels.SetPixel(1, 0, RGB(0, 255, 0));
+        Pixels.SetPixel(2, 0, RGB(0, 0, 255));
+        Pixels.SetPixel(3, 0, RGB(255, 255, 255));
+    }
+    PixelBuffer Pixels;
+    RasterContext Dc;
+};
+
+TEST(DcBlitTest, BitBltCopiesWithinTheClip) {
+    Source s;
+    SmallCanvas d(6, 2);
+    d.Dc.IntersectClipRect(0, 0, 3, 1);
+    EXPECT_TRUE(d.Dc.BitBlt(1, 0, 4, 1, &s.Dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(d.Pixels.At(1, 0), 0xFF0000u);
+    EXPECT_EQ(d.Pixels.At(2, 0), 0x00FF00u);
+    EXPECT_EQ(d.Pixels.At(3, 0), 0xFFFFFFu);   // clipped
+    EXPECT_EQ(d.Pixels.At(1, 1), 0xFFFFFFu);
+    // A source operation without a source fails.
+    EXPECT_FALSE(d.Dc.BitBlt(0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
+    EXPECT_TRUE(d.Dc.BitBlt(0, 1, 2, 1, nullptr, 0, 0, BLACKNESS));
+    EXPECT_EQ(d.Pixels.At(0, 1), 0xFFFFFFu);   // still clipped
+}
+
+TEST(DcBlitTest, StretchBltUnderAnisotropicMappingAndMirrored) {
+    Source s;
+    SmallCanvas d(8, 2);
+    d.Dc.SetMapMode(MM_ANISOTROPIC);
+    d.Dc.SetWindowExtEx(1, 1);
+    d.Dc.SetViewportExtEx(2, 2);
+    // Logical 4 x 1 is device 8 x 2: every source pixel becomes 2 x 2.
+    EXPECT_TRUE(d.Dc.StretchBlt(0, 0, 4, 1, &s.Dc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(d.Pixels.At(0, 1), 0xFF0000u);
+    EXPECT_EQ(d.Pixels.At(3, 1), 0x00FF00u);
+    EXPECT_EQ(d.Pixels.At(5, 0), 0x0000FFu);
+    // A negative width mirrors: the run goes leftward from x.
+    SmallCanvas m(4, 1);
+    EXPECT_TRUE(m.Dc.StretchBlt(4, 0, -4, 1, &s.Dc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(m.Pixels.At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(m.Pixels.At(1, 0), 0x0000FFu);
+    EXPECT_EQ(m.Pixels.At(3, 0), 0xFF0000u);
+}
+
+TEST(DcBlitTest, MonochromeRulesUseTheContextsColours) {
+    // Colour to mono: pixels equal to the source's background colour are 1.
+    Source s;
+    s.Dc.SetBkColor(RGB(0, 255, 0));
+    BitmapObject mono(4, 1, pf1bit);
+    RasterContext md(&mono);
+    ASSERT_TRUE(md.BitBlt(0, 0, 4, 1, &s.Dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(mono.GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(mono.GetPixel(1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(mono.GetPixel(3, 0), RGB(0, 0, 0));
+    // Mono to colour: 0 becomes the destination's text colour, 1 its
+    // background colour.
+    SmallCanvas d(4, 1);
+    d.Dc.SetTextColor(RGB(255, 0, 0));
+    d.Dc.SetBkColor(RGB(0, 0, 255));
+    ASSERT_TRUE(d.Dc.BitBlt(0, 0, 4, 1, &md, 0, 0, SRCCOPY));
+    EXPECT_EQ(d.Pixels.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(d.Pixels.At(1, 0), 0x0000FFu);
+}
+
+TEST(DcBlitTest, MaskAndImagePairMakesTransparentDrawing) {
+    // The classic pair: AND the mask (white where transparent), then OR the
+    // image (black where transparent).
+    PixelBuffer mask(2, 1, 0x000000), image(2, 1, 0x000000);
+    mask.SetPixel(1, 0, RGB(255, 255, 255));
+    image.SetPixel(0, 0, RGB(255, 0, 0));
+    SmallCanvas d(2, 1);
+    d.Pixels.SetPixel(0, 0, RGB(0, 0, 255));
+    d.Pixels.SetPixel(1, 0, RGB(0, 0, 255));
+    d.Dc.StretchBltFrom(0, 0, 2, 1, mask, 0, 0, 2, 1, SRCAND);
+    d.Dc.StretchBltFrom(0, 0, 2, 1, image, 0, 0, 2, 1, SRCPAINT);
+    EXPECT_EQ(d.Pixels.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(d.Pixels.At(1, 0), 0x0000FFu);
+    // TransparentStretchBlt does it in one go.
+    SmallCanvas t(2, 1);
+    t.Dc.TransparentStretchBlt(0, 0, 2, 1, image, 0, 0, 2, 1, mask, 0, 0);
+    EXPECT_EQ(t.Pixels.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(t.Pixels.At(1, 0), 0xFFFFFFu);
+}
+
+TEST(DcBlitTest, MemoryContextDrawsIntoTheSelectedBitmap) {
+    RasterContext mem;
+    EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 0);
+    HBITMAP bmp = new BitmapObject(3, 2, pf32bit);
+    EXPECT_EQ(mem.SelectObject(bmp), nullptr);
+    EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 3);
+    Owned<BrushObject> red(CreateSolidBrush(RGB(255, 0, 0)));
+    mem.FillRect(Rect(0, 0, 2, 2), red.get());
+    EXPECT_EQ(bmp->GetPixel(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(bmp->GetPixel(2, 1), RGB(0, 0, 0));
+    // Deleting while selected waits for the context (ASan checks).
+    EXPECT_TRUE(DeleteObject(bmp));
+    EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 3);
+}
+
+// A packed bottom-up 24-bit DIB of 2 x 2: bottom row red, green; top row
+// blue, white.
+std::vector<uint8_t> Dib(int32_t height, std::vector<uint8_t>& bits) {
+    std::vector<uint8_t> info(40, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, 2);
+    put32(8, static_cast<uint32_t>(height));
+    info[12] = 1;
+    info[14] = 24;
+    // Rows of 6 bytes padded to 8, in file order (first row first).
+    const uint8_t first[] = {0, 0, 255, 0, 255, 0, 0, 0};        // red, green
+    const uint8_t second[] = {255, 0, 0, 255, 255, 255, 0, 0};   // blue, white
+    bits.assign(first, first + 8);
+    bits.insert(bits.end(), second, second + 8);
+    return info;
+}
+
+TEST(DcBlitTest, StretchDIBitsCountsSourceRowsFromTheBottom) {
+    std::vector<uint8_t> bits;
+    const std::vector<uint8_t> info = Dib(2, bits);
+    SmallCanvas d(2, 2);
+    // The whole picture: its top row is the second row of bits.
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), info.size(),
+                                 DIB_RGB_COLORS, SRCCOPY),
+              2);
+    EXPECT_EQ(d.Pixels.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(d.Pixels.At(0, 1), 0xFF0000u);
+    // Source row 0 of a bottom-up DIB is its bottom row.
+    SmallCanvas e(2, 1);
+    e.Dc.StretchDIBits(0, 0, 2, 1, 0, 0, 2, 1, bits.data(), bits.size(), info.data(), info.size(), DIB_RGB_COLORS,
+                       SRCCOPY);
+    EXPECT_EQ(e.Pixels.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(e.Pixels.At(1, 0), 0x00FF00u);
+    // Lying headers are refused, not read past.
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), 5, info.data(), info.size(), DIB_RGB_COLORS,
+                                 SRCCOPY),
+              0);
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), 8, DIB_RGB_COLORS,
+                                 SRCCOPY),
+              0);
+}
+
+TEST(DcBlitTest, StretchModesWhenShrinking) {
+    // Black and white alternate; halving keeps black (AND), white (OR) or
+    // one of them (nearest).
+    PixelBuffer src(4, 1, 0xFFFFFF);
+    src.SetPixel(0, 0, 0);
+    src.SetPixel(2, 0, 0);
+    struct Case {
+        int Mode;
+        uint32_t Pixel;
+    } cases[] = {{BLACKONWHITE, 0x000000}, {WHITEONBLACK, 0xFFFFFF}};
+    for (const Case& k : cases) {
+        SmallCanvas d(2, 1);
+        EXPECT_EQ(d.Dc.SetStretchBltMode(k.Mode), BLACKONWHITE);
+        d.Dc.StretchBltFrom(0, 0, 2, 1, src, 0, 0, 4, 1, SRCCOPY);
+        EXPECT_EQ(d.Pixels.At(0, 0), k.Pixel) << k.Mode;
+        EXPECT_EQ(d.Pixels.At(1, 0), k.Pixel) << k.Mode;
+    }
+    SmallCanvas d(1, 1);
+    EXPECT_EQ(d.Dc.SetStretchBltMode(0), 0);
+}
+
+} // namespace
+} // namespace orvane
