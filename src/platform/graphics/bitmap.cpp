@@ -513,7 +513,14 @@ void TBitmap::LoadFromStream(TStream& stream) {
     const int64_t count = std::min<int64_t>(available, INT32_MAX);
     std::vector<uint8_t> data(static_cast<size_t>(count));
     stream.ReadBuffer(data.data(), count);
-    BmpDecodeResult result = DecodeBmp(data.data(), data.size());
+    BmpDecodeResult result;
+    try {
+        result = DecodeBmp(data.data(), data.size());
+    } catch (...) {
+        // A failed read leaves the stream where it was, like the bitmap.
+        stream.SetPosition(start);
+        throw;
+    }
     // The stream is left just past the bitmap, like a reader that took only
     // what it needed.
     stream.SetPosition(start + static_cast<int64_t>(result.BytesUsed));

@@ -248,7 +248,8 @@ public:
     // Through the Draw hook; without it raises EInvalidGraphicOperation.
     void Draw(TCanvas& canvas, const TRect& rect) override;
     // BMP files (see bmp_codec.h). A bad file raises EInvalidGraphic and
-    // leaves the bitmap unchanged.
+    // leaves the bitmap and the stream position unchanged; a good one leaves
+    // the stream just past the bitmap's bytes.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
     void LoadFromBuffer(const uint8_t* data, size_t size);

@@ -144,6 +144,19 @@ TEST(BmpDecode, CoreHeaderWithThreeByteTable) {
     EXPECT_EQ(Picture(*img), "A0B0C0 102030 A0B0C0");
 }
 
+TEST(BmpDecode, Os2SecondVersionHeader) {
+    BmpBuilder b;
+    b.HeaderSize = 64;
+    b.Width = 2;
+    b.BitCount = 8;
+    b.Table = {0x000000, 0x445566};
+    b.Pixels = {1, 1, 0, 0};
+    EXPECT_EQ(Picture(*Decode(b.Build())), "445566 445566");
+    b.Compression = 3; // Huffman coding in this header: not read
+    const Bytes file = b.Build();
+    EXPECT_THROW(DecodeBmp(file.data(), file.size()), EInvalidGraphic);
+}
+
 TEST(BmpDecode, FourAndEightBitTablesAreReadAndPadded) {
     BmpBuilder b;
     b.Width = 3;
@@ -339,6 +352,7 @@ TEST_P(BmpLyingHeader, RaisesInvalidGraphic) {
     stream.SetPosition(0);
     EXPECT_THROW(bmp.LoadFromStream(stream), EInvalidGraphic);
     EXPECT_EQ(bmp.Width(), 3) << "a failed load leaves the bitmap as it was";
+    EXPECT_EQ(stream.Position(), 0) << "and the stream where it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
