@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "core/css_values.h"
+#include "core/property_set.h"
+#include "core/style_sheet.h"
 #include "core/url_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/base/variant.h"
@@ -315,6 +317,31 @@ private:
     bool ended_ = false;
 };
 
+// The document's style list as the target of a sheet.
+class TStyleListTarget final : public TCssSheetTarget {
+public:
+    explicit TStyleListTarget(TStyleList& styles) : styles_(styles) {}
+    std::string NextSequenceText() override { return styles_.NextSequenceText(); }
+    void StoreDeclaration(const std::string& key, std::string_view propertyName, const std::string& value) override {
+        styles_.StoreDeclaration(key, propertyName, value);
+    }
+
+private:
+    TStyleList& styles_;
+};
+
+// A STYLE attribute's declarations go straight into its property set.
+class TSetInlineDeclaration final : public TCssStore {
+public:
+    explicit TSetInlineDeclaration(TProperties& properties) : properties_(properties) {}
+    void Store(std::string_view propertyName, const std::string& value) override {
+        properties_.SetPropertyByName(propertyName, value);
+    }
+
+private:
+    TProperties& properties_;
+};
+
 } // namespace
 
 int LookupCssShorthand(std::string_view name) {
@@ -612,6 +639,17 @@ void ReadStyleSheet(TCssSheetTarget& target, char& ch, const TCssCharSource& get
                     std::string_view basePath) {
     TCssSheetReader reader(target, getChar, fromLink, basePath);
     reader.Run(ch);
+}
+
+void ReadStyleSheet(TStyleList& styles, char& ch, const TCssCharSource& getChar, bool fromLink,
+                    std::string_view basePath) {
+    TStyleListTarget target(styles);
+    ReadStyleSheet(target, ch, getChar, fromLink, basePath);
+}
+
+void ReadStyleAttribute(std::string_view text, TProperties& properties) {
+    TSetInlineDeclaration store(properties);
+    ReadStyleAttribute(text, store);
 }
 
 void ReadStyleAttribute(std::string_view text, TCssStore& store) {

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/property_set.h"
+#include "core/style_sheet.h"
 #include "platform/base/strings.h"
+#include "platform/base/variant.h"
 
 namespace orvane {
 namespace {
@@ -544,6 +547,81 @@ TEST(CssStyleAttributeTest, Declarations) {
     RecordingStore store;
     ReadStyleAttribute(std::string("width: 1px\0height: 2px", 22), store);
     EXPECT_EQ(store.records, Records{"width|1px"});
+}
+
+} // namespace
+} // namespace orvane
+
+// --- Into the style list and property sets -----------------------------------
+
+namespace orvane {
+namespace {
+
+void ReadSheetInto(TStyleList& styles, const std::string& text, const std::string& base = "") {
+    std::size_t pos = 1;
+    char ch = text.empty() ? 0 : text[0];
+    ReadStyleSheet(
+        styles, ch, [&]() -> char { return pos < text.size() ? text[pos++] : 0; }, false, base);
+}
+
+TEST(CssReaderStyleListTest, SheetTextToKeysAndValues) {
+    TStyleList styles;
+    ReadSheetInto(styles,
+                  "<!-- /* head */\r\n"
+                  "P, H2 { color: red; margin: 1px 2px }\r\n"
+                  "@media screen { div p { border: 1px solid #f00 } }\r\n"
+                  "@media print { em { color: blue } }\r\n"
+                  "li { list-style: url(img/dot.gif) square; background: rgb(10, 20, 30) url(b.gif) no-repeat }\r\n"
+                  "div > p, h3 { font: italic bold 12px/1.5 arial, sans-serif; padding: 1px 2px 3px 4px 5px }\r\n"
+                  "-->");
+    std::vector<std::string> keys;
+    for (int i = 0; i < styles.Count(); ++i) keys.push_back(styles.Strings(i));
+    EXPECT_EQ(keys, (std::vector<std::string>{"h2", "h3", "li", "p", "p 110div "}));
+
+    for (const char* key : {"p", "h2"}) {
+        const TProperties* p = styles.FindEntry(key);
+        ASSERT_TRUE(p) << key;
+        EXPECT_EQ(p->Values[piColor], Variant(int32_t{0xFF})) << key;
+        EXPECT_EQ(p->Values[piMarginTop], Variant("1px"));
+        EXPECT_EQ(p->Values[piMarginRight], Variant("2px"));
+        EXPECT_EQ(p->Values[piMarginBottom], Variant("1px"));
+        EXPECT_EQ(p->Values[piMarginLeft], Variant("2px"));
+    }
+
+    const TProperties* d = styles.FindEntry("p 110div ");
+    ASSERT_TRUE(d);
+    for (int i = piBorderTopWidth; i <= piBorderLeftWidth; ++i) EXPECT_EQ(d->Values[i], Variant("1px")) << i;
+    for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) EXPECT_EQ(d->Values[i], Variant("solid")) << i;
+    for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i)
+        EXPECT_EQ(d->Values[i], Variant(int32_t{0x020000FF})) << i;
+
+    const TProperties* li = styles.FindEntry("li");
+    ASSERT_TRUE(li);
+    EXPECT_EQ(li->Values[piListStyleImage], Variant("url(img/dot.gif)"));
+    EXPECT_EQ(li->Values[piListStyleType], Variant("square"));
+    EXPECT_EQ(li->Values[piBackgroundImage], Variant("url(b.gif)"));
+    EXPECT_EQ(li->Values[piBackgroundColor], Variant(int32_t{0x021E140A}));
+    EXPECT_EQ(li->Values[piBackgroundRepeat], Variant("no-repeat"));
+
+    const TProperties* h3 = styles.FindEntry("h3");
+    ASSERT_TRUE(h3);
+    EXPECT_EQ(h3->Values[piFontStyle], Variant("italic"));
+    EXPECT_EQ(h3->Values[piFontWeight], Variant("bold"));
+    EXPECT_EQ(h3->Values[piFontSize], Variant("12px"));
+    EXPECT_EQ(h3->Values[piLineHeight], Variant("1.5"));
+    EXPECT_EQ(h3->Values[piFontFamily], Variant("arial,sans-serif"));
+    EXPECT_EQ(h3->Values[piPaddingTop], Variant(UnsetValue)) << "five words are no padding";
+}
+
+TEST(CssReaderStyleListTest, StyleAttributeIntoItsPropertySet) {
+    TProperties properties;
+    ReadStyleAttribute("COLOR: Red; Margin: 1px 2px 3px 4px 5px; background: URL(Img/X.gif) #00f; font-size: 10pt",
+                       properties);
+    EXPECT_EQ(properties.Values[piColor], Variant(int32_t{0xFF}));
+    EXPECT_EQ(properties.Values[piMarginTop], Variant(UnsetValue));
+    EXPECT_EQ(properties.Values[piBackgroundImage], Variant("url(img/x.gif)")) << "attributes resolve nothing";
+    EXPECT_EQ(properties.Values[piBackgroundColor], Variant(int32_t{0x02FF0000}));
+    EXPECT_EQ(properties.Values[piFontSize], Variant("10pt"));
 }
 
 } // namespace
