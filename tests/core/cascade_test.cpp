@@ -1,0 +1,394 @@
+// The cascade against a small property stack: rule order, pseudo-classes,
+// descendant rules, the STYLE attribute, presentation attributes and the
+// fonts of the four link states.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/default_style_sheet.h"
+#include "core/font_info.h"
+#include "core/property_set.h"
+#include "core/property_stack.h"
+#include "core/style_sheet.h"
+#include "platform/ui/screen.h"
+
+namespace orvane {
+namespace {
+
+constexpr TColor kText = 0x000001;
+constexpr TColor kLink = 0x0000AA;
+constexpr TColor kVisited = 0x00BB00;
+constexpr TColor kHover = 0xCC0000;
+
+// The key the CSS reader makes for a selector: the subject, the number of
+// ancestors and a sequence number, then the ancestors nearest first.
+std::string KeyFor(TStyleList& styles, const std::string& selector) {
+    std::istringstream in(selector);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() == 1) return words[0];
+    std::string key = words.back() + " " + std::to_string(words.size() - 1) + styles.NextSequenceText();
+    for (size_t i = words.size() - 1; i-- > 0;) key += words[i] + " ";
+    return key;
+}
+
+class CascadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPpi_ = Screen()->PixelsPerInch();
+        Screen()->SetPixelsPerInch(96);
+        LoadSheet(true);
+    }
+    void TearDown() override { Screen()->SetPixelsPerInch(savedPpi_); }
+
+    // withDefaults false: an empty sheet, so only the rules a test adds count.
+    void LoadSheet(bool withDefaults) {
+        TDefaultSheetSettings s;
+        s.FontName = "Arial";
+        s.TextColor = kText;
+        s.LinkColor = kLink;
+        s.VisitedColor = kVisited;
+        s.HoverColor = kHover;
+        LoadDefaultSheet(styles, s);
+        if (!withDefaults) {
+            auto root = std::make_unique<TProperties>();
+            root->CopyAll(*styles.DefaultEntry());
+            styles.Clear();
+            stack.ClearAndFree();
+            root->ElemTag = "default";
+            stack.Add(std::move(root));
+            return;
+        }
+        stack.StartWith(&styles);
+    }
+
+    TProperties& Push(const std::string& tag, const std::string& cls = "", const std::string& id = "",
+                      const std::string& pseudo = "", const std::string& title = "",
+                      std::shared_ptr<TProperties> style = nullptr) {
+        stack.PushProperties(&styles, tag, cls, id, pseudo, title, style);
+        return *stack.TopItem();
+    }
+
+    void Rule(const std::string& selector, const std::string& name, const std::string& value) {
+        styles.StoreDeclaration(KeyFor(styles, selector), name, value);
+    }
+
+    static TColor ColorOf(const TProperties& p) { return p.Values[piColor].AsInteger(); }
+
+    TStyleList styles;
+    TPropStack stack;
+
+private:
+    int savedPpi_ = 96;
+};
+
+// For every pair of rule kinds, the later one in the cascade order wins,
+// whatever order the rules were stored in.
+TEST_F(CascadeTest, FixedOrderOfSelectorKinds) {
+    const std::vector<std::string> order = {
+        "a",   ":link",   ".c",   "a.c",   "a:link", ".c:link", "a.c:link", "#i",
+        "a#i", ".c#i",    "#i:link", "a#i:link", "a.c#i", ".c#i:link", "a.c#i:link", "div a",
+    };
+    for (size_t first = 0; first < order.size(); ++first) {
+        for (size_t second = first + 1; second < order.size(); ++second) {
+            LoadSheet(false);
+            Push("div");
+            Rule(order[second], "color", "#000002");
+            Rule(order[first], "color", "#000001");
+            const TProperties& a = Push("a", "c", "i", "link");
+            EXPECT_EQ(ColorOf(a), 0x02020000) << order[first] << " before " << order[second];
+        }
+    }
+}
+
+TEST_F(CascadeTest, BuiltInLinkEntryComesFirst) {
+    Rule(".c", "text-decoration", "none");
+    const TProperties& a = Push("a", "c", "", "link");
+    EXPECT_EQ(a.Values[piTextDecoration], Variant("none")) << "the class rule comes after ::link";
+    EXPECT_EQ(ColorOf(a), kLink | PaletteRelative);
+    const TProperties& plain = Push("a");
+    EXPECT_EQ(ColorOf(plain), kLink | PaletteRelative) << "inherited from the link around it";
+    stack.PopTopProperties();
+    stack.PopTopProperties();
+    EXPECT_EQ(ColorOf(Push("a")), kText) << "an A without HREF is no link";
+}
+
+TEST_F(CascadeTest, ParagraphWithClassAndIdGetsEveryKindInOrder) {
+    const char* order[] = {"p", ".note", "p.note", "#x", "div p"};
+    for (size_t first = 0; first < 5; ++first)
+        for (size_t second = first + 1; second < 5; ++second) {
+            LoadSheet(false);
+            Push("div");
+            Rule(order[second], "color", "#000002");
+            Rule(order[first], "color", "#000001");
+            EXPECT_EQ(ColorOf(Push("p", "note", "x")), 0x02020000) << order[first] << " before " << order[second];
+        }
+    // The STYLE attribute wins over all of them.
+    LoadSheet(false);
+    Push("div");
+    for (const char* selector : order) Rule(selector, "color", "#000001");
+    auto inline_ = std::make_shared<TProperties>();
+    inline_->SetPropertyByName("color", "#000003");
+    EXPECT_EQ(ColorOf(Push("p", "note", "x", "", "", inline_)), 0x02030000);
+}
+
+TEST_F(CascadeTest, HoverAndVisitedStatesSkipThePlainRules) {
+    Rule("a", "font-weight", "bold");
+    Rule(".c", "font-style", "italic");
+    Rule("a.c", "letter-spacing", "2px");
+    Rule("a:hover", "text-align", "right");
+    const TProperties& hover = Push("a", "c", "", "hover");
+    EXPECT_TRUE(hover.Values[piFontWeight] == Variant("normal"));
+    EXPECT_FALSE(hover.SetByRule[piFontStyle]);
+    EXPECT_FALSE(hover.SetByRule[piLetterSpacing]);
+    EXPECT_EQ(hover.Values[piTextAlign], Variant("right"));
+    EXPECT_EQ(ColorOf(hover), kHover | PaletteRelative) << "the built-in ::hover entry";
+    const TProperties& focus = Push("a", "c", "", "focus");
+    EXPECT_EQ(focus.Values[piFontWeight], Variant("bold")) << "other pseudo-classes keep the plain rules";
+}
+
+TEST_F(CascadeTest, DescendantRuleMatchesAGrandchild) {
+    Rule("div p", "color", "red");
+    Push("div");
+    Push("span");
+    EXPECT_EQ(ColorOf(Push("p")), 0x0000FF);
+    stack.PopTopProperties();
+    stack.PopTopProperties();
+    stack.PopTopProperties();
+    EXPECT_EQ(ColorOf(Push("p")), kText);
+}
+
+TEST_F(CascadeTest, TheRootIsNoAncestor) {
+    Rule("default p", "color", "red");
+    Rule("div p", "margin-left", "7px");
+    stack.ItemAt(0)->ElemTag = "div";
+    const TProperties& p = Push("p");
+    EXPECT_EQ(ColorOf(p), kText);
+    EXPECT_FALSE(p.SetByRule[piMarginLeft]);
+}
+
+TEST_F(CascadeTest, DescendantRulesNeedEveryAncestorInOrder) {
+    Rule("ul li a", "color", "red");
+    Rule("li ul a", "margin-left", "9px");
+    Rule(".menu a", "letter-spacing", "1px");
+    Rule("#top p", "color", "red");   // no p here: must not disturb the a rules
+    Push("ul");
+    Push("li", "menu");
+    const TProperties& a = Push("a");
+    EXPECT_EQ(ColorOf(a), 0x0000FF);
+    EXPECT_FALSE(a.SetByRule[piMarginLeft]);
+    EXPECT_EQ(a.Values[piLetterSpacing], Variant("1px"));
+}
+
+TEST_F(CascadeTest, DescendantRulesWithClassAndPseudoSubjects) {
+    Rule("div .x", "color", "red");
+    Rule("div :visited", "margin-left", "4px");
+    Push("div");
+    const TProperties& p = Push("p", "x", "", "visited");
+    EXPECT_EQ(ColorOf(p), 0x0000FF);
+    EXPECT_EQ(p.Values[piMarginLeft], Variant("4px"));
+}
+
+// "12 p": the ancestor part is all digits and goes with the count and
+// sequence number; the rule must not turn into "p anywhere".
+TEST_F(CascadeTest, AllDigitAncestorNeverMatches) {
+    Rule("12 p", "color", "red");
+    Push("div");
+    EXPECT_EQ(ColorOf(Push("p")), kText);
+}
+
+TEST_F(CascadeTest, LaterDescendantRuleWinsPastTheHundredthSequenceNumber) {
+    Push("div");
+    for (int i = 1; i <= 120; ++i) {
+        Rule("div p", "color", "rgb(" + std::to_string(i) + ",0,0)");
+        EXPECT_EQ(ColorOf(Push("p")), 0x02000000 + i) << "after rule " << i;
+        stack.PopTopProperties();
+    }
+}
+
+TEST_F(CascadeTest, IdWithAClassInsideMatchesNoPlainId) {
+    styles.StoreDeclaration("p#i.c", "color", "red");
+    EXPECT_EQ(ColorOf(Push("p", "c", "i")), kText);
+    EXPECT_EQ(ColorOf(Push("p", "", "i.c")), 0x0000FF);
+}
+
+TEST_F(CascadeTest, FontSizesBecomePoints) {
+    Rule("div", "font-size", "10pt");
+    Rule("p", "font-size", "2em");
+    Rule("span", "font-size", "larger");
+    Push("div");
+    EXPECT_EQ(stack.TopItem()->Values[piFontSize], Variant(10.0));
+    const TProperties& p = Push("p");
+    EXPECT_DOUBLE_EQ(p.Values[piFontSize].AsDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(Push("span").Values[piFontSize].AsDouble(), 25.0);
+    LoadSheet(true);
+    EXPECT_DOUBLE_EQ(Push("h1").Values[piFontSize].AsDouble(), 24.0);
+    EXPECT_DOUBLE_EQ(Push("small").Values[piFontSize].AsDouble(), 18.0);
+}
+
+TEST_F(CascadeTest, FlagsMarkWhatRulesSet) {
+    Rule("p", "margin-top", "2px");
+    const TProperties& p = Push("p");
+    EXPECT_TRUE(p.SetByRule[piMarginTop]);
+    EXPECT_TRUE(p.SetByRule[piMarginBottom]) << "the built-in paragraph margin";
+    EXPECT_FALSE(p.SetByRule[piMarginLeft]);
+    EXPECT_FALSE(p.SetByRule[piColor]) << "inherited, not set";
+}
+
+TEST_F(CascadeTest, PresentationAttributesOnlyWhereNothingElseSetTheValue) {
+    Rule("p", "color", "red");
+    auto inline_ = std::make_shared<TProperties>();
+    inline_->SetPropertyByName("text-align", "right");
+    TProperties& p = Push("p", "", "", "", "", inline_);
+    p.AssignFromAttribute(Variant(int32_t{0x123456}), piColor);
+    p.AssignFromAttribute(Variant("center"), piTextAlign);
+    p.AssignFromAttribute(Variant(int32_t{0x654321}), piBackgroundColor);
+    EXPECT_EQ(ColorOf(p), 0x0000FF);
+    EXPECT_EQ(p.Values[piTextAlign], Variant("right"));
+    EXPECT_EQ(p.Values[piBackgroundColor], Variant(int32_t{0x654321}));
+    TProperties& child = Push("span");
+    child.AssignFromAttribute(Variant(int32_t{0x123456}), piColor);
+    EXPECT_EQ(ColorOf(child), 0x123456) << "the parent's rule does not guard the child";
+}
+
+TEST_F(CascadeTest, TitleIsInheritedUnlessGiven) {
+    Push("div", "", "", "", "outer");
+    EXPECT_EQ(Push("p").ElemTitle, "outer");
+    EXPECT_EQ(Push("span", "", "", "", "inner").ElemTitle, "inner");
+}
+
+TEST_F(CascadeTest, EntryRemembersWhatItWasPushedAs) {
+    auto inline_ = std::make_shared<TProperties>();
+    const TProperties& p = Push("p", "c", "i", "hover", "", inline_);
+    EXPECT_EQ(p.ElemTag, "p");
+    EXPECT_EQ(p.ElemClass, "c");
+    EXPECT_EQ(p.ElemId, "i");
+    EXPECT_EQ(p.ElemPseudo, "hover");
+    EXPECT_EQ(p.InlineStyle, inline_);
+}
+
+TEST_F(CascadeTest, LinkFontsOfTheFourStates) {
+    Rule("a:hover", "font-weight", "bold");
+    Rule("a:visited", "font-style", "italic");
+    const int before = stack.Count();
+    const TProperties& a = Push("a", "", "", "link");
+    EXPECT_EQ(stack.Count(), before + 1) << "the state entries are gone again";
+    ASSERT_TRUE(a.HasLinkFonts);
+    ASSERT_TRUE(a.LinkFonts);
+    const auto& ar = a.LinkFonts->Ar;
+    EXPECT_EQ(ar[lfLink].Color, kLink | PaletteRelative);
+    EXPECT_EQ(ar[lfVisited].Color, kVisited | PaletteRelative);
+    EXPECT_EQ(ar[lfHover].Color, kHover | PaletteRelative);
+    EXPECT_EQ(ar[lfVisitedHover].Color, kHover | PaletteRelative);
+    EXPECT_EQ(ar[lfLink].Style, (TFontStyles{fsUnderline}));
+    EXPECT_EQ(ar[lfVisited].Style, (TFontStyles{fsUnderline, fsItalic}));
+    EXPECT_EQ(ar[lfHover].Style, (TFontStyles{fsUnderline, fsBold}));
+    EXPECT_EQ(ar[lfVisitedHover].Style, (TFontStyles{fsUnderline, fsItalic, fsBold}));
+    for (const ThtFontInfo& info : ar) {
+        EXPECT_EQ(info.FontName, "Arial");
+        EXPECT_DOUBLE_EQ(info.SizePoints, 12.0);
+    }
+}
+
+TEST_F(CascadeTest, StateBackgroundsReachTheLinkFonts) {
+    Rule("a:hover", "background-color", "yellow");
+    const TProperties& a = Push("a", "", "", "link");
+    EXPECT_EQ(a.LinkFonts->Ar[lfLink].Background, clNone);
+    EXPECT_EQ(a.LinkFonts->Ar[lfHover].Background, 0x00FFFF);
+    EXPECT_EQ(a.LinkFonts->Ar[lfVisitedHover].Background, 0x00FFFF);
+}
+
+TEST_F(CascadeTest, RulesInsideALinkUpdateItsFonts) {
+    Rule("b", "font-size", "20pt");
+    Rule("b", "color", "red");
+    Rule("b", "text-decoration", "none");
+    Push("a", "", "", "link");
+    const TProperties& b = Push("b");
+    ASSERT_TRUE(b.HasLinkFonts);
+    for (const ThtFontInfo& info : b.LinkFonts->Ar) {
+        EXPECT_DOUBLE_EQ(info.SizePoints, 20.0);
+        EXPECT_EQ(info.Color, 0x0000FF);
+        EXPECT_FALSE(info.Style.Contains(fsUnderline));
+        EXPECT_TRUE(info.Style.Contains(fsBold)) << "the built-in b rule";
+    }
+}
+
+// Heading sizes of the built-in sheet are numbers of points; inside a link
+// they must stay points (an h1 in a link prints at 24 points, not 18).
+TEST_F(CascadeTest, NumericSizesInsideALinkArePoints) {
+    Push("a", "", "", "link");
+    const TProperties& h1 = Push("h1");
+    EXPECT_DOUBLE_EQ(h1.Values[piFontSize].AsDouble(), 24.0);
+    for (const ThtFontInfo& info : h1.LinkFonts->Ar) EXPECT_DOUBLE_EQ(info.SizePoints, 24.0);
+    const TProperties& pre = Push("pre");
+    for (const ThtFontInfo& info : pre.LinkFonts->Ar) EXPECT_DOUBLE_EQ(info.SizePoints, 10.0);
+}
+
+TEST_F(CascadeTest, InlineStyleStaysAliveForTheLinkFonts) {
+    auto inline_ = std::make_shared<TProperties>();
+    inline_->SetPropertyByName("color", "#0000aa");
+    Push("div");
+    Push("i");
+    Push("a", "", "", "link", "", inline_);
+    Push("b");
+    inline_.reset();   // the attribute list has moved on to the next tag
+    stack.PopPropertiesFor(&styles, "i");
+    const TProperties& a = *stack.ItemAt(2);
+    ASSERT_EQ(a.ElemTag, "a");
+    ASSERT_TRUE(a.InlineStyle);
+    for (const ThtFontInfo& info : a.LinkFonts->Ar) EXPECT_EQ(info.Color, 0x02AA0000);
+}
+
+// The state entries are computed with the link's own ancestors, also while
+// a refresh has them in the middle of the stack below the link's
+// descendants.
+TEST_F(CascadeTest, LinkStatesSeeOnlyTheLinksAncestors) {
+    Rule("b a:visited", "color", "green");
+    Rule("i a:visited", "color", "red");
+    Rule("div a:visited", "font-weight", "bold");
+    Push("div");
+    Push("i");
+    Push("a", "", "", "link");
+    Push("b");
+    Push("em");
+    const int count = stack.Count();
+    {
+        const auto& ar = stack.ItemAt(3)->LinkFonts->Ar;
+        EXPECT_EQ(ar[lfVisited].Color, 0x0000FF) << "i is an ancestor";
+        EXPECT_TRUE(ar[lfVisited].Style.Contains(fsBold));
+        EXPECT_EQ(ar[lfLink].Color, kLink | PaletteRelative);
+    }
+    stack.PopPropertiesFor(&styles, "i");
+    ASSERT_EQ(stack.Count(), count - 1);
+    const TProperties& a = *stack.ItemAt(2);
+    ASSERT_EQ(a.ElemTag, "a");
+    const auto& ar = a.LinkFonts->Ar;
+    EXPECT_EQ(ar[lfVisited].Color, kVisited | PaletteRelative) << "neither i (gone) nor b (a descendant)";
+    EXPECT_TRUE(ar[lfVisited].Style.Contains(fsBold)) << "div is still an ancestor";
+    EXPECT_EQ(stack.ItemAt(3)->ElemTag, "b");
+    EXPECT_EQ(stack.ItemAt(4)->ElemTag, "em");
+    EXPECT_EQ(stack.ItemAt(4)->LinkFonts->Ar[lfVisited].Color, kVisited | PaletteRelative)
+        << "the link's descendants take its refreshed fonts";
+}
+
+TEST_F(CascadeTest, ParagraphInsidePreLosesItsTopMargin) {
+    Push("pre");
+    const TProperties& p = Push("p");
+    EXPECT_EQ(p.Values[piMarginTop], Variant(int32_t{0}));
+    EXPECT_EQ(p.Values[piMarginBottom], Variant(ParagraphMarginValue));
+}
+
+TEST_F(CascadeTest, NoStyleListMeansInheritanceOnly) {
+    TPropStack own;
+    own.StartWith(nullptr);
+    own.PushProperties(nullptr, "p", "", "", "link", "", nullptr);
+    EXPECT_EQ(own.Count(), 2);
+    EXPECT_TRUE(own.TopItem()->HasLinkFonts);
+    EXPECT_EQ(own.TopItem()->ElemTag, "p");
+}
+
+} // namespace
+} // namespace orvane
