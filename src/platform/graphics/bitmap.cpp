@@ -194,6 +194,11 @@ uint32_t* BitmapObject::Row32(int32_t y) {
     return data_.data() + static_cast<size_t>(y) * (rowBytes_ / 4);
 }
 
+const uint32_t* BitmapObject::ReadRow32(int32_t y) const {
+    if (BitCount() != 32 || y < 0 || y >= height_) return nullptr;
+    return data_.data() + static_cast<size_t>(y) * (rowBytes_ / 4);
+}
+
 COLORREF BitmapObject::GetPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
     const uint32_t raw = pixels::ReadRaw(ScanLine(y), x, BitCount());

@@ -107,6 +107,7 @@ public:
     int32_t TargetWidth() const override { return width_; }
     int32_t TargetHeight() const override { return height_; }
     uint32_t* Row32(int32_t y) override;
+    const uint32_t* ReadRow32(int32_t y) const override;
     COLORREF GetPixel(int32_t x, int32_t y) const override;
     void SetPixel(int32_t x, int32_t y, COLORREF color) override;
     int BitsPerPixel() const override;
@@ -258,6 +259,7 @@ public:
     int32_t TargetWidth() const override { return Width(); }
     int32_t TargetHeight() const override { return Height(); }
     uint32_t* Row32(int32_t y) override { return image_->Row32(y); }
+    const uint32_t* ReadRow32(int32_t y) const override { return image_->ReadRow32(y); }
     COLORREF GetPixel(int32_t x, int32_t y) const override { return image_->GetPixel(x, y); }
     void SetPixel(int32_t x, int32_t y, COLORREF color) override { image_->SetPixel(x, y, color); }
     int BitsPerPixel() const override { return image_->BitsPerPixel(); }

@@ -308,10 +308,28 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
         return acc;
     };
 
+    // The common case of painting: a 1:1 copy between 32-bit colour stores
+    // whose source area lies inside the source. Whole rows go through
+    // Rop3Row.
+    const bool oneToOne = usesSource && src != &dest && sx.Length == dx.Length && sy.Length == dy.Length &&
+                          !mirrorX && !mirrorY && !out.Mono() && src->BitsPerPixel() != 1;
+    const int64_t shiftX = sx.Start - dx.Start, shiftY = sy.Start - dy.Start;
+    const bool inside = oneToOne && visible.Left + shiftX >= 0 && visible.Right + shiftX <= src->TargetWidth() &&
+                        visible.Top + shiftY >= 0 && visible.Bottom + shiftY <= src->TargetHeight();
+
     std::vector<std::pair<int32_t, int32_t>> spans;
     for (int32_t y = visible.Top; y < visible.Bottom; ++y) {
         RowIntervals(args.Clip, y, visible.Left, visible.Right, spans);
         if (spans.empty()) continue;
+        if (inside) {
+            const uint32_t* s = src->ReadRow32(static_cast<int32_t>(y + shiftY));
+            uint32_t* d = s ? dest.Row32(y) : nullptr;
+            if (d) {
+                for (const auto& [from, to] : spans)
+                    Rop3Row(rop3, d + from, s + (from + shiftX), pattern, to - from);
+                continue;
+            }
+        }
         out.BeginRow(y);
         const Sample* row = usesSource ? &rows[static_cast<size_t>(y - visible.Top)] : nullptr;
         for (const auto& [from, to] : spans) {

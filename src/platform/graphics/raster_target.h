@@ -17,6 +17,13 @@ public:
     // order of a 32-bit device-independent bitmap), or nullptr when the store
     // is not 32-bit; drawing then goes through GetPixel/SetPixel.
     virtual uint32_t* Row32(int32_t y) = 0;
+    // Row y for reading only (same layout as Row32), or nullptr when the
+    // store cannot give one; blits then read through GetPixel. Unlike Row32
+    // it does not count as a change.
+    virtual const uint32_t* ReadRow32(int32_t y) const {
+        (void)y;
+        return nullptr;
+    }
     // Plain COLORREF (0x00BBGGRR) of a pixel; SetPixel stores the nearest
     // colour the store can hold.
     virtual COLORREF GetPixel(int32_t x, int32_t y) const = 0;

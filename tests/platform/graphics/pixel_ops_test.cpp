@@ -67,14 +67,19 @@ TEST_P(RopTable, ApplyRop3MatchesTheFormula) {
 
 TEST_P(RopTable, ColourSourceOnColourDestination) {
     const RopCase& c = Rops()[GetParam()];
-    auto src = Row({RGB(0x33, 0xCC, 0xF0), RGB(0x0F, 0x81, 0x7E)});
-    auto dst = Row({RGB(0x55, 0xAA, 0x0F), RGB(0xC3, 0x3C, 0x99)});
-    BlitColors colors;
-    colors.BrushColor = RGB(0x5A, 0xA5, 0x69);
-    const std::vector<COLORREF> s = Pixels(*src), d = Pixels(*dst);
-    ASSERT_TRUE(BitBltPixels(*dst, 0, 0, 2, 1, src.get(), 0, 0, c.Rop, colors, PixelClip::None()));
-    for (int x = 0; x < 2; ++x)
-        EXPECT_EQ(dst->GetPixel(x, 0), c.Formula(colors.BrushColor, s[x], d[x]) & 0xFFFFFF) << c.Name << " x " << x;
+    // 32-bit stores take the row path, 24-bit ones the pixel path.
+    for (TPixelFormat f : {pf32bit, pf24bit}) {
+        auto src = Row({RGB(0x33, 0xCC, 0xF0), RGB(0x0F, 0x81, 0x7E)}, f);
+        auto dst = Row({RGB(0x55, 0xAA, 0x0F), RGB(0xC3, 0x3C, 0x99), RGB(1, 2, 3)}, f);
+        BlitColors colors;
+        colors.BrushColor = RGB(0x5A, 0xA5, 0x69);
+        const std::vector<COLORREF> s = Pixels(*src), d = Pixels(*dst);
+        ASSERT_TRUE(BitBltPixels(*dst, 0, 0, 2, 1, src.get(), 0, 0, c.Rop, colors, PixelClip::None()));
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(dst->GetPixel(x, 0), c.Formula(colors.BrushColor, s[x], d[x]) & 0xFFFFFF)
+                << c.Name << " format " << int(f) << " x " << x;
+        EXPECT_EQ(dst->GetPixel(2, 0), RGB(1, 2, 3)) << "outside the blit";
+    }
 }
 
 TEST_P(RopTable, MonochromeSourceTakesTextAndBackgroundColours) {
