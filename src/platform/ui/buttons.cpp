@@ -174,7 +174,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 }
 
 void TBitBtn::LayoutFace(const TRect& face, TRect& glyphRect, TPoint& textPos) const {
-    TSize text = const_cast<TBitBtn*>(this)->Canvas().TextExtent(StripAccelerator(Caption()));
+    TSize text = const_cast<TBitBtn*>(this)->UiCanvas().TextExtent(StripAccelerator(Caption()));
     int32_t gw = glyph_.Pixels.Width(), gh = glyph_.Pixels.Height();
     int32_t gap = (gw > 0 && text.cx > 0) ? Spacing : 0;
     int32_t total = gw + gap + text.cx;

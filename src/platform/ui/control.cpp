@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/graphics/raster_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/screen.h"
@@ -263,7 +264,18 @@ void TControl::Repaint() {
     Update();
 }
 
-TUiCanvas& TControl::Canvas() {
+TCanvas& TControl::Canvas() {
+    if (!canvas_) {
+        auto context = std::make_unique<RasterContext>(nullptr);
+        canvasContext_ = context.get();
+        canvas_ = std::make_unique<TCanvas>();
+        canvas_->Adopt(std::move(context));
+        canvas_->Font().Assign(*font_);
+    }
+    return *canvas_;
+}
+
+TUiCanvas& TControl::UiCanvas() {
     if (paintCanvas_) return *paintCanvas_;
     if (!measureCanvas_) measureCanvas_ = std::make_unique<TUiCanvas>(font_.get());
     return *measureCanvas_;
@@ -404,14 +416,31 @@ void TControl::Paint(TUiCanvas& canvas) {
 }
 
 void TControl::PaintControl(TUiCanvas& canvas) {
+    if (!canvas.CanDraw()) return;
     paintCanvas_ = &canvas;
+    // The drawing canvas gets the store for the time of the paint: origin at
+    // the client (0, 0), clipped to the area being painted.
+    TCanvas& gdi = Canvas();
+    auto* context = static_cast<RasterContext*>(canvasContext_);
+    context->SetTarget(canvas.Store());
+    int saved = context->SaveDC();
+    context->SetViewportOrgEx(canvas.Origin().X, canvas.Origin().Y);
+    TRect clip = canvas.ClipRect();
+    context->IntersectClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+    gdi.Refresh();
+    auto done = [&] {
+        context->RestoreDC(saved);
+        context->SetTarget(nullptr);
+        gdi.Refresh();
+        paintCanvas_ = nullptr;
+    };
     try {
         Paint(canvas);
     } catch (...) {
-        paintCanvas_ = nullptr;
+        done();
         throw;
     }
-    paintCanvas_ = nullptr;
+    done();
 }
 
 void TControl::PaintChildren(TUiCanvas& canvas) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/types.h"
@@ -195,10 +196,14 @@ public:
     void Repaint();
     void Refresh() { Repaint(); }
 
-    // A canvas for this control: while painting it draws into the window's
-    // backing store clipped to the control; outside painting it still
-    // measures text with the control's font.
-    TUiCanvas& Canvas();
+    // The control's drawing canvas: while the control paints it draws into
+    // the window's backing store with (0, 0) at the control's client origin,
+    // clipped to what is being painted; outside painting it draws nowhere
+    // but still measures text. Its font starts as the control's font.
+    TCanvas& Canvas();
+    // The library's own painter for the controls' 3-D look, with the same
+    // origin and clip (measuring only outside painting).
+    TUiCanvas& UiCanvas();
 
     // Sends a message straight to the control's window procedure.
     LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -289,6 +294,8 @@ private:
     std::vector<std::pair<UINT, TMessageHandler>> handlers_;
     std::unique_ptr<TUiCanvas> measureCanvas_;
     TUiCanvas* paintCanvas_ = nullptr;
+    std::unique_ptr<TCanvas> canvas_;
+    TDeviceContext* canvasContext_ = nullptr;   // owned by canvas_
 };
 
 class TWinControl : public TControl {

@@ -37,8 +37,8 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, const std
     SetPosition(poScreenCenter);
     int32_t w = 0;
     std::vector<std::string> lines = SplitLines(text);
-    for (const auto& l : lines) w = std::max(w, Canvas().TextWidth(l));
-    int32_t lineHeight = Canvas().TextHeight("Xg");
+    for (const auto& l : lines) w = std::max(w, UiCanvas().TextWidth(l));
+    int32_t lineHeight = UiCanvas().TextHeight("Xg");
     int32_t textHeight = lineHeight * static_cast<int32_t>(lines.size());
     bool okCancel = (flags & 0x0F) == MB_OKCANCEL;
     int32_t buttons = okCancel ? 2 * 75 + 8 : 75;

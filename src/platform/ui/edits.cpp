@@ -200,7 +200,7 @@ void TEdit::AdjustHeight() { SetBounds(Left(), Top(), Width(), Height()); }
 
 void TEdit::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     // The classic rule: a bordered edit is its font's cell height plus 8.
-    if (autoSize_ && BorderStyle() == bsSingle) height = Canvas().TextHeight("Xg") + 8;
+    if (autoSize_ && BorderStyle() == bsSingle) height = UiCanvas().TextHeight("Xg") + 8;
     TCustomEdit::SetBounds(left, top, width, height);
 }
 
@@ -222,7 +222,7 @@ TRect TEdit::TextRect() const {
 int32_t TEdit::XOfChar(size_t index) const {
     std::u32string shown = DisplayChars();
     index = std::min(index, shown.size());
-    return const_cast<TEdit*>(this)->Canvas().TextWidth(CharsToUtf8(shown.substr(0, index)));
+    return const_cast<TEdit*>(this)->UiCanvas().TextWidth(CharsToUtf8(shown.substr(0, index)));
 }
 
 void TEdit::ScrollToCaret() const {
@@ -239,7 +239,7 @@ size_t TEdit::CharAt(int x, int) const {
     std::u32string shown = DisplayChars();
     int64_t acc = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
-        int32_t w = const_cast<TEdit*>(this)->Canvas().TextWidth(CharToUtf8(shown[i]));
+        int32_t w = const_cast<TEdit*>(this)->UiCanvas().TextWidth(CharToUtf8(shown[i]));
         if (target < acc + w / 2) return i;
         acc += w;
     }
@@ -317,7 +317,7 @@ const std::vector<TTextLine>& TMemo::Layout() const {
     if (!layoutValid_) {
         // A horizontal scroll bar turns wrapping off, as it does classically.
         bool wrap = wordWrap_ && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth;
-        layout_ = LayoutLines(const_cast<TMemo*>(this)->Canvas(), chars_, wrap ? std::max(1, TextRect().Width()) : 0);
+        layout_ = LayoutLines(const_cast<TMemo*>(this)->UiCanvas(), chars_, wrap ? std::max(1, TextRect().Width()) : 0);
         layoutValid_ = true;
     }
     return layout_;
@@ -338,7 +338,7 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
     SetText(text);
 }
 
-int32_t TMemo::LineHeight() const { return std::max(1, const_cast<TMemo*>(this)->Canvas().TextHeight("Xg")); }
+int32_t TMemo::LineHeight() const { return std::max(1, const_cast<TMemo*>(this)->UiCanvas().TextHeight("Xg")); }
 
 int32_t TMemo::VisibleLines() const { return std::max(1, TextRect().Height() / LineHeight()); }
 
@@ -363,7 +363,7 @@ size_t TMemo::VerticalMove(size_t pos, int lines) const {
     int32_t line = LineOf(pos);
     int32_t target = std::clamp(line + lines, 0, static_cast<int32_t>(layout.size()) - 1);
     if (target == line) return pos;
-    auto& canvas = const_cast<TMemo*>(this)->Canvas();
+    auto& canvas = const_cast<TMemo*>(this)->UiCanvas();
     const TTextLine& from = layout[static_cast<size_t>(line)];
     int32_t x = canvas.TextWidth(CharsToUtf8(chars_.substr(from.Start, pos - from.Start)));
     const TTextLine& to = layout[static_cast<size_t>(target)];
@@ -383,7 +383,7 @@ size_t TMemo::CharAt(int x, int y) const {
     if (y < tr.Top) line = topLine_ - 1;
     line = std::clamp<int64_t>(line, 0, static_cast<int64_t>(layout.size()) - 1);
     const TTextLine& l = layout[static_cast<size_t>(line)];
-    auto& canvas = const_cast<TMemo*>(this)->Canvas();
+    auto& canvas = const_cast<TMemo*>(this)->UiCanvas();
     int64_t acc = tr.Left;
     for (size_t i = 0; i < l.Length; ++i) {
         int32_t w = canvas.TextWidth(CharToUtf8(chars_[l.Start + i]));

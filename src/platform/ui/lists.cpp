@@ -81,7 +81,7 @@ int TListBox::SelCount() const {
     return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
 }
 
-int32_t TListBox::ItemHeight() const { return std::max(1, const_cast<TListBox*>(this)->Canvas().TextHeight("Xg")); }
+int32_t TListBox::ItemHeight() const { return std::max(1, const_cast<TListBox*>(this)->UiCanvas().TextHeight("Xg")); }
 
 int TListBox::VisibleItems() const { return std::max(1, (Height() - 2 * Inset()) / ItemHeight()); }
 
@@ -274,7 +274,7 @@ TComboBox::TComboBox(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
     SetColor(clWindow);
     SetControlStyle((ControlStyle() | csOpaque) & ~csClickEvents);
-    SetBounds(0, 0, 145, Canvas().TextHeight("Xg") + 8);
+    SetBounds(0, 0, 145, UiCanvas().TextHeight("Xg") + 8);
 }
 
 TComboBox::~TComboBox() {

@@ -32,7 +32,7 @@ std::string TLabel::DisplayText() const { return ShowAccelChar ? StripAccelerato
 
 void TLabel::AdjustBounds() {
     if (!autoSize_ || wordWrap_) return;
-    TSize s = Canvas().TextExtent(DisplayText());
+    TSize s = UiCanvas().TextExtent(DisplayText());
     SetBounds(Left(), Top(), s.cx, s.cy);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_canvas.h"
 
+#include "platform/graphics/raster_context.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -84,8 +86,43 @@ public:
     }
 };
 
+// Text through the font engine: measured and drawn by a raster context with
+// the font selected, transparent background.
+class FontTextRenderer : public TUiTextRenderer {
+public:
+    TSize Measure(const TFont& font, const std::string& utf8) override {
+        std::u16string text = Utf8ToU16(utf8);
+        measure_.SelectObject(font.Handle());
+        TSize s;
+        int n = static_cast<int>(std::min<size_t>(text.size(), MaxRun));
+        measure_.GetTextExtentPoint32W(text.data(), n, &s);
+        if (n == 0) {
+            TSize x;
+            measure_.GetTextExtentPoint32W(u"X", 1, &x);
+            s = TSize{0, x.cy};
+        }
+        return s;
+    }
+    void Draw(TBackingStore& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
+              const std::string& utf8, COLORREF color) override {
+        std::u16string text = Utf8ToU16(utf8);
+        RasterContext dc(&store);
+        dc.IntersectClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+        dc.SelectObject(font.Handle());
+        dc.SetTextColor(color);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOutW(x, y, text.data(), static_cast<int>(std::min<size_t>(text.size(), MaxRun)));
+    }
+
+private:
+    // One call draws at most this much of a line; the rest would be far
+    // outside any window.
+    static constexpr size_t MaxRun = 1 << 16;
+    RasterContext measure_{nullptr};
+};
+
 std::unique_ptr<TUiTextRenderer>& RendererSlot() {
-    static std::unique_ptr<TUiTextRenderer> slot = std::make_unique<BlockTextRenderer>();
+    static std::unique_ptr<TUiTextRenderer> slot = std::make_unique<FontTextRenderer>();
     return slot;
 }
 
@@ -102,7 +139,23 @@ COLORREF UiColorToRGB(TColor color) {
 }
 
 void SetUiTextRenderer(std::unique_ptr<TUiTextRenderer> renderer) {
-    RendererSlot() = renderer ? std::move(renderer) : std::make_unique<BlockTextRenderer>();
+    RendererSlot() = renderer ? std::move(renderer) : std::make_unique<FontTextRenderer>();
+}
+
+std::unique_ptr<TUiTextRenderer> CreateBlockTextRenderer() { return std::make_unique<BlockTextRenderer>(); }
+
+std::u16string Utf8ToU16(const std::string& utf8) {
+    std::u16string out;
+    for (char32_t c : Utf8ToChars(utf8)) {
+        if (c >= 0x10000 && c < 0x110000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c < 0x10000 ? c : 0xFFFD));
+        }
+    }
+    return out;
 }
 
 TUiTextRenderer& UiTextRenderer() { return *RendererSlot(); }

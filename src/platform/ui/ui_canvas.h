@@ -7,10 +7,10 @@
 // waiting for paint. Outside painting a control's canvas has no store: it
 // measures text with the control's font and draws nothing.
 //
-// Text goes through a replaceable renderer. Until a font rasteriser is
-// installed with SetUiTextRenderer, the built-in one measures every
-// character as a cell of the font's size and draws it as a solid block, which
-// keeps layout and hit tests of the controls deterministic.
+// Text goes through a replaceable renderer: by default the font engine's
+// glyphs. The block renderer measures every character as a cell of the
+// font's size and draws it as a solid block, which keeps the geometry of
+// controls the same on every machine (tests use it).
 #pragma once
 
 #include <cstdint>
@@ -74,9 +74,12 @@ public:
     virtual void Draw(TBackingStore& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
                       const std::string& utf8, COLORREF color) = 0;
 };
-// Installs a renderer (nullptr restores the built-in block renderer).
+// Installs a renderer (nullptr restores the font engine's).
 void SetUiTextRenderer(std::unique_ptr<TUiTextRenderer> renderer);
 TUiTextRenderer& UiTextRenderer();
+// Character cells of half the font's height, drawn as solid blocks.
+std::unique_ptr<TUiTextRenderer> CreateBlockTextRenderer();
+std::u16string Utf8ToU16(const std::string& utf8);
 
 // Counts the characters of UTF-8 text (malformed bytes count one each).
 size_t Utf8Length(const std::string& utf8);

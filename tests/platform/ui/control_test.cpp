@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
 
 namespace orvane::test {
@@ -489,8 +490,9 @@ TEST_F(ControlTest, InvalidateUpdateRepaintAreSynchronous) {
     Pump();
     EXPECT_EQ(p->paints, 3) << "nothing left to paint";
     // A canvas outside painting measures but does not draw.
-    EXPECT_GT(p->Canvas().TextWidth("abc"), 0);
-    EXPECT_FALSE(p->Canvas().CanDraw());
+    EXPECT_GT(p->UiCanvas().TextWidth("abc"), 0);
+    EXPECT_FALSE(p->UiCanvas().CanDraw());
+    EXPECT_GT(p->Canvas().TextWidth(std::u16string_view(u"abc")), 0) << "the drawing canvas measures too";
 }
 
 TEST_F(ControlTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesStrip) {
@@ -530,6 +532,59 @@ TEST_F(ControlTest, SnapshotAndPaintToWhileHidden) {
     EXPECT_EQ(shot.GetPixel(5, 5), RGB(255, 255, 255));
     EXPECT_EQ(shot.GetPixel(10, 10), RGB(255, 255, 255));
     EXPECT_EQ(shot.GetPixel(84, 34), RGB(0, 0, 0));
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+TEST_F(ControlTest, DrawingCanvasPaintsAtClientOriginClippedToControl) {
+    TForm& f = NewForm();
+    f.SetColor(clWhite);
+    auto* panel = new TCustomControl(&f);
+    panel->SetParent(&f);
+    panel->SetBounds(20, 30, 50, 40);
+    panel->SetColor(clWhite);
+    auto* box = new TPaintBox(&f);
+    box->SetParent(panel);
+    box->SetBounds(5, 5, 10, 10);
+    box->OnPaint = [box](TObject*) {
+        TCanvas& c = box->Canvas();
+        c.Brush().SetColor(clRed);
+        c.FillRect(TRect{-100, -100, 100, 100});   // far beyond the box: clipped to it
+        c.Brush().SetColor(clBlue);
+        c.FillRect(TRect{0, 0, 1, 1});
+    };
+    f.Show();
+    Pump();
+    const TBackingStore& s = f.BackingStore();
+    EXPECT_EQ(s.GetPixel(25, 35), RGB(0, 0, 255)) << "(0, 0) of the paint box";
+    EXPECT_EQ(s.GetPixel(34, 44), RGB(255, 0, 0));
+    EXPECT_EQ(s.GetPixel(35, 45), RGB(255, 255, 255)) << "outside the box";
+    EXPECT_EQ(s.GetPixel(24, 35), RGB(255, 255, 255));
+    // Outside painting the canvas draws nowhere and still measures.
+    EXPECT_NO_THROW(box->Canvas().FillRect(TRect{0, 0, 5, 5}));
+    EXPECT_EQ(s.GetPixel(26, 36), RGB(255, 0, 0));
+}
+
+TEST_F(ControlTest, FontRendererDrawsGlyphs) {
+    SetUiTextRenderer(nullptr);
+    TForm& f = NewForm();
+    f.SetColor(clWhite);
+    auto* label = new TLabel(&f);
+    label->SetParent(&f);
+    label->SetCaption("Hello");
+    EXPECT_GT(label->Width(), 10);
+    EXPECT_GT(label->Height(), 8);
+    TBackingStore shot = headless->Snapshot(f);
+    int dark = 0;
+    for (int32_t y = 0; y < label->Height(); ++y) {
+        for (int32_t x = 0; x < label->Width(); ++x) {
+            if (GetRValue(shot.GetPixel(x, y)) < 128) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 10);
+    EXPECT_LT(dark, label->Width() * label->Height() / 2) << "glyphs, not blocks";
 }
 
 } // namespace orvane::test

@@ -16,8 +16,8 @@ struct ControlsTest : UiTest {
     void SetUp() override {
         UiTest::SetUp();
         form = &NewForm();
-        ASSERT_EQ(form->Canvas().TextWidth("abcd"), 24);
-        ASSERT_EQ(form->Canvas().TextHeight("X"), 14);
+        ASSERT_EQ(form->UiCanvas().TextWidth("abcd"), 24);
+        ASSERT_EQ(form->UiCanvas().TextHeight("X"), 14);
     }
     template <class T>
     T* Add(int32_t l, int32_t t, int32_t w, int32_t h) {
@@ -287,7 +287,7 @@ TEST_F(ControlsTest, EditTypingMaxLengthSelectionAndPassword) {
     e->SetPasswordChar(u'*');
     EXPECT_EQ(e->DisplayChars(), U"****");
     e->Font().SetHeight(-20);
-    EXPECT_EQ(e->Height(), e->Canvas().TextHeight("X") + 8);
+    EXPECT_EQ(e->Height(), e->UiCanvas().TextHeight("X") + 8);
 }
 
 TEST_F(ControlsTest, EditClickPlacesCaret) {

@@ -15,6 +15,7 @@ namespace orvane::test {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetUiTextRenderer(CreateBlockTextRenderer());
         SetVirtualClock(true);
         SetVirtualClockTime(100000);
         app = Application();
@@ -30,6 +31,7 @@ protected:
         app->ProcessMessages();
         app->ClearQueue();
         SetVirtualClock(false);
+        SetUiTextRenderer(nullptr);
     }
     // A shown form of 400 x 300 that the fixture frees.
     TForm& NewForm() {
