@@ -1,0 +1,380 @@
+// Image loading: kind detection, the palette-PNG transparency probe, the
+// BMP/PNG/JPEG routes with their transparency codes and masks, JPEG
+// decoding, and the adaptation to the display's depth.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include "core/engine_basics.h"
+#include "images/image_loader.h"
+#include "images/jpeg_image.h"
+#include "png_test_encoder.h"
+
+namespace orvane {
+namespace {
+
+using namespace pngtest;
+
+std::unique_ptr<TMemoryStream> StreamOf(const Bytes& bytes) {
+    auto stream = std::make_unique<TMemoryStream>();
+    if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+struct Loaded {
+    std::unique_ptr<TBitmap> Bitmap;
+    std::unique_ptr<TBitmap> Mask;
+    TransparencyCode Code;
+};
+
+Loaded LoadBytes(const Bytes& bytes, TransparencyCode code) {
+    Loaded l;
+    l.Code = code;
+    auto stream = StreamOf(bytes);
+    l.Bitmap = LoadImageStream(stream.get(), l.Code, l.Mask);
+    return l;
+}
+
+// An 8 x 8 JPEG (RGB or grey) of one flat colour, made with libjpeg.
+Bytes MakeJpeg(bool grey, uint8_t r, uint8_t g, uint8_t b, int size = 8) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(size);
+    cinfo.image_height = static_cast<JDIMENSION>(size);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(size) * (grey ? 1 : 3));
+    for (size_t x = 0; x < static_cast<size_t>(size); ++x) {
+        if (grey) {
+            row[x] = r;
+        } else {
+            row[3 * x] = r;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = b;
+        }
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes bytes(out, out + outSize);
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    return bytes;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tolerance &&
+           std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tolerance &&
+           std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= tolerance;
+}
+
+// A 4 x 1 palette PNG with the given PLTE colours, tRNS alphas and indices.
+Bytes PalettePng(const std::vector<uint32_t>& plte, const Bytes& alphas, const Bytes& indices) {
+    Bytes raw = {0};
+    raw.insert(raw.end(), indices.begin(), indices.end());
+    Bytes extra = PaletteChunk(plte);
+    if (!alphas.empty()) extra = Join({extra, Chunk("tRNS", alphas)});
+    return PngWithData(IhdrData(static_cast<uint32_t>(indices.size()), 1, 8, 3), extra, Compress(raw));
+}
+
+Bytes BmpOf(TBitmap& bitmap) {
+    TMemoryStream stream;
+    bitmap.SaveToStream(stream);
+    const auto* p = static_cast<const uint8_t*>(stream.Memory());
+    return Bytes(p, p + stream.Size());
+}
+
+TEST(ImageKindTest, KindsFromTheFirstFiveBytes) {
+    struct Case {
+        Bytes Data;
+        ImageKind Kind;
+    };
+    const Case cases[] = {
+        {{'G', 'I', 'F', '8', '7', 'a'}, ikGIF87},
+        {{'G', 'I', 'F', '8', '9', 'a'}, ikGIF89},
+        {{'G', 'I', 'F', '8', 'x'}, ikGIF87},
+        {{'B', 'M', 0, 0, 0}, ikBMP},
+        {{0x89, 'P', 'N', 'G', 0}, ikPNG},  // a damaged signature tail is still PNG here
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0}, ikJPEG},
+        {{0x89, 'P', 'N', 'G'}, ikNone},  // fewer than five bytes
+        {{'<', 'h', 't', 'm', 'l'}, ikNone},
+        {{}, ikNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DetectImageKind(c.Data.data(), c.Data.size()), c.Kind);
+}
+
+TEST(PngTransparentColorTest, FirstAlphaZeroEntryGivesTheColour) {
+    struct Case {
+        Bytes Alphas;
+        bool Found;
+    };
+    const Case cases[] = {{{255, 0, 0}, true}, {{255, 255, 255}, false}, {{255, 1, 254}, false}, {{}, false}};
+    for (const Case& c : cases) {
+        auto stream = StreamOf(PalettePng({0x112233, 0x445566, 0x778899}, c.Alphas, {0, 1, 2}));
+        stream->SetPosition(5);
+        COLORREF color = 0;
+        EXPECT_EQ(FindPngTransparentColor(*stream, color), c.Found);
+        if (c.Found) EXPECT_EQ(color, RGB(0x44, 0x55, 0x66));
+        EXPECT_EQ(stream->Position(), 5);
+    }
+}
+
+TEST(PngTransparentColorTest, RgbTrnsAndDamagedStreamsGiveNothing) {
+    const Bytes raw = {0, 1, 2, 3};
+    auto rgb = StreamOf(PngWithData(IhdrData(1, 1, 8, 2), Chunk("tRNS", {0, 1, 0, 2, 0, 3}), Compress(raw)));
+    COLORREF color = 0;
+    EXPECT_FALSE(FindPngTransparentColor(*rgb, color));
+    // A chunk that claims more bytes than there are, and a file that stops.
+    Bytes lying = Join({Signature(), Chunk("IHDR", IhdrData(1, 1, 8, 3))});
+    PutBE32(lying, 0x7FFFFFF0u);
+    lying.insert(lying.end(), {'z', 'z', 'z', 'z'});
+    EXPECT_FALSE(FindPngTransparentColor(*StreamOf(lying), color));
+    Bytes cut = PalettePng({0x112233}, {0}, {0});
+    cut.resize(40);
+    EXPECT_FALSE(FindPngTransparentColor(*StreamOf(cut), color));
+    EXPECT_FALSE(FindPngTransparentColor(*StreamOf({'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}), color));
+}
+
+// Code 3 masks by index: entry 0 shares the transparent entry's colour
+// and stays opaque; transparent pixels come back black.
+TEST(ImageLoaderTest, PalettePngGetsCodeThreeAndAnIndexMask) {
+    const Bytes file = PalettePng({0x445566, 0x445566, 0x00FF00, 0x0000FF}, {255, 0, 0}, {0, 1, 2, 3});
+    const Loaded l = LoadBytes(file, tcNone);
+    ASSERT_TRUE(l.Bitmap);
+    EXPECT_EQ(l.Code, tcPngPalette);
+    ASSERT_TRUE(l.Mask);
+    const uint32_t masked[] = {0, 1, 1, 0};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(l.Mask->Image().GetIndex(x, 0), masked[x]) << x;
+        const COLORREF want = masked[x] ? RGB(0, 0, 0) : (x == 0 ? RGB(0x44, 0x55, 0x66) : RGB(0, 0, 0xFF));
+        EXPECT_EQ(l.Bitmap->GetPixel(x, 0) & 0xFFFFFF, want) << x;
+    }
+}
+
+TEST(ImageLoaderTest, PalettePngWithoutAlphaZeroKeepsItsCode) {
+    for (TransparencyCode code : {tcNone, tcMaskGiven}) {
+        const Loaded l = LoadBytes(PalettePng({0x445566, 0x00FF00}, {255, 128}, {0, 1, 0, 1}), code);
+        ASSERT_TRUE(l.Bitmap);
+        EXPECT_EQ(l.Code, code);
+        EXPECT_FALSE(l.Mask);
+    }
+}
+
+// Code 1: white exactly where pixels have the lower-left pixel's colour, and
+// those pixels black.
+TEST(ImageLoaderTest, LowerLeftMaskForABmp) {
+    TBitmap source(3, 2, pf24bit);
+    const COLORREF key = RGB(10, 200, 30);
+    const COLORREF pixels[2][3] = {{key, RGB(1, 2, 3), key}, {key, RGB(200, 200, 200), RGB(10, 200, 31)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) source.SetPixel(x, y, pixels[y][x]);
+    const Loaded l = LoadBytes(BmpOf(source), tcLowerLeft);
+    ASSERT_TRUE(l.Bitmap);
+    ASSERT_TRUE(l.Mask);
+    EXPECT_EQ(l.Code, tcLowerLeft);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const bool transparent = pixels[y][x] == key;
+            EXPECT_EQ(l.Mask->Image().GetIndex(x, y), transparent ? 1u : 0u) << x << "," << y;
+            EXPECT_EQ(l.Bitmap->GetPixel(x, y) & 0xFFFFFF, transparent ? 0u : pixels[y][x]) << x << "," << y;
+        }
+}
+
+// An RGB PNG with tRNS is not code 3; asked for code 1, its mask follows the
+// tRNS colour rather than the lower-left pixel.
+TEST(ImageLoaderTest, RgbPngTrnsColourDrivesTheLowerLeftMask) {
+    const Bytes raw = {0, 9, 9, 9, 50, 60, 70};
+    const Bytes file = PngWithData(IhdrData(2, 1, 8, 2), Chunk("tRNS", {0, 50, 0, 60, 0, 70}), Compress(raw));
+    const Loaded plain = LoadBytes(file, tcNone);
+    ASSERT_TRUE(plain.Bitmap);
+    EXPECT_EQ(plain.Code, tcNone);
+    EXPECT_FALSE(plain.Mask);
+
+    const Loaded masked = LoadBytes(file, tcLowerLeft);
+    ASSERT_TRUE(masked.Mask);
+    EXPECT_EQ(masked.Mask->Image().GetIndex(0, 0), 0u);
+    EXPECT_EQ(masked.Mask->Image().GetIndex(1, 0), 1u);
+}
+
+TEST(ImageLoaderTest, JpegResetsTheCodeAndDecodes) {
+    const Loaded l = LoadBytes(MakeJpeg(false, 200, 100, 50), tcLowerLeft);
+    ASSERT_TRUE(l.Bitmap);
+    EXPECT_EQ(l.Code, tcNone);
+    EXPECT_FALSE(l.Mask);
+    EXPECT_EQ(l.Bitmap->Width(), 8);
+    EXPECT_TRUE(Near(l.Bitmap->GetPixel(3, 3), RGB(200, 100, 50), 4)) << std::hex << l.Bitmap->GetPixel(3, 3);
+}
+
+TEST(ImageLoaderTest, RefusedInputsGiveNothing) {
+    TransparencyCode code = tcLowerLeft;
+    std::unique_ptr<TBitmap> mask = std::make_unique<TBitmap>();
+    EXPECT_FALSE(LoadImageStream(nullptr, code, mask));
+    EXPECT_FALSE(mask);
+    // Fewer than 20 bytes are not looked at.
+    Bytes png = PalettePng({0x445566}, {}, {0});
+    EXPECT_TRUE(LoadBytes(png, tcNone).Bitmap);
+    png.resize(19);
+    EXPECT_FALSE(LoadBytes(png, tcNone).Bitmap);
+    // GIF goes to its own loader; damaged images give nothing.
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    gif.resize(40, 0);
+    EXPECT_FALSE(LoadBytes(gif, tcNone).Bitmap);
+    Bytes damaged = PalettePng({0x445566}, {}, {0});
+    damaged[20] ^= 0xFF;
+    EXPECT_FALSE(LoadBytes(damaged, tcNone).Bitmap);
+    Bytes jpeg = MakeJpeg(false, 1, 2, 3);
+    jpeg.resize(30);
+    const Loaded cut = LoadBytes(jpeg, tcNone);
+    EXPECT_FALSE(cut.Bitmap && cut.Bitmap->Empty());
+    EXPECT_FALSE(LoadBytes(Bytes(64, 0xAB), tcNone).Bitmap);
+}
+
+TEST(ImageLoaderTest, LoadImageFileGivesNothingForMissingOrUnreadableFiles) {
+    TransparencyCode code = tcNone;
+    std::unique_ptr<TBitmap> mask;
+    EXPECT_FALSE(LoadImageFile("/nonexistent/dir/image.png", code, mask));
+    const std::string fifo = testing::TempDir() + "orvane_png_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadImageFile(fifo, code, mask));
+    unlink(fifo.c_str());
+
+    const std::string file = testing::TempDir() + "orvane_png_file_" + std::to_string(getpid()) + ".png";
+    const Bytes png = PalettePng({0x445566, 0x0}, {255, 0}, {0, 1, 1, 0});
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    const auto bitmap = LoadImageFile(file, code, mask);
+    unlink(file.c_str());
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(code, tcPngPalette);
+    EXPECT_TRUE(mask);
+}
+
+TEST(MaskTest, MakeMaskBitmapWithAColourBlackensThoseAndSwitchesTransparencyOff) {
+    TBitmap bitmap(2, 2, pf24bit);
+    bitmap.SetPixel(0, 0, RGB(1, 2, 3));
+    bitmap.SetPixel(1, 0, RGB(9, 9, 9));
+    bitmap.SetPixel(0, 1, RGB(9, 9, 9));
+    bitmap.SetPixel(1, 1, RGB(1, 2, 3));
+    const auto mask = MakeMaskBitmap(bitmap, true, static_cast<TColor>(RGB(1, 2, 3)));
+    ASSERT_TRUE(mask);
+    EXPECT_FALSE(bitmap.Transparent());
+    EXPECT_EQ(mask->Image().GetIndex(0, 0), 1u);
+    EXPECT_EQ(mask->Image().GetIndex(1, 0), 0u);
+    EXPECT_EQ(mask->Image().GetIndex(1, 1), 1u);
+    EXPECT_EQ(bitmap.GetPixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(bitmap.GetPixel(1, 0) & 0xFFFFFF, RGB(9, 9, 9));
+    TBitmap empty;
+    EXPECT_FALSE(MakeMaskBitmap(empty, false, clNone));
+}
+
+TEST(MaskTest, BlackeningAnIndexedBitmapWithoutBlackMakesItRgb) {
+    TBitmap bitmap(2, 1, pf8bit);
+    bitmap.SetColors({TPaletteEntry{255, 0, 0, 0}, TPaletteEntry{0, 255, 0, 0}});
+    bitmap.Image().SetIndex(0, 0, 0);
+    bitmap.Image().SetIndex(1, 0, 1);
+    TBitmap mask(2, 1, pf1bit);
+    mask.Image().SetIndex(1, 0, 1);
+    BlackenThroughMask(bitmap, mask);
+    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    EXPECT_EQ(bitmap.GetPixel(0, 0) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(bitmap.GetPixel(1, 0) & 0xFFFFFF, 0u);
+}
+
+TEST(JpegTest, GreyAndEightBitOutput) {
+    const Bytes grey = MakeJpeg(true, 120, 0, 0);
+    const auto g = DecodeJpeg(grey.data(), grey.size());
+    EXPECT_EQ(g->PixelFormat(), pf8bit);
+    EXPECT_TRUE(Near(g->GetPixel(4, 4), RGB(120, 120, 120), 3));
+
+    // Through an external colour map the pixels take the map's indices.
+    const Bytes colour = MakeJpeg(false, 250, 5, 5, 16);
+    JpegDecodeOptions options;
+    options.EightBit = true;
+    options.ColorMap = {TPaletteEntry{0, 0, 0, 0}, TPaletteEntry{255, 0, 0, 0}, TPaletteEntry{0, 0, 255, 0}};
+    const auto q = DecodeJpeg(colour.data(), colour.size(), options);
+    EXPECT_EQ(q->PixelFormat(), pf8bit);
+    EXPECT_EQ(q->Image().GetIndex(8, 8), 1u);
+    EXPECT_EQ(q->GetPixel(8, 8) & 0xFFFFFF, RGB(255, 0, 0));
+
+    options.ColorMap.clear();  // libjpeg picks its own palette
+    const auto own = DecodeJpeg(colour.data(), colour.size(), options);
+    EXPECT_EQ(own->PixelFormat(), pf8bit);
+    EXPECT_TRUE(Near(own->GetPixel(8, 8), RGB(250, 5, 5), 40));
+}
+
+TEST(JpegTest, DamagedOrHugeJpegRaisesInsteadOfEndingTheProcess) {
+    Bytes bad = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0x01};
+    EXPECT_THROW(DecodeJpeg(bad.data(), bad.size()), EJpegError);
+    EXPECT_THROW(DecodeJpeg(nullptr, 0), EJpegError);
+    // A header claiming 60000 x 60000 pixels is refused before decoding.
+    Bytes big = MakeJpeg(false, 1, 2, 3);
+    for (size_t i = 0; i + 8 < big.size(); ++i)
+        if (big[i] == 0xFF && (big[i + 1] == 0xC0 || big[i + 1] == 0xC2)) {
+            big[i + 5] = 0xEA;
+            big[i + 6] = 0x60;
+            big[i + 7] = 0xEA;
+            big[i + 8] = 0x60;
+            break;
+        }
+    EXPECT_THROW(DecodeJpeg(big.data(), big.size()), EOutOfResources);
+}
+
+class DisplayDepthTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetDitherForScreen(nullptr);
+        InitEngineBasics(24);
+    }
+};
+
+TEST_F(DisplayDepthTest, TrueColourKeepsDirectFormatsAndRebuildsTheOthers) {
+    InitEngineBasics(24);
+    auto rgb = std::make_unique<TBitmap>(2, 2, pf24bit);
+    TBitmap* raw = rgb.get();
+    EXPECT_EQ(AdaptBitmapToDisplay(std::move(rgb)).get(), raw);
+    auto indexed = std::make_unique<TBitmap>(2, 2, pf8bit);
+    indexed->SetColors({TPaletteEntry{10, 20, 30, 0}});
+    const auto adapted = AdaptBitmapToDisplay(std::move(indexed));
+    EXPECT_EQ(adapted->PixelFormat(), pfDevice);
+    EXPECT_EQ(adapted->GetPixel(1, 1) & 0xFFFFFF, RGB(10, 20, 30));
+    EXPECT_EQ(AdaptBitmapToDisplay(nullptr), nullptr);
+}
+
+std::unique_ptr<TBitmap> FakeDither(const TBitmap& bitmap) {
+    return std::make_unique<TBitmap>(bitmap.Width() + 1, bitmap.Height(), pf8bit);
+}
+
+TEST_F(DisplayDepthTest, PaletteDisplaysDitherOrRefuseClearly) {
+    InitEngineBasics(8);
+    auto device = std::make_unique<TBitmap>(1, 1, pfDevice);
+    device->SetPixel(0, 0, RGB(54, 116, 166));  // near the cube's (55, 115, 165)
+    const auto shown = AdaptBitmapToDisplay(std::move(device));
+    EXPECT_EQ(shown->GetPixel(0, 0) & 0xFFFFFF, RGB(55, 115, 165));
+
+    EXPECT_THROW(AdaptBitmapToDisplay(std::make_unique<TBitmap>(2, 2, pf24bit)), EInvalidGraphicOperation);
+    // So the loaders give no image until a colour reduction is registered.
+    EXPECT_FALSE(LoadBytes(PalettePng({0x445566}, {}, {0}), tcNone).Bitmap);
+    SetDitherForScreen(&FakeDither);
+    const auto reduced = AdaptBitmapToDisplay(std::make_unique<TBitmap>(2, 2, pf24bit));
+    EXPECT_EQ(reduced->Width(), 3);
+}
+
+} // namespace
+} // namespace orvane
