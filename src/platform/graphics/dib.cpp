@@ -36,6 +36,19 @@ std::vector<TPaletteEntry> TableFor(const BitmapObject& bitmap, int bits, HPALET
 
 } // namespace
 
+int GetObject(HBITMAP bitmap, int size, void* buffer) {
+    if (!bitmap || !buffer || size < static_cast<int>(sizeof(BITMAP))) return 0;
+    BITMAP b;
+    b.bmWidth = bitmap->Width();
+    b.bmHeight = bitmap->Height();
+    b.bmWidthBytes = static_cast<int32_t>(bitmap->RowBytes());
+    b.bmBitsPixel = static_cast<uint16_t>(NaturalDibBitCount(*bitmap));
+    const BitmapObject& constBitmap = *bitmap;
+    b.bmBits = bitmap->PixelFormat() == pfDevice || bitmap->Height() == 0 ? nullptr : constBitmap.Bits();
+    std::memcpy(buffer, &b, sizeof b);
+    return static_cast<int>(sizeof b);
+}
+
 int NaturalDibBitCount(const BitmapObject& bitmap) {
     switch (bitmap.PixelFormat()) {
     case pfDevice:

@@ -33,6 +33,24 @@ struct BITMAPINFOHEADER {
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+// What GetObject tells of a bitmap: its size, the bytes of a row, one plane
+// and the storage depth (15-bit pixels as 16, device pixels as 32); bmBits
+// points to the rows (top row first) of a device-independent bitmap and is
+// nullptr for a device bitmap.
+struct BITMAP {
+    int32_t bmType = 0;
+    int32_t bmWidth = 0;
+    int32_t bmHeight = 0;
+    int32_t bmWidthBytes = 0;
+    uint16_t bmPlanes = 1;
+    uint16_t bmBitsPixel = 0;
+    const void* bmBits = nullptr;
+};
+
+// Writes the BITMAP of a bitmap into buffer; answers the bytes written, 0
+// for nullptr or a buffer smaller than BITMAP.
+int GetObject(HBITMAP bitmap, int size, void* buffer);
+
 // Bits per pixel a bitmap is read at when the caller names none: its
 // storage depth, with 15-bit pixels as 16 and device pixels as 32.
 int NaturalDibBitCount(const BitmapObject& bitmap);

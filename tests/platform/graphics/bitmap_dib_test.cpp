@@ -141,3 +141,33 @@ TEST(DibBits, CreateDIBitmapGivesADeviceBitmap) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(DibBits, GetObjectDescribesTheStore) {
+    struct Case {
+        TPixelFormat Format;
+        int Bits;
+        bool HasBits;
+    };
+    for (const Case& c : {Case{pf1bit, 1, true}, Case{pf8bit, 8, true}, Case{pf15bit, 16, true},
+                          Case{pf24bit, 24, true}, Case{pf32bit, 32, true}, Case{pfDevice, 32, false}}) {
+        BitmapObject b(5, 3, c.Format);
+        BITMAP info;
+        ASSERT_EQ(GetObject(&b, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmWidth, 5);
+        EXPECT_EQ(info.bmHeight, 3);
+        EXPECT_EQ(info.bmPlanes, 1);
+        EXPECT_EQ(info.bmBitsPixel, c.Bits) << int(c.Format);
+        EXPECT_EQ(info.bmWidthBytes, static_cast<int32_t>(b.RowBytes()));
+        EXPECT_EQ(info.bmBits != nullptr, c.HasBits) << int(c.Format);
+    }
+    BITMAP info;
+    EXPECT_EQ(GetObject(static_cast<HBITMAP>(nullptr), sizeof info, &info), 0);
+    BitmapObject b(1, 1, pf24bit);
+    EXPECT_EQ(GetObject(&b, 4, &info), 0);
+}
+
+} // namespace
+} // namespace orvane
