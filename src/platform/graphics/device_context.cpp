@@ -34,6 +34,22 @@ int MulDivRound(int a, int b, int c) {
     return RoundToDevice(static_cast<double>(a) * b / c);
 }
 
+std::string RectArg(const TRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom);
+}
+
+// Points as "x,y x,y ..."; long lists are cut (a log is for reading).
+std::string PointsArg(const TPoint* p, int count) {
+    std::string s;
+    for (int i = 0; i < count && i < 64; ++i) {
+        if (i) s += ' ';
+        s += std::to_string(p[i].X) + "," + std::to_string(p[i].Y);
+    }
+    if (count > 64) s += " ...";
+    return s;
+}
+
 // Cosmetic pen styles in device pixels (on, off, ...).
 std::vector<double> CosmeticDashes(uint32_t line) {
     switch (line) {
@@ -384,7 +400,32 @@ bool TDeviceContext::RectVisible(const TRect& rect) const {
 
 HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ object) {
     if (!object) return nullptr;
-    if (logging_) Log("SelectObject", std::to_string(static_cast<int>(object->Kind())));
+    if (logging_) {
+        std::string a;
+        switch (object->Kind()) {
+        case GdiObjectKind::Font: {
+            const TLogFont& lf = static_cast<HFONT>(object)->LogFont;
+            a = "font " + lf.FaceName + "," + std::to_string(lf.Height);
+            break;
+        }
+        case GdiObjectKind::Pen:
+        case GdiObjectKind::ExtPen: {
+            const auto* p = static_cast<HPEN>(object);
+            a = "pen style=" + std::to_string(p->Style) + " width=" + std::to_string(p->Width) +
+                " color=" + std::to_string(p->Color);
+            break;
+        }
+        case GdiObjectKind::Brush: {
+            const auto* b = static_cast<HBRUSH>(object);
+            a = "brush style=" + std::to_string(b->Style) + " color=" + std::to_string(b->Color);
+            break;
+        }
+        case GdiObjectKind::Region: a = "region"; break;
+        case GdiObjectKind::Palette: a = "palette"; break;
+        case GdiObjectKind::Bitmap: a = "bitmap"; break;
+        }
+        Log("SelectObject", a);
+    }
     HGDIOBJ old = nullptr;
     switch (object->Kind()) {
     case GdiObjectKind::Pen:
@@ -463,7 +504,7 @@ bool TDeviceContext::RestoreDC(int level) {
         if (i != target - 1) Release(saved_[static_cast<size_t>(i)]);
     }
     saved_.resize(static_cast<size_t>(target - 1));
-    if (state_.Bitmap != oldBitmap && state_.Bitmap) SelectBitmap(state_.Bitmap);
+    if (state_.Bitmap != oldBitmap) SelectBitmap(state_.Bitmap);
     ClipChanged();
     return true;
 }
@@ -610,13 +651,14 @@ bool TDeviceContext::LineTo(int32_t x, int32_t y) {
 }
 
 bool TDeviceContext::Polyline(const TPoint* points, int count) {
-    if (logging_) Log("Polyline", std::to_string(count));
+    if (logging_ && points && count > 0) Log("Polyline", PointsArg(points, count));
     if (!points || count < 2) return false;
     StrokeOrRecord({DeviceFigure{DevicePoints(points, count), false}});
     return true;
 }
 
 bool TDeviceContext::PolylineTo(const TPoint* points, int count) {
+    if (logging_ && points && count > 0) Log("PolylineTo", PointsArg(points, count));
     if (!points || count < 1) return false;
     std::vector<TPoint> all;
     all.reserve(static_cast<size_t>(count) + 1);
@@ -639,7 +681,16 @@ bool TDeviceContext::Polygon(const TPoint* points, int count) {
 }
 
 bool TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int polygons) {
-    if (logging_) Log("Polygon", std::to_string(polygons > 0 && counts ? counts[0] : 0));
+    if (logging_ && points && counts && polygons > 0) {
+        std::string a;
+        size_t at = 0;
+        for (int i = 0; i < polygons && i < 16; ++i) {
+            if (i) a += " | ";
+            a += PointsArg(points + at, std::max(0, counts[i]));
+            at += static_cast<size_t>(std::max(0, counts[i]));
+        }
+        Log("Polygon", a);
+    }
     if (!points || !counts || polygons <= 0) return false;
     std::vector<DeviceFigure> figs;
     size_t at = 0;
@@ -832,6 +883,8 @@ int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
 }
 
 int TDeviceContext::FrameRect(const TRect& rect, HBRUSH brush) {
+    if (logging_)
+        Log("FrameRect", RectArg(rect) + " brush=" + (brush ? std::to_string(brush->Color) : std::string("null")));
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
@@ -864,6 +917,7 @@ bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
 }
 
 bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t height) {
+    if (logging_) Log("FrameRgn", std::to_string(width) + "," + std::to_string(height));
     if (!rgn || !brush || width < 0 || height < 0) return false;
     COLORREF c;
     if (!BrushColor(brush, c)) return true;
@@ -888,6 +942,7 @@ bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t hei
 bool TDeviceContext::PaintRgn(HRGN rgn) { return FillRgn(rgn, state_.Brush); }
 
 bool TDeviceContext::InvertRect(const TRect& rect) {
+    if (logging_) Log("InvertRect", RectArg(rect));
     const TRect d = LogicalToDeviceRect(rect);
     DevPatBlt(d, DSTINVERT, 0);
     return true;
@@ -919,6 +974,7 @@ bool TDeviceContext::DrawFocusRect(const TRect& rect) {
 }
 
 COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
+    if (logging_) Log("SetPixel", std::to_string(x) + "," + std::to_string(y) + " color=" + std::to_string(color));
     const TPoint d = LogicalToDevice(x, y);
     if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
     DevSetPixel(d.X, d.Y, PlainColor(color));

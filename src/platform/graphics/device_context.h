@@ -329,6 +329,8 @@ public:
     const TLogFont& SelectedFont() const { return state_.FontDesc; }
     // The code page of the selected font's character set.
     int FontCodePage() const;
+    // Whether the selected font takes code-page text as symbol bytes.
+    bool IsSymbolCharset() const;
 
     // ---- images ------------------------------------------------------
     bool BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src, int32_t srcX,

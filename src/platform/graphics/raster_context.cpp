@@ -139,17 +139,19 @@ uint32_t PixelBuffer::At(int32_t x, int32_t y) const {
 
 // ---- RasterContext ----------------------------------------------------------
 
-RasterContext::RasterContext(RasterTarget* target) : target_(target) { UpdateCaps(); }
+RasterContext::RasterContext(RasterTarget* target) : target_(target), base_(target) { UpdateCaps(); }
 
 RasterContext::~RasterContext() = default;
 
 void RasterContext::SetTarget(RasterTarget* target) {
-    target_ = target;
+    target_ = base_ = target;
     UpdateCaps();
 }
 
 bool RasterContext::SelectBitmap(BitmapObject* bitmap) {
-    SetTarget(bitmap);
+    // nullptr: a restored state without a selected bitmap.
+    target_ = bitmap ? bitmap : base_;
+    UpdateCaps();
     return true;
 }
 

@@ -46,6 +46,7 @@ private:
     void StrokeWide(const std::vector<DeviceFigure>& figures, const DevicePen& pen, const RegionObject& visible);
 
     RasterTarget* target_ = nullptr;
+    RasterTarget* base_ = nullptr;   // the target given, when no bitmap is selected
 };
 
 // A 32-bit pixel store of its own (tests, off-screen scratch surfaces).

@@ -26,6 +26,20 @@ int32_t Clamp32(int64_t v) {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// Symbol fonts take their bytes as they are (the face maps them into its
+// private-use range); every other font decodes through its code page.
+TWideWithOffsets Decode(bool symbol, int codePage, std::string_view bytes) {
+    if (!symbol) return MultiByteToWideWithOffsets(codePage, bytes);
+    TWideWithOffsets out;
+    out.Text.reserve(bytes.size());
+    out.Offsets.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out.Text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i])));
+        out.Offsets.push_back(static_cast<int32_t>(i));
+    }
+    return out;
+}
+
 } // namespace
 
 int CharsetCodePage(uint8_t charset) {
@@ -61,6 +75,10 @@ const RealizedFont& TDeviceContext::Realized() const {
 }
 
 const RealizedFont& TDeviceContext::Font() const { return Realized(); }
+
+bool TDeviceContext::IsSymbolCharset() const {
+    return state_.FontDesc.CharSet == SYMBOL_CHARSET || Realized().Metrics().tmCharSet == SYMBOL_CHARSET;
+}
 
 int TDeviceContext::FontCodePage() const {
     uint8_t cs = state_.FontDesc.CharSet;
@@ -139,8 +157,9 @@ bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSiz
 
 bool TDeviceContext::GetTextExtentPoint32A(const char* text, int count, TSize* size) const {
     if (!size || count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
-    const std::u16string w = MultiByteToWide(FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
-    return GetTextExtentPoint32W(w.data(), static_cast<int>(w.size()), size);
+    const TWideWithOffsets w =
+        Decode(IsSymbolCharset(), FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+    return GetTextExtentPoint32W(w.Text.data(), static_cast<int>(w.Text.size()), size);
 }
 
 bool TDeviceContext::GetTextExtentExPointW(const char16_t* text, int count, int maxExtent, int* fit, int* dx,
@@ -201,7 +220,7 @@ bool TDeviceContext::ExtTextOutA(int32_t x, int32_t y, uint32_t options, const T
                                  int count, const int* dx) {
     if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
     const TWideWithOffsets w =
-        MultiByteToWideWithOffsets(FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+        Decode(IsSymbolCharset(), FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
     std::vector<int> unitDx;
     if (dx) {
         // Byte advances become unit advances: a character's bytes add up on
@@ -282,6 +301,16 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     if (state_.BkMode == OPAQUE && count > 0)
         fillLogical(x0, baseline - tm.tmAscent, x0 + width, baseline + tm.tmDescent, bk);
     if (count == 0) return true;
+    {
+        // Text far off the clip (pages painted only to find their end) costs
+        // its measuring, not its glyphs. Overhangs stay within an em.
+        const int64_t em = std::max<int64_t>(tm.tmHeight, 1);
+        const TPoint a = LogicalToDevice(x0 - em, baseline - tm.tmAscent - em);
+        const TPoint z = LogicalToDevice(x0 + width + em, baseline + tm.tmDescent + em);
+        RegionObject reach = VisibleRegion();
+        if (clipped) reach.IntersectRect(devRect);
+        if (!reach.Intersects(NormalizedRect(a.X, a.Y, z.X, z.Y))) return true;
+    }
 
     // Glyphs at their logical pen positions, mapped (unrounded) to the device.
     DeviceTextRun run;

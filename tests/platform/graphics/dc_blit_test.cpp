@@ -115,6 +115,21 @@ TEST(DcBlitTest, MemoryContextDrawsIntoTheSelectedBitmap) {
     EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 3);
 }
 
+TEST(DcBlitTest, RestoringAStateRestoresTheSurface) {
+    PixelBuffer base(2, 1);
+    RasterContext dc(&base);
+    dc.SaveDC();
+    HBITMAP bmp = new BitmapObject(5, 1, pf32bit);
+    dc.SelectObject(bmp);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 5);
+    DeleteObject(bmp);   // pending: still selected
+    EXPECT_TRUE(dc.RestoreDC(-1));   // frees it and draws on the base again
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 2);
+    Owned<BrushObject> red(CreateSolidBrush(RGB(255, 0, 0)));
+    dc.FillRect(Rect(0, 0, 2, 1), red.get());
+    EXPECT_EQ(base.At(1, 0), 0xFF0000u);
+}
+
 // A packed bottom-up 24-bit DIB of 2 x 2: bottom row red, green; top row
 // blue, white.
 std::vector<uint8_t> Dib(int32_t height, std::vector<uint8_t>& bits) {

@@ -319,6 +319,18 @@ TEST_F(TextTest, CodePageTextIsDecodedByTheFontCharset) {
     EXPECT_EQ(dc.Texts().back(), u"\u0410\u0411 z");
 }
 
+TEST_F(TextTest, SymbolFontsTakeTheirBytesAsTheyAre) {
+    TLogFont lf = Serif16();
+    lf.CharSet = SYMBOL_CHARSET;
+    Owned<FontObject> sym(CreateFontIndirect(lf));
+    RecordingContext dc;
+    dc.SelectObject(sym.get());
+    EXPECT_TRUE(dc.IsSymbolCharset());
+    dc.TextOutA(0, 0, "\x80\xB7", 2);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0], u"\u0080\u00B7");
+}
+
 TEST_F(TextTest, RecordingContextLogsFontColoursAndClip) {
     RecordingContext dc;
     dc.SelectObject(font.get());
@@ -343,6 +355,10 @@ TEST_F(TextTest, RecordingContextLogsFontColoursAndClip) {
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0]->Args, "1,2,3,4 brush=" + std::to_string(RGB(9, 9, 9)));
     EXPECT_NE(dc.Dump().find("ExtTextOutW(7,8 opt=0) \"hi\""), std::string::npos);
+    const TPoint tri[] = {{1, 2}, {3, 4}, {5, 6}};
+    dc.Polygon(tri, 3);
+    ASSERT_EQ(dc.Find("Polygon").size(), 1u);
+    EXPECT_EQ(dc.Find("Polygon")[0]->Args, "1,2 3,4 5,6");
 }
 
 } // namespace
