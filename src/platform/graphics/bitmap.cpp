@@ -80,7 +80,7 @@ void SetBitmapCanvasHooks(const BitmapCanvasHooks& hooks) { g_canvasHooks = hook
 const BitmapCanvasHooks& GetBitmapCanvasHooks() { return g_canvasHooks; }
 
 int64_t MaxBitmapPixels() { return g_maxPixels.load(); }
-void SetMaxBitmapPixels(int64_t pixels) { g_maxPixels.store(std::max<int64_t>(pixels, 1)); }
+void SetMaxBitmapPixels(int64_t pixels) { g_maxPixels.store(std::clamp<int64_t>(pixels, 1, MaxBitmapPixelsLimit)); }
 
 int StorageBits(TPixelFormat format) {
     switch (format) {
@@ -514,10 +514,20 @@ void TBitmap::LoadFromStream(TStream& stream) {
     const int64_t start = stream.Position();
     const int64_t available = stream.Size() - start;
     if (available <= 0) throw EInvalidGraphic("Invalid BMP image: no data");
-    // A BMP file has 32-bit sizes; anything longer than that is not read.
-    const int64_t count = std::min<int64_t>(available, INT32_MAX);
+    // Look at the signature before reading the rest, and never read more
+    // than a bitmap within the pixel cap can use: headers and tables, at most
+    // 4 bytes a pixel plus row padding or 2 bytes a pixel plus line codes.
+    uint8_t signature[2] = {0, 0};
+    if (available < 2 || stream.Read(signature, 2) != 2 || signature[0] != 'B' || signature[1] != 'M') {
+        stream.SetPosition(start);
+        throw EInvalidGraphic("Invalid BMP image: no BM signature");
+    }
+    const int64_t limit = 4096 + 8 * MaxBitmapPixels();
+    const int64_t count = std::min<int64_t>({available, limit, INT32_MAX});
     std::vector<uint8_t> data(static_cast<size_t>(count));
-    stream.ReadBuffer(data.data(), count);
+    data[0] = 'B';
+    data[1] = 'M';
+    stream.ReadBuffer(data.data() + 2, count - 2);
     BmpDecodeResult result;
     try {
         result = DecodeBmp(data.data(), data.size());

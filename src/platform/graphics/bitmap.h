@@ -43,10 +43,12 @@ enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// The pixel cap (a process-wide setting; values below 1 are taken as 1).
+// The pixel cap (a process-wide setting; values below 1 are taken as 1,
+// values above MaxBitmapPixelsLimit as that limit).
 int64_t MaxBitmapPixels();
 void SetMaxBitmapPixels(int64_t pixels);
 constexpr int64_t DefaultMaxBitmapPixels = 64 * 1024 * 1024;
+constexpr int64_t MaxBitmapPixelsLimit = int64_t{1} << 40;
 
 // Storage bits of a format: 1, 4, 8, 16 (15 and 16-bit), 24 or 32 (32-bit,
 // device and custom).

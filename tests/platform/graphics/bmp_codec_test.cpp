@@ -428,6 +428,25 @@ TEST(BmpEncode, EveryFormatRoundTrips) {
     }
 }
 
+TEST(BmpLoad, StreamWithTrailingBytesAndForeignData) {
+    BmpBuilder b;
+    b.Pixels = {1, 2, 3, 0};
+    Bytes file = b.Build();
+    const int64_t length = static_cast<int64_t>(file.size());
+    TMemoryStream stream;
+    stream.WriteBuffer("xx", 2);
+    stream.WriteBuffer(file.data(), length);
+    stream.WriteBuffer("tail", 4);
+    stream.SetPosition(2);
+    TBitmap bmp;
+    bmp.LoadFromStream(stream);
+    EXPECT_EQ(bmp.GetPixel(0, 0), RGB(3, 2, 1));
+    EXPECT_EQ(stream.Position(), 2 + length) << "left just past the bitmap";
+    stream.SetPosition(0);
+    EXPECT_THROW(bmp.LoadFromStream(stream), EInvalidGraphic);
+    EXPECT_EQ(stream.Position(), 0);
+}
+
 TEST(BmpEncode, EmptyBitmapWritesNothing) {
     TBitmap empty;
     TMemoryStream stream;
