@@ -217,44 +217,20 @@ void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right,
 }
 
 void DrawWrappedText(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                     std::u16string_view textIn) {
+                     std::u16string_view text) {
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const uint32_t oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const TRect box{left, top, right, bottom};
-    auto width = [&](const std::u16string& s) {
+    TSize letter{};
+    dc.GetTextExtentPoint32W(u"A", 1, &letter);
+    auto measure = [&](std::u16string_view s) {
         TSize size{};
         dc.GetTextExtentPoint32W(s.data(), static_cast<int>(s.size()), &size);
         return int64_t{size.cx};
     };
-    auto draw = [&](const std::u16string& s, int64_t y) {
-        dc.ExtTextOutW(left, Clamp32(y), ETO_CLIPPED, &box, s.data(), static_cast<int>(s.size()));
-    };
-    TSize letter{};
-    dc.GetTextExtentPoint32W(u"A", 1, &letter);
-    const int64_t h = letter.cy;
-    const int64_t w = int64_t{right} - left;
-    int64_t y = top;
-    std::u16string text(textIn);
-    std::u16string pending;
-    // Every turn removes at least the blank or word it looks at, so the loop
-    // ends with the text.
-    while (!text.empty() && bottom >= y + h) {
-        text = WideTrim(text);
-        if (text.empty()) break;
-        const size_t blank = text.find(u' ');
-        const std::u16string word = text.substr(0, blank);
-        text.erase(0, blank == std::u16string::npos ? text.size() : blank);
-        if (width(pending + word) > w) {
-            if (!pending.empty()) {
-                draw(pending, y);
-                y += h;
-            }
-            pending = word + u" ";
-        } else {
-            pending += word + u" ";
-        }
-    }
-    if (!pending.empty() && bottom >= y + h) draw(pending, y);
+    const TRect box{left, top, right, bottom};
+    for (const TWrappedLine& line :
+         WrapTextLines(text, int64_t{right} - left, letter.cy, top, bottom, measure))
+        dc.ExtTextOutW(left, line.Y, ETO_CLIPPED, &box, line.Text.data(), static_cast<int>(line.Text.size()));
     dc.SetTextAlign(oldAlign);
     dc.SetBkMode(oldMode);
 }

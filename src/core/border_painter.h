@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,7 @@
 
 namespace orvane {
 
+class TCanvas;
 class TDeviceContext;
 class TDocumentAccess;
 
@@ -102,6 +105,19 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outer, const TRect& inner, c
                                        int32_t packedStyles, TColor background, bool printing,
                                        const TRect& clipBox);
 
+// The lines of word-wrapped text in a box from top to bottom that is width
+// wide, each with its Y: words are cut at blanks, a line is kept while the
+// next word still fits (measure answers a text's width), a word wider than
+// the box stands on a line of its own, and a line whose lineHeight would
+// pass bottom is dropped. Every line keeps the blank after its last word.
+struct TWrappedLine {
+    std::u16string Text;
+    int32_t Y = 0;
+};
+std::vector<TWrappedLine> WrapTextLines(std::u16string_view text, int64_t width, int64_t lineHeight,
+                                        int32_t top, int32_t bottom,
+                                        const std::function<int64_t(std::u16string_view)>& measure);
+
 // ---- drawing on a device context (the handle of a canvas) ----------------
 // Each call leaves the context's selected pen and brush as they were.
 
@@ -138,6 +154,29 @@ void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right,
 // wider than it stands alone on its line, and lines that do not fit
 // vertically are not drawn.
 void DrawWrappedText(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     std::u16string_view text);
+
+// ---- the same on a canvas ---------------------------------------------------
+// The forms the elements call. Pen, brush and font state follow the canvas
+// rules: the thin frame and the control frame draw with the canvas pen and
+// leave its colour at the last one used (the control frame restores the
+// pen's style and width, every call restores the brush), and the wrapped
+// text is measured and drawn in the canvas font.
+
+void PaintCssBorder(TCanvas& canvas, const TRect& outer, const TRect& inner, const TSideColors& colors,
+                    int32_t packedStyles, TColor background, bool printing);
+void PaintBorderSide(TCanvas& canvas, const std::array<TPoint, 4>& points, TColor color, bool printing,
+                     int side);
+void DrawRaisedSunkenBorder(const TDocumentAccess& document, TCanvas& canvas, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool raised, int32_t width);
+void DrawRaisedSunkenRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          TColor light, TColor dark, bool raised, int32_t width);
+void DrawThinRaisedRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        TColor light, TColor dark, bool raised);
+void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        bool raised, bool honourMonochrome, bool faceFill);
+void FillWhiteRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void DrawWrappedText(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      std::u16string_view text);
 
 } // namespace orvane

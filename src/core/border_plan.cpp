@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/wide_strings.h"
 #include "platform/graphics/pen_brush.h"
 
 namespace orvane {
@@ -218,6 +219,34 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
         }
     }
     return steps;
+}
+
+std::vector<TWrappedLine> WrapTextLines(std::u16string_view textIn, int64_t width, int64_t lineHeight,
+                                        int32_t top, int32_t bottom,
+                                        const std::function<int64_t(std::u16string_view)>& measure) {
+    std::vector<TWrappedLine> lines;
+    int64_t y = top;
+    std::u16string text(textIn);
+    std::u16string pending;
+    // Every turn removes the word it looks at, so the loop ends with the text.
+    while (!text.empty() && bottom >= y + lineHeight) {
+        text = WideTrim(text);
+        if (text.empty()) break;
+        const size_t blank = text.find(u' ');
+        const std::u16string word = text.substr(0, blank);
+        text.erase(0, blank == std::u16string::npos ? text.size() : blank);
+        if (measure(pending + word) > width) {
+            if (!pending.empty()) {
+                lines.push_back(TWrappedLine{pending, Clamp32(y)});
+                y += lineHeight;
+            }
+            pending = word + u" ";
+        } else {
+            pending += word + u" ";
+        }
+    }
+    if (!pending.empty() && bottom >= y + lineHeight) lines.push_back(TWrappedLine{pending, Clamp32(y)});
+    return lines;
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/device_context.h"
 
 namespace orvane {
@@ -25,6 +26,16 @@ TFit FitWideTextInExtent(const TDeviceContext& dc, const char16_t* text, int cou
     fit.Count = fitted;
     fit.Width = extents[static_cast<size_t>(fitted - 1)];
     return fit;
+}
+
+int WideTextWidth(TCanvas& canvas, const char16_t* text, int count) {
+    canvas.RequiredState(); // the canvas font must be the selected one
+    return WideTextWidth(canvas.Handle(), text, count);
+}
+
+TFit FitWideTextInExtent(TCanvas& canvas, const char16_t* text, int count, int maxExtent) {
+    canvas.RequiredState();
+    return FitWideTextInExtent(canvas.Handle(), text, count, maxExtent);
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 namespace orvane {
 
+class TCanvas;
 class TDeviceContext;
 
 // The width in logical units of the first count units (0 for count <= 0).
@@ -17,5 +18,9 @@ struct TFit {
     int Width = 0;
 };
 TFit FitWideTextInExtent(const TDeviceContext& dc, const char16_t* text, int count, int maxExtent);
+
+// The same in the canvas font.
+int WideTextWidth(TCanvas& canvas, const char16_t* text, int count);
+TFit FitWideTextInExtent(TCanvas& canvas, const char16_t* text, int count, int maxExtent);
 
 } // namespace orvane

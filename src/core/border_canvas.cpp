@@ -1,0 +1,133 @@
+#include <algorithm>
+
+#include "core/border_painter.h"
+#include "core/document_access.h"
+#include "platform/graphics/canvas.h"
+
+// The border and frame calls on a canvas. The CSS border draws with objects
+// of its own and leaves the canvas's selected; the frames and the wrapped
+// text work through the canvas's pen, brush and font.
+
+namespace orvane {
+
+namespace {
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+bool MonochromeCanvas(TCanvas& canvas) {
+    TDeviceContext& dc = canvas.Handle();
+    return dc.GetDeviceCaps(BITSPIXEL) == 1 && dc.GetDeviceCaps(PLANES) == 1;
+}
+
+} // namespace
+
+void PaintCssBorder(TCanvas& canvas, const TRect& outer, const TRect& inner, const TSideColors& colors,
+                    int32_t packedStyles, TColor background, bool printing) {
+    PaintCssBorder(canvas.Handle(), outer, inner, colors, packedStyles, background, printing);
+}
+
+void PaintBorderSide(TCanvas& canvas, const std::array<TPoint, 4>& points, TColor color, bool printing,
+                     int side) {
+    PaintBorderSide(canvas.Handle(), points, color, printing, side);
+}
+
+void DrawRaisedSunkenBorder(const TDocumentAccess& document, TCanvas& canvas, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom, bool raised, int32_t width) {
+    TColor light;
+    TColor dark;
+    if (document.Printing() && document.PrintMonochromeBlack() && MonochromeCanvas(canvas)) {
+        light = clBlack;
+        dark = clBlack;
+    } else {
+        dark = clBtnShadow;
+        const TColor bg = document.Background();
+        const bool white = (bg & 0x00FFFFFF) == 0xFFFFFF ||
+                           (bg == clWindow && (GetSysColor(COLOR_WINDOW) & 0x00FFFFFFu) == 0xFFFFFFu);
+        light = document.Printing() || white ? clSilver : clBtnHighlight;
+    }
+    DrawRaisedSunkenRect(canvas, left, top, right, bottom, light, dark, raised, width);
+}
+
+void DrawRaisedSunkenRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          TColor light, TColor dark, bool raised, int32_t width) {
+    if (width == 1) {
+        DrawThinRaisedRect(canvas, left, top, right, bottom, light, dark, raised);
+        return;
+    }
+    DrawRaisedSunkenRect(canvas.Handle(), left, top, right, bottom, light, dark, raised, width);
+}
+
+void DrawThinRaisedRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        TColor light, TColor dark, bool raised) {
+    const TVerticalLimits limits = BorderClampLimits(canvas.ClipRect(), 1);
+    top = std::max(top, limits.Top);
+    bottom = std::min(bottom, limits.Bottom);
+    canvas.Pen().SetColor(raised ? light : dark);
+    canvas.MoveTo(left, bottom);
+    canvas.LineTo(left, top);
+    canvas.LineTo(right, top);
+    canvas.Pen().SetColor(raised ? dark : light);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(left, bottom);
+}
+
+void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        bool raised, bool honourMonochrome, bool faceFill) {
+    const bool mono = honourMonochrome && MonochromeCanvas(canvas);
+    right = Clamp32(int64_t{right} - 1);
+    bottom = Clamp32(int64_t{bottom} - 1);
+
+    TBrush& brush = canvas.Brush();
+    const TColor oldBrushColor = brush.Color();
+    const TBrushStyle oldBrushStyle = brush.Style();
+    brush.SetColor(faceFill && !mono ? clBtnFace : clWhite);
+    brush.SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, top, right, bottom});
+    brush.SetColor(oldBrushColor);
+    brush.SetStyle(oldBrushStyle);
+
+    TPen& pen = canvas.Pen();
+    const TPenStyle oldStyle = pen.Style();
+    const int32_t oldWidth = pen.Width();
+    pen.SetStyle(TPenStyle::psInsideFrame);
+    pen.SetWidth(mono ? 1 : 2);
+    pen.SetColor(mono ? clBlack : raised ? clSilver : clBtnShadow);
+    canvas.MoveTo(left, bottom);
+    canvas.LineTo(left, top);
+    canvas.LineTo(right, top);
+    pen.SetColor(mono ? clBlack : raised ? clBtnShadow : clSilver);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(left, bottom);
+    pen.SetStyle(oldStyle);
+    pen.SetWidth(oldWidth);
+}
+
+void FillWhiteRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TBrush& brush = canvas.Brush();
+    const TColor oldColor = brush.Color();
+    const TBrushStyle oldStyle = brush.Style();
+    brush.SetColor(clWhite);
+    brush.SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{left, top, right, bottom});
+    brush.SetColor(oldColor);
+    brush.SetStyle(oldStyle);
+}
+
+void DrawWrappedText(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     std::u16string_view text) {
+    TBrush& brush = canvas.Brush();
+    const TBrushStyle oldStyle = brush.Style();
+    brush.SetStyle(TBrushStyle::bsClear);
+    canvas.RequiredState();
+    canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);
+    const TRect box{left, top, right, bottom};
+    auto measure = [&](std::u16string_view s) { return int64_t{canvas.TextWidth(s)}; };
+    const int64_t h = canvas.TextHeight(std::u16string_view(u"A"));
+    for (const TWrappedLine& line : WrapTextLines(text, int64_t{right} - left, h, top, bottom, measure))
+        canvas.TextRect(box, left, line.Y, line.Text);
+    brush.SetStyle(oldStyle);
+}
+
+} // namespace orvane
