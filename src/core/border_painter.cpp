@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "core/document_access.h"
-#include "core/wide_strings.h"
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/pen_brush.h"
 
@@ -40,6 +39,22 @@ private:
     TDeviceContext& dc_;
     HGDIOBJ object_;
     HGDIOBJ old_ = nullptr;
+};
+
+// Selects a stock object for the guard's lifetime; stock objects are never
+// deleted.
+class TStockSelected {
+public:
+    TStockSelected(TDeviceContext& dc, HGDIOBJ object) : dc_(dc), old_(dc.SelectObject(object)) {}
+    ~TStockSelected() {
+        if (old_) dc_.SelectObject(old_);
+    }
+    TStockSelected(const TStockSelected&) = delete;
+    TStockSelected& operator=(const TStockSelected&) = delete;
+
+private:
+    TDeviceContext& dc_;
+    HGDIOBJ old_;
 };
 
 // A region or brush that is not selected anywhere.
@@ -77,9 +92,8 @@ void DrawStep(TDeviceContext& dc, const TBorderStep& step) {
         const int oldMode = dc.SetPolyFillMode(ALTERNATE);
         {
             TSelected brush(dc, CreateSolidBrush(step.Color));
-            const HGDIOBJ oldPen = dc.SelectObject(GetStockObject(NULL_PEN));
+            TStockSelected noPen(dc, GetStockObject(NULL_PEN));
             dc.Polygon(step.Points.data(), 4);
-            if (oldPen) dc.SelectObject(oldPen);
         }
         dc.SetPolyFillMode(oldMode);
         break;
