@@ -1156,6 +1156,15 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
     return DevTransparentBlt(args, src, mask, maskX, maskY);
 }
 
+bool TDeviceContext::DrawRecording(cairo_surface_t* recording, double width, double height, const TRect& dest) {
+    if (logging_) Log("DrawRecording", RectArg(dest));
+    if (!recording || !(width > 0) || !(height > 0)) return false;
+    const TRect d = LogicalToDeviceRect(dest);
+    if (d.IsEmpty()) return true;
+    if (!VisibleRegion().Intersects(d)) return true;
+    return DevDrawSurface(recording, width, height, d);
+}
+
 int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
                                   int32_t srcWidth, int32_t srcHeight, const uint8_t* bits, size_t bitsSize,
                                   const uint8_t* info, size_t infoSize, unsigned usage, uint32_t rop) {

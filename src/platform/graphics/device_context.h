@@ -31,6 +31,8 @@
 #include "platform/graphics/region.h"
 #include "platform/graphics/types.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace orvane {
 
 // Mapping modes.
@@ -354,6 +356,11 @@ public:
                       int32_t srcWidth, int32_t srcHeight, const uint8_t* bits, size_t bitsSize,
                       const uint8_t* info, size_t infoSize, unsigned usage, uint32_t rop);
 
+    // Plays a cairo surface (a recorded page of width x height of its own
+    // units) scaled into a logical rectangle: how recorded pages reach the
+    // preview (a raster context) or a printer page (a vector context).
+    bool DrawRecording(cairo_surface_t* recording, double width, double height, const TRect& dest);
+
 protected:
     TDeviceContext();
 
@@ -374,6 +381,8 @@ protected:
     virtual bool DevStretchBlt(const BlitArgs& args, RasterTarget* src) = 0;
     virtual bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                                    int32_t maskY) = 0;
+    // Paints surface (width x height units) over the device rectangle dest.
+    virtual bool DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) = 0;
     virtual COLORREF DevGetPixel(int32_t, int32_t) const { return 0xFFFFFFFF; }
     virtual void DevSetPixel(int32_t, int32_t, COLORREF) {}
     // Called when the clip changed (vector contexts re-apply it).

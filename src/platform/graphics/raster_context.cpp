@@ -446,6 +446,53 @@ bool RasterContext::DevTransparentBlt(const BlitArgs& argsIn, RasterTarget& src,
     return ok;
 }
 
+bool RasterContext::DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) {
+    if (!target_) return false;
+    // Rendered over the visible part only, then laid over the pixels by its
+    // coverage (recorded pages leave unpainted areas transparent).
+    RegionObject part = VisibleRegion();
+    part.IntersectRect(dest);
+    if (part.IsEmpty()) return true;
+    const TRect box = part.Box();
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.Width(), box.Height());
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        throw EOutOfResources("No memory to play a recorded page");
+    }
+    cairo_t* cr = cairo_create(img);
+    cairo_translate(cr, dest.Left - box.Left, dest.Top - box.Top);
+    cairo_scale(cr, dest.Width() / width, dest.Height() / height);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    // cairo smooths what it shrinks: edges may blend into one pixel.
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(img);
+    const unsigned char* data = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    for (const TRect& r : part.Rects()) {
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - box.Top) * stride);
+            uint32_t* row = target_->Row32(y);
+            for (int32_t x = r.Left; x < r.Right; ++x) {
+                const uint32_t s = src[x - box.Left];
+                const uint32_t a = s >> 24;
+                if (a == 0) continue;
+                const uint32_t d = row ? row[x] : ToRgb32(target_->GetPixel(x, y));
+                uint32_t out = 0;
+                // Premultiplied: out = src + dst * (1 - alpha).
+                for (int sh = 0; sh <= 16; sh += 8)
+                    out |= std::min<uint32_t>(255, ((s >> sh) & 0xFF) + (((d >> sh) & 0xFF) * (255 - a) + 127) / 255)
+                           << sh;
+                if (row) row[x] = out;
+                else target_->SetPixel(x, y, ToColorRef(out));
+            }
+        }
+    }
+    cairo_surface_destroy(img);
+    target_->PixelsChanged();
+    return true;
+}
+
 COLORREF RasterContext::DevGetPixel(int32_t x, int32_t y) const {
     if (!target_) return 0xFFFFFFFF;
     return target_->GetPixel(x, y);

@@ -33,6 +33,7 @@ protected:
     bool DevStretchBlt(const BlitArgs& args, RasterTarget* src) override;
     bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                            int32_t maskY) override;
+    bool DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) override;
     COLORREF DevGetPixel(int32_t x, int32_t y) const override;
     void DevSetPixel(int32_t x, int32_t y, COLORREF color) override;
     bool SelectBitmap(BitmapObject* bitmap) override;

@@ -60,6 +60,7 @@ protected:
     void DevText(const DeviceTextRun&, const TRect*) override {}
     bool DevStretchBlt(const BlitArgs&, RasterTarget*) override { return true; }
     bool DevTransparentBlt(const BlitArgs&, RasterTarget&, RasterTarget&, int32_t, int32_t) override { return true; }
+    bool DevDrawSurface(cairo_surface_t*, double, double, const TRect&) override { return true; }
 
 private:
     mutable std::vector<RecordedCall> calls_;

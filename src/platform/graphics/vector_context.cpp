@@ -357,6 +357,21 @@ bool VectorContext::DevStretchBlt(const BlitArgs& args, RasterTarget* src) {
     return DrawImage(args, *src, nullptr, 0, 0);
 }
 
+bool VectorContext::DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) {
+    if (finished_) return false;
+    ApplyClip();
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, dest.Left, dest.Top, dest.Width(), dest.Height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, dest.Left, dest.Top);
+    cairo_scale(cr_, dest.Width() / width, dest.Height() / height);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return true;
+}
+
 bool VectorContext::DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                                       int32_t maskY) {
     if (finished_) return false;

@@ -56,6 +56,7 @@ protected:
     bool DevStretchBlt(const BlitArgs& args, RasterTarget* src) override;
     bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                            int32_t maskY) override;
+    bool DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) override;
     void ClipChanged() override { clipDirty_ = true; }
 
 private:

@@ -112,6 +112,35 @@ TEST(DcVectorTest, TransparentImageLeavesThePageWhereTheMaskIsWhite) {
     EXPECT_EQ(r.At(1, 0), 0x00FF00u);
 }
 
+TEST(DcVectorTest, RecordedPagesPlayScaledIntoOtherContexts) {
+    // A 100 x 100 page with its left half red; the right half never painted.
+    auto page = VectorContext::CreateRecording(100, 100, 600);
+    Owned<BrushObject> red(CreateSolidBrush(RGB(255, 0, 0)));
+    page->FillRect(Rect(0, 0, 50, 100), red.get());
+    // Into a 10 x 10 raster area at (2, 2) of a blue picture, clipped.
+    dctest::SmallCanvas c(14, 14);
+    Owned<BrushObject> blue(CreateSolidBrush(RGB(0, 0, 255)));
+    c.Dc.FillRect(Rect(0, 0, 14, 14), blue.get());
+    c.Dc.IntersectClipRect(0, 0, 14, 8);
+    EXPECT_TRUE(c.Dc.DrawRecording(page->Surface(), 100, 100, Rect(2, 2, 12, 12)));
+    EXPECT_EQ(c.Pixels.At(3, 3), 0xFF0000u);
+    EXPECT_EQ(c.Pixels.At(6, 3), 0xFF0000u);
+    // Unpainted: the picture shows (shrinking may blend a trace of the edge).
+    EXPECT_GE(c.Pixels.At(7, 3) & 0xFF, 0xD0u);
+    EXPECT_LE(c.Pixels.At(7, 3) >> 16, 0x30u);
+    EXPECT_EQ(c.Pixels.At(9, 3), 0x0000FFu);
+    EXPECT_EQ(c.Pixels.At(3, 9), 0x0000FFu);   // clipped
+    EXPECT_EQ(c.Pixels.At(1, 3), 0x0000FFu);
+    // Into another vector page, at half size.
+    auto sheet = VectorContext::CreateRecording(100, 100, 600);
+    EXPECT_TRUE(sheet->DrawRecording(page->Surface(), 100, 100, Rect(0, 0, 50, 50)));
+    Replay r(*sheet);
+    EXPECT_EQ(r.At(10, 10), 0xFF0000u);
+    EXPECT_EQ(r.At(30, 10), 0xFFFFFFu);
+    EXPECT_EQ(r.At(10, 60), 0xFFFFFFu);
+    EXPECT_FALSE(sheet->DrawRecording(nullptr, 100, 100, Rect(0, 0, 5, 5)));
+}
+
 TEST(DcVectorTest, PdfPagesAreWritten) {
     const std::string file = (std::filesystem::temp_directory_path() / "orvane_dc_vector_test.pdf").string();
     {
