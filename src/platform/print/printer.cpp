@@ -1,0 +1,241 @@
+// The printer object and the settings block.
+#include "platform/print/printer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/exceptions.h"
+#include "platform/print/cups_printer.h"
+#include "platform/print/pdf_printer.h"
+#include "platform/print/printer_context.h"
+#include "platform/print/test_printers.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* IndexOutOfRange = "Printer index out of range";
+constexpr const char* NoDefaultPrinter = "There is no default printer currently selected";
+
+int32_t Clamp(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(std::clamp(v, lo, hi)); }
+
+// Paper pixels for a length in 0.01 mm at a resolution.
+int32_t PixelsOf(int64_t hundredthsMm, int32_t dpi) {
+    return static_cast<int32_t>(std::llround(static_cast<double>(hundredthsMm) * dpi / 2540.0));
+}
+
+} // namespace
+
+TPrinterSettings BoundedSettings(const TPrinterSettings& s) {
+    TPrinterSettings b = s;
+    b.ResolutionX = Clamp(s.ResolutionX, MinPrinterResolution, MaxPrinterResolution);
+    b.ResolutionY = Clamp(s.ResolutionY, MinPrinterResolution, MaxPrinterResolution);
+    b.PaperWidth = Clamp(s.PaperWidth, 1, MaxPaperPixels);
+    b.PaperHeight = Clamp(s.PaperHeight, 1, MaxPaperPixels);
+    b.MarginLeft = Clamp(s.MarginLeft, 0, b.PaperWidth - 1);
+    b.MarginRight = Clamp(s.MarginRight, 0, b.PaperWidth - 1 - b.MarginLeft);
+    b.MarginTop = Clamp(s.MarginTop, 0, b.PaperHeight - 1);
+    b.MarginBottom = Clamp(s.MarginBottom, 0, b.PaperHeight - 1 - b.MarginTop);
+    b.Copies = Clamp(s.Copies, 1, MaxCopies);
+    if (b.Orientation != TPrinterOrientation::poLandscape) b.Orientation = TPrinterOrientation::poPortrait;
+    return b;
+}
+
+TPrinterSettings PaperSettings(const std::string& paperName, int32_t dpi) {
+    TPrinterSettings s;
+    dpi = Clamp(dpi, MinPrinterResolution, MaxPrinterResolution);
+    s.ResolutionX = s.ResolutionY = dpi;
+    std::string lower = paperName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (lower == "letter") {
+        s.PaperName = "Letter";
+        s.PaperWidth = PixelsOf(21590, dpi);
+        s.PaperHeight = PixelsOf(27940, dpi);
+    } else {
+        s.PaperName = "A4";
+        s.PaperWidth = PixelsOf(21000, dpi);
+        s.PaperHeight = PixelsOf(29700, dpi);
+    }
+    return s;
+}
+
+TPageGeometry PageGeometry(const TPrinterSettings& settings) {
+    const TPrinterSettings s = BoundedSettings(settings);
+    TPageGeometry g;
+    const int32_t printW = s.PaperWidth - s.MarginLeft - s.MarginRight;
+    const int32_t printH = s.PaperHeight - s.MarginTop - s.MarginBottom;
+    if (s.Orientation == TPrinterOrientation::poLandscape) {
+        // Turned a quarter counter-clockwise: the upright top edge is now on
+        // the left, the upright right edge on top.
+        g.DpiX = s.ResolutionY;
+        g.DpiY = s.ResolutionX;
+        g.PhysicalWidth = s.PaperHeight;
+        g.PhysicalHeight = s.PaperWidth;
+        g.OffsetX = s.MarginTop;
+        g.OffsetY = s.MarginRight;
+        g.PrintableWidth = printH;
+        g.PrintableHeight = printW;
+    } else {
+        g.DpiX = s.ResolutionX;
+        g.DpiY = s.ResolutionY;
+        g.PhysicalWidth = s.PaperWidth;
+        g.PhysicalHeight = s.PaperHeight;
+        g.OffsetX = s.MarginLeft;
+        g.OffsetY = s.MarginTop;
+        g.PrintableWidth = printW;
+        g.PrintableHeight = printH;
+    }
+    return g;
+}
+
+std::vector<std::shared_ptr<TPrintDestination>> SystemPrintDestinations() {
+    std::vector<std::shared_ptr<TPrintDestination>> list = CupsPrintDestinations();
+    // The PDF printer is the default only when CUPS names none.
+    const bool cupsDefault =
+        std::any_of(list.begin(), list.end(), [](const auto& d) { return d->IsDefault(); });
+    list.push_back(MakePdfFilePrinter(!cupsDefault));
+    return list;
+}
+
+// ---- TPrinter -----------------------------------------------------------
+
+TPrinter::TPrinter() = default;
+TPrinter::~TPrinter() = default;
+
+void TPrinter::EnsureList() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (const auto* fakes = InstalledTestPrinters())
+        destinations_ = *fakes;
+    else
+        destinations_ = SystemPrintDestinations();
+    names_.Clear();
+    for (const auto& d : destinations_) names_.Add(d->Name());
+    index_ = -1;
+    ic_.reset();
+}
+
+void TPrinter::Refresh() {
+    loaded_ = false;
+    destinations_.clear();
+    names_.Clear();
+    index_ = -1;
+    ic_.reset();
+}
+
+const TStringList& TPrinter::Printers() {
+    EnsureList();
+    return names_;
+}
+
+void TPrinter::EnsureSelection() {
+    EnsureList();
+    if (index_ < 0) SetPrinterIndex(-1);
+}
+
+int TPrinter::PrinterIndex() {
+    EnsureSelection();
+    return index_;
+}
+
+void TPrinter::SetPrinterIndex(int index) {
+    EnsureList();
+    const int count = static_cast<int>(destinations_.size());
+    if (index == -1) {
+        int found = -1;
+        for (int i = 0; i < count && found < 0; ++i)
+            if (destinations_[static_cast<size_t>(i)]->IsDefault()) found = i;
+        if (found < 0) throw EPrinter(NoDefaultPrinter);
+        index = found;
+    } else if (index < 0 || index >= count) {
+        throw EPrinter(IndexOutOfRange);
+    }
+    if (index == index_) return;
+    // Asked before anything changes, so a failing printer leaves the old
+    // selection in place.
+    TPrinterSettings settings = BoundedSettings(destinations_[static_cast<size_t>(index)]->DefaultSettings());
+    index_ = index;
+    settings_ = std::move(settings);
+    ic_.reset();
+}
+
+void TPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, TPrinterSettings& settings) {
+    EnsureSelection();
+    const auto& d = destinations_[static_cast<size_t>(index_)];
+    device = d->Name();
+    driver = d->Driver();
+    port = d->Port();
+    settings = settings_;
+}
+
+void TPrinter::SetPrinter(const std::string& device, const std::string&, const std::string&,
+                          const TPrinterSettings& settings) {
+    EnsureList();
+    const int i = names_.IndexOf(device);
+    if (i < 0) throw EPrinter(IndexOutOfRange);
+    SetPrinterIndex(i);
+    SetSettings(settings);
+}
+
+const TPrinterSettings& TPrinter::Settings() {
+    EnsureSelection();
+    return settings_;
+}
+
+void TPrinter::SetSettings(const TPrinterSettings& settings) {
+    EnsureSelection();
+    settings_ = BoundedSettings(settings);
+    ic_.reset();
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation orientation) {
+    TPrinterSettings s = Settings();
+    s.Orientation = orientation;
+    SetSettings(s);
+}
+
+void TPrinter::SetCopies(int32_t copies) {
+    TPrinterSettings s = Settings();
+    s.Copies = copies;
+    SetSettings(s);
+}
+
+TDeviceContext& TPrinter::Handle() {
+    EnsureSelection();
+    if (!ic_) ic_ = std::make_unique<PrinterContext>(destinations_[static_cast<size_t>(index_)], settings_, true);
+    return *ic_;
+}
+
+int32_t TPrinter::PageWidth() { return PageGeometry(Settings()).PrintableWidth; }
+int32_t TPrinter::PageHeight() { return PageGeometry(Settings()).PrintableHeight; }
+
+std::shared_ptr<TPrintDestination> TPrinter::FindDestination(const std::string& device) {
+    EnsureList();
+    for (const auto& d : destinations_)
+        if (d->Name() == device) return d;
+    return nullptr;
+}
+
+// ---- the global object --------------------------------------------------
+
+namespace {
+std::unique_ptr<TPrinter>& GlobalPrinter() {
+    static std::unique_ptr<TPrinter> printer;
+    return printer;
+}
+} // namespace
+
+TPrinter& Printer() {
+    auto& p = GlobalPrinter();
+    if (!p) p = std::make_unique<TPrinter>();
+    return *p;
+}
+
+std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> printer) {
+    std::unique_ptr<TPrinter> old = std::move(GlobalPrinter());
+    GlobalPrinter() = std::move(printer);
+    return old;
+}
+
+} // namespace orvane
