@@ -8,6 +8,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/palette.h"
 
 namespace orvane {
 
@@ -155,12 +156,37 @@ bool RasterContext::SelectBitmap(BitmapObject* bitmap) {
     return true;
 }
 
+std::unique_ptr<RasterContext> CreateCompatibleDC(const TDeviceContext* dc) {
+    auto mem = std::make_unique<RasterContext>();
+    if (dc) {
+        TDeviceCaps caps = mem->DeviceCaps();
+        caps.LogPixelsX = dc->GetDeviceCaps(LOGPIXELSX);
+        caps.LogPixelsY = dc->GetDeviceCaps(LOGPIXELSY);
+        mem->SetDeviceCaps(caps);
+    }
+    return mem;
+}
+
+std::unique_ptr<RasterContext> CreateDisplayContext(int32_t width, int32_t height, int pixelsPerInch) {
+    auto dc = std::make_unique<RasterContext>();
+    dc->display_ = true;
+    TDeviceCaps caps;
+    caps.HorzRes = caps.PhysicalWidth = std::max(0, width);
+    caps.VertRes = caps.PhysicalHeight = std::max(0, height);
+    caps.LogPixelsX = caps.LogPixelsY = pixelsPerInch > 0 ? pixelsPerInch : 96;
+    caps.BitsPixel = DisplayColorDepth();
+    dc->SetDeviceCaps(caps);
+    return dc;
+}
+
 void RasterContext::RefreshCaps() const {
+    if (display_ && !target_) return;
     caps_.HorzRes = target_ ? target_->TargetWidth() : 0;
     caps_.VertRes = target_ ? target_->TargetHeight() : 0;
 }
 
 void RasterContext::UpdateCaps() {
+    if (display_ && !target_) return;
     RefreshCaps();
     const int bits = target_ ? target_->BitsPerPixel() : 1;
     caps_.BitsPixel = bits == 1 ? 1 : std::max(bits, 24);

@@ -5,6 +5,8 @@
 // glyph coverage blended in the text colour, and the blits of pixel_ops.
 #pragma once
 
+#include <memory>
+
 #include "platform/graphics/device_context.h"
 
 namespace orvane {
@@ -40,6 +42,7 @@ protected:
     void RefreshCaps() const override;
 
 private:
+    friend std::unique_ptr<RasterContext> CreateDisplayContext(int32_t, int32_t, int);
     void UpdateCaps();
     // Applies the pen raster operation to one pixel value (0x00RRGGBB).
     uint32_t Mix(uint32_t dest, uint32_t pen) const;
@@ -48,7 +51,16 @@ private:
 
     RasterTarget* target_ = nullptr;
     RasterTarget* base_ = nullptr;   // the target given, when no bitmap is selected
+    bool display_ = false;           // caps describe the display, not a target
 };
+
+// A memory context for drawing into bitmaps selected into it, with the
+// resolution of dc (the display's when dc is nullptr).
+std::unique_ptr<RasterContext> CreateCompatibleDC(const TDeviceContext* dc);
+// A context standing for the display: the display's colour depth
+// (DisplayColorDepth), its size and resolution, no pixels of its own (it
+// measures text and answers device caps; drawing lands nowhere).
+std::unique_ptr<RasterContext> CreateDisplayContext(int32_t width, int32_t height, int pixelsPerInch = 96);
 
 // A 32-bit pixel store of its own (tests, off-screen scratch surfaces).
 // Pixels start white.

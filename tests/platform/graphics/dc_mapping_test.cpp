@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "dc_test_support.h"
+#include "platform/graphics/palette.h"
 
 namespace orvane {
 namespace {
@@ -198,6 +199,22 @@ TEST(DcMappingTest, DeviceCaps) {
     EXPECT_EQ(c.Dc.GetDeviceCaps(LOGPIXELSX), 600);
     EXPECT_EQ(c.Dc.GetDeviceCaps(PHYSICALWIDTH), 5100);
     EXPECT_EQ(c.Dc.GetDeviceCaps(PHYSICALOFFSETX), 75);
+}
+
+TEST(DcMappingTest, DisplayAndCompatibleContexts) {
+    const int saved = DisplayColorDepth();
+    SetDisplayColorDepth(8);
+    auto display = CreateDisplayContext(1024, 768, 120);
+    EXPECT_EQ(display->GetDeviceCaps(BITSPIXEL) * display->GetDeviceCaps(PLANES), 8);
+    EXPECT_EQ(display->GetDeviceCaps(HORZRES), 1024);
+    EXPECT_EQ(display->GetDeviceCaps(LOGPIXELSY), 120);
+    SetDisplayColorDepth(saved);
+    auto mem = CreateCompatibleDC(display.get());
+    EXPECT_EQ(mem->GetDeviceCaps(LOGPIXELSX), 120);
+    EXPECT_EQ(mem->GetDeviceCaps(HORZRES), 0);
+    // Drawing on a context without pixels lands nowhere.
+    Owned<BrushObject> b(CreateSolidBrush(0));
+    EXPECT_EQ(display->FillRect(Rect(0, 0, 10, 10), b.get()), 1);
 }
 
 } // namespace
