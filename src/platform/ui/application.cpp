@@ -13,6 +13,7 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/x11_backend.h"
 
 namespace orvane {
 
@@ -99,7 +100,7 @@ void TApplication::SetHint(const std::string& hint) {
 }
 
 TUiBackend& TApplication::Backend() {
-    if (!backend_) backend_ = std::make_unique<THeadlessBackend>();
+    if (!backend_) backend_ = CreateDefaultBackend();
     return *backend_;
 }
 
