@@ -369,6 +369,17 @@ std::vector<std::string> SplitValueWords(std::string_view text, int maxIndex) {
         s.push_back(c);
     }
 
+    // The next space and quotes at or after a position, found again only
+    // once the position has passed them: a value full of quotes stays linear.
+    std::size_t space = 0, doubleQuote = 0, singleQuote = 0;
+    auto nextAt = [&](std::size_t& cached, char c, std::size_t from) {
+        if (cached != std::string::npos && cached < from) cached = s.find(c, from);
+        return cached;
+    };
+    space = s.find(' ');
+    doubleQuote = s.find('"');
+    singleQuote = s.find('\'');
+
     std::size_t pos = 0;
     int n = 0;
     while (n <= maxIndex && pos < s.size()) {
@@ -377,15 +388,16 @@ std::vector<std::string> SplitValueWords(std::string_view text, int maxIndex) {
         std::size_t next = s.size();
         std::size_t i = pos;
         for (;;) {
-            const std::size_t space = s.find(' ', i);
-            const std::size_t quote = std::min(s.find('"', i), s.find('\'', i));
-            if (space == std::string::npos) break;
-            if (quote == std::string::npos || space < quote) {
-                end = space;
-                next = space + 1;
+            const std::size_t sp = nextAt(space, ' ', i);
+            const std::size_t quote = std::min(nextAt(doubleQuote, '"', i), nextAt(singleQuote, '\'', i));
+            if (sp == std::string::npos) break;
+            if (quote == std::string::npos || sp < quote) {
+                end = sp;
+                next = sp + 1;
                 break;
             }
-            const std::size_t close = s.find(s[quote], quote + 1);
+            std::size_t& same = s[quote] == '"' ? doubleQuote : singleQuote;
+            const std::size_t close = nextAt(same, s[quote], quote + 1);
             if (close == std::string::npos) break;
             i = close + 1;
         }

@@ -449,6 +449,14 @@ TEST(CssValueWordsTest, SplitValueWords) {
         {"a", -1, {}},
     };
     for (const SplitCase& c : cases) EXPECT_EQ(SplitValueWords(c.text, c.maxIndex), c.words) << c.text;
+
+    // A value made of many quoted parts is one word, found without rescanning.
+    std::string quoted;
+    for (int i = 0; i < 200000; ++i) quoted += i % 2 ? "'a'" : "\"b\"";
+    const std::vector<std::string> words = SplitValueWords(quoted + " c", 6);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], quoted);
+    EXPECT_EQ(words[1], "c");
 }
 
 TEST(CssValueWordsTest, ExtractFunctions) {
