@@ -12,6 +12,7 @@
 #include "images/png_image.h"
 #include "platform/base/paths.h"
 #include "platform/graphics/palette.h"
+#include "platform/graphics/raster_context.h"
 
 namespace orvane {
 
@@ -250,6 +251,44 @@ std::unique_ptr<TBitmap> LoadImageFile(const std::string& fileName, Transparency
         return nullptr;
     }
     return LoadImageStream(&stream, code, mask);
+}
+
+void StretchDrawMasked(TDeviceContext& dc, const TBitmap& image, const TBitmap& mask, int32_t x, int32_t y,
+                       int32_t width, int32_t height) {
+    try {
+        if (image.Empty() || mask.Width() != image.Width() || mask.Height() != image.Height()) return;
+        // A monochrome target cannot show the picture.
+        if (dc.GetDeviceCaps(BITSPIXEL) * dc.GetDeviceCaps(PLANES) == 1) return;
+        // Work on copies: the image is shared with the cache and others.
+        TBitmap copy;
+        copy.Assign(image);
+        TBitmap maskCopy;
+        maskCopy.Assign(mask);
+        const int32_t w = copy.Width(), h = copy.Height();
+        TBitmap inverted(w, h, pf1bit);
+        // The contexts go before the bitmaps they hold.
+        RasterContext copyDC, invertedDC, maskDC;
+        copyDC.SelectObject(copy.Handle());
+        invertedDC.SelectObject(inverted.Handle());
+        maskDC.SelectObject(maskCopy.Handle());
+        invertedDC.BitBlt(0, 0, w, h, &maskDC, 0, 0, NOTSRCCOPY);
+
+        const COLORREF oldBk = dc.SetBkColor(RGB(255, 255, 255));
+        const COLORREF oldText = dc.SetTextColor(RGB(0, 0, 0));
+        const int oldMode = dc.SetStretchBltMode(WHITEONBLACK);
+        // Opaque pixels become black, transparent ones keep the destination.
+        dc.StretchBlt(x, y, width, height, &maskDC, 0, 0, w, h, SRCAND);
+        // The copy's transparent pixels black, then OR it in.
+        copyDC.SetBkColor(RGB(255, 255, 255));
+        copyDC.SetTextColor(RGB(0, 0, 0));
+        copyDC.BitBlt(0, 0, w, h, &invertedDC, 0, 0, SRCAND);
+        dc.SetStretchBltMode(COLORONCOLOR);
+        dc.StretchBlt(x, y, width, height, &copyDC, 0, 0, w, h, SRCPAINT);
+        dc.SetStretchBltMode(oldMode);
+        dc.SetBkColor(oldBk);
+        dc.SetTextColor(oldText);
+    } catch (...) {
+    }
 }
 
 } // namespace orvane

@@ -21,6 +21,8 @@
 
 namespace orvane {
 
+class TDeviceContext;
+
 // Kinds from the first five bytes: 0 none, 1 BMP, 2 GIF other than 89a,
 // 3 GIF 89a, 4 PNG, 5 JPEG.
 using ImageKind = uint8_t;
@@ -77,6 +79,13 @@ std::unique_ptr<TBitmap> AdaptBitmapToDisplay(std::unique_ptr<TBitmap> bitmap);
 // each colour becomes the nearest colour the display can show (the display
 // palette at 8 bits, the 16 standard colours at 4).
 std::unique_ptr<TBitmap> ConvertToDisplayDib(std::unique_ptr<TBitmap> bitmap);
+
+// Draws the image stretched over (x, y, width, height) of the context,
+// keeping the destination where the mask (of the image's size) is white.
+// Neither the image nor the mask is changed. A monochrome target gets
+// nothing. Never raises.
+void StretchDrawMasked(TDeviceContext& dc, const TBitmap& image, const TBitmap& mask, int32_t x, int32_t y,
+                       int32_t width, int32_t height);
 
 // The colour-reduction entry: a new bitmap for a display of ColorDepthBits()
 // (nullptr when it cannot make one).

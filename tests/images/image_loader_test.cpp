@@ -12,6 +12,7 @@
 #include "core/engine_basics.h"
 #include "images/image_loader.h"
 #include "images/jpeg_image.h"
+#include "platform/graphics/raster_context.h"
 #include "png_test_encoder.h"
 
 namespace orvane {
@@ -129,7 +130,9 @@ TEST(PngTransparentColorTest, FirstAlphaZeroEntryGivesTheColour) {
         stream->SetPosition(5);
         COLORREF color = 0;
         EXPECT_EQ(FindPngTransparentColor(*stream, color), c.Found);
-        if (c.Found) EXPECT_EQ(color, RGB(0x44, 0x55, 0x66));
+        if (c.Found) {
+            EXPECT_EQ(color, RGB(0x44, 0x55, 0x66));
+        }
         EXPECT_EQ(stream->Position(), 5);
     }
 }
@@ -374,6 +377,52 @@ TEST_F(DisplayDepthTest, PaletteDisplaysDitherOrRefuseClearly) {
     SetDitherForScreen(&FakeDither);
     const auto reduced = AdaptBitmapToDisplay(std::make_unique<TBitmap>(2, 2, pf24bit));
     EXPECT_EQ(reduced->Width(), 3);
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+// A 2 x 1 image, left pixel transparent, stretched to 4 x 2: the left half
+// keeps the destination, the right half shows the image; neither the image
+// nor the mask changes.
+TEST(StretchDrawMaskedTest, KeepsTheDestinationUnderWhiteMaskPixels) {
+    TBitmap image(2, 1, pf24bit);
+    image.SetPixel(0, 0, RGB(255, 0, 0));
+    image.SetPixel(1, 0, RGB(0, 0, 255));
+    TBitmap mask(2, 1, pf1bit);
+    mask.Image().SetIndex(0, 0, 1);
+    PixelBuffer target(6, 4, 0x00FF00);
+    RasterContext dc(&target);
+    dc.SetBkColor(RGB(1, 2, 3));
+    StretchDrawMasked(dc, image, mask, 1, 1, 4, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x < 5 && y >= 1 && y < 3;
+            const COLORREF want = (inside && x >= 3) ? RGB(0, 0, 255) : RGB(0, 255, 0);
+            EXPECT_EQ(target.GetPixel(x, y) & 0xFFFFFF, want) << x << "," << y;
+        }
+    EXPECT_EQ(image.GetPixel(0, 0) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(mask.Image().GetIndex(0, 0), 1u);
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+}
+
+TEST(StretchDrawMaskedTest, MonochromeTargetGetsNothing) {
+    TBitmap image(1, 1, pf24bit);
+    image.SetPixel(0, 0, RGB(0, 0, 0));
+    TBitmap mask(1, 1, pf1bit);
+    TBitmap target(2, 2, pf1bit);
+    target.SetPixel(0, 0, RGB(255, 255, 255));
+    target.SetPixel(1, 1, RGB(255, 255, 255));
+    target.SetPixel(0, 1, RGB(255, 255, 255));
+    target.SetPixel(1, 0, RGB(255, 255, 255));
+    RasterContext dc(&target);
+    ASSERT_EQ(dc.GetDeviceCaps(BITSPIXEL), 1);
+    EXPECT_EQ(target.GetPixel(0, 0) & 0xFFFFFF, RGB(255, 255, 255));
+    StretchDrawMasked(dc, image, mask, 0, 0, 2, 2);
+    EXPECT_EQ(target.GetPixel(0, 0) & 0xFFFFFF, RGB(255, 255, 255));
 }
 
 } // namespace
