@@ -12,6 +12,8 @@
 
 namespace orvane {
 
+class TProperties;
+
 // One attribute: its symbol, the number the reader computed from its value,
 // its name as read and its value text (empty when it had no value).
 class TAttribute {
@@ -27,12 +29,6 @@ public:
 
 // The attributes of one tag, in tag order. The reader keeps one list for a
 // whole document and refills it at every tag.
-//
-// Not declared yet: StyleProperties, the inline-style property set of a
-// STYLE attribute. It arrives with the property sets of the style side and
-// will hand out a shared reference (std::shared_ptr) that the list also
-// keeps: property-stack entries go on using an element's inline style after
-// the next tag has replaced the list's own, so the list must not free it.
 class TAttributeList : public TFreeList<TAttribute> {
 public:
     // Empties the cached ID, then frees every attribute.
@@ -55,8 +51,15 @@ public:
     // The first TITLE value as written.
     std::string TitleValue() const;
 
+    // The property set of the first STYLE attribute, read fresh at every
+    // call; null without one. Shared: property-stack entries go on using an
+    // element's inline style after the next tag has replaced the list's
+    // own, so the list never frees it under them. (attribute_style.cpp)
+    std::shared_ptr<TProperties> StyleProperties();
+
 private:
     std::string cachedId_;
+    std::shared_ptr<TProperties> styleProperties_;
 };
 
 // Lowers the letters A to Z only, byte for byte.

@@ -12,15 +12,13 @@
 #include <string_view>
 
 #include "core/css_values.h"
+#include "core/font_info.h"
 #include "platform/base/object.h"
 #include "platform/base/variant.h"
 #include "platform/graphics/color.h"
 
 namespace orvane {
 
-class TMyFont;
-class TFontInfoArray;
-struct ThtFontInfo;
 class TStyleList;
 class TPropStack;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/attributes.h"
 #include "core/font_info.h"
 #include "core/property_stack.h"
 #include "platform/graphics/font_engine.h"
@@ -569,6 +570,32 @@ TEST_F(FontInfoTest, CopyOfAMyFontCarriesTheAddedFields) {
     b.Assign(plain);
     EXPECT_EQ(b.CharExtra, 3) << "a plain font has no added fields to copy";
     EXPECT_EQ(b.Name(), "Courier New");
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(AttributeStyleTest, StyleAttributeGivesASharedSet) {
+    TAttributeList attributes;
+    EXPECT_EQ(attributes.StyleProperties(), nullptr);
+    attributes.Add(std::make_unique<TAttribute>(symStyle, 0, "STYLE", "Color: Red; margin-left: 2px"));
+    std::shared_ptr<TProperties> first = attributes.StyleProperties();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Values[piColor], Variant(int32_t{0x0000FF}));
+    EXPECT_EQ(first->Values[piMarginLeft], Variant("2px"));
+    EXPECT_FALSE(first->SetByRule[piColor]) << "flags are set when the cascade merges it";
+    attributes.ClearAll();
+    attributes.Add(std::make_unique<TAttribute>(symStyle, 0, "style", "color: nocolour"));
+    std::shared_ptr<TProperties> second = attributes.StyleProperties();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->Values[piColor], Variant(int32_t{0}));
+    EXPECT_EQ(first->Values[piColor], Variant(int32_t{0x0000FF})) << "the earlier set lives on with its holder";
+    attributes.ClearAll();
+    EXPECT_EQ(attributes.StyleProperties(), nullptr);
 }
 
 } // namespace
