@@ -1,0 +1,242 @@
+// Print jobs on test printers: sheets, what they drew, abort procedures,
+// aborted jobs and spooler failures.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/raster_context.h"
+#include "platform/print/printer_context.h"
+#include "print_test_support.h"
+
+namespace orvane {
+namespace {
+
+class PrintJobTest : public print_test::TestPrinterFixture {
+protected:
+    void SetUp() override {
+        TTestPrinter p = MakeTestPrinter("Sheets", 300, 2550, 3300, true, 30, 40, 30, 40);
+        p.IsDefault = true;
+        TTestPrinter broken = MakeTestPrinter("Offline", 300, 2550, 3300);
+        broken.FailOpen = "The printer is offline";
+        TTestPrinter jam = MakeTestPrinter("Jammed", 300, 2550, 3300);
+        jam.FailDeliver = "Paper jam";
+        Install({p, broken, jam});
+    }
+
+    std::unique_ptr<TDeviceContext, bool (*)(TDeviceContext*)> Dc(const char* name = "Sheets",
+                                                                   const TPrinterSettings* s = nullptr) {
+        return {CreateDCA("Test", name, "", s), &DeleteDC};
+    }
+
+    static int Start(TDeviceContext* dc, const char* title) {
+        DOCINFOA di;
+        di.lpszDocName = title;
+        return StartDocA(dc, &di);
+    }
+
+    // One sheet with a line of text and a rectangle.
+    static void Sheet(TDeviceContext* dc, const std::u16string& text) {
+        ASSERT_GT(StartPage(dc), 0);
+        TCanvas canvas(dc);
+        canvas.Font().SetHeight(-40);
+        canvas.TextOut(100, 100, text);
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect(Rect(100, 200, 400, 300));
+        ASSERT_GT(EndPage(dc), 0);
+    }
+};
+
+TEST_F(PrintJobTest, AJobRecordsItsTitleSheetsAndWhatEachDrew) {
+    auto dc = Dc();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_GT(Start(dc.get(), "Report"), 0);
+    Sheet(dc.get(), u"first");
+    Sheet(dc.get(), u"second");
+    EXPECT_GT(EndDoc(dc.get()), 0);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    const TRecordedJob& job = TestPrintJobs()[0];
+    EXPECT_EQ(job.Printer, "Sheets");
+    EXPECT_EQ(job.Title, "Report");
+    EXPECT_TRUE(job.Ended);
+    EXPECT_FALSE(job.Aborted);
+    ASSERT_EQ(job.Sheets.size(), 2u);
+    EXPECT_EQ(job.Sheets[0].Texts(), std::vector<std::u16string>{u"first"});
+    EXPECT_EQ(job.Sheets[1].Texts(), std::vector<std::u16string>{u"second"});
+    bool filled = false;
+    for (const RecordedCall& c : job.Sheets[1].Calls) filled |= c.Op == "FillRect" && c.BrushColor == 0x0000FF;
+    EXPECT_TRUE(filled) << "the red rectangle is among the second sheet's calls";
+    // The sheet's picture is the printable area.
+    ASSERT_NE(job.Sheets[0].Picture, nullptr);
+    EXPECT_EQ(job.Sheets[0].Picture->Width(), 2550 - 60);
+    EXPECT_EQ(job.Sheets[0].Picture->Height(), 3300 - 80);
+}
+
+TEST_F(PrintJobTest, TheSheetPictureShowsWhatWasDrawn) {
+    auto dc = Dc();
+    Start(dc.get(), "Picture");
+    Sheet(dc.get(), u"x");
+    EndDoc(dc.get());
+    const TMetafile& pic = *TestPrintJobs()[0].Sheets[0].Picture;
+    PixelBuffer out(pic.Width(), pic.Height());
+    RasterContext rc(&out);
+    ASSERT_TRUE(pic.Play(rc, Rect(0, 0, pic.Width(), pic.Height())));
+    EXPECT_EQ(out.At(250, 250), 0xFF0000u);   // inside the red rectangle (0x00RRGGBB)
+    EXPECT_EQ(out.At(250, 350), 0xFFFFFFu);   // below it
+}
+
+TEST_F(PrintJobTest, AnAbortedJobRecordsNoSheets) {
+    auto dc = Dc();
+    Start(dc.get(), "Dropped");
+    Sheet(dc.get(), u"one");
+    Sheet(dc.get(), u"two");
+    ASSERT_GT(StartPage(dc.get()), 0);
+    EXPECT_GT(AbortDoc(dc.get()), 0);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_TRUE(TestPrintJobs()[0].Aborted);
+    EXPECT_FALSE(TestPrintJobs()[0].Ended);
+    EXPECT_TRUE(TestPrintJobs()[0].Sheets.empty());
+    // The context is free for the next job.
+    EXPECT_GT(Start(dc.get(), "Next"), 0);
+    Sheet(dc.get(), u"again");
+    EXPECT_GT(EndDoc(dc.get()), 0);
+    ASSERT_EQ(TestPrintJobs().size(), 2u);
+    EXPECT_EQ(TestPrintJobs()[1].Sheets.size(), 1u);
+}
+
+TEST_F(PrintJobTest, DeletingTheContextDuringAJobDiscardsIt) {
+    {
+        auto dc = Dc();
+        Start(dc.get(), "Left");
+        Sheet(dc.get(), u"one");
+    }
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_TRUE(TestPrintJobs()[0].Aborted);
+    EXPECT_TRUE(TestPrintJobs()[0].Sheets.empty());
+}
+
+TEST_F(PrintJobTest, TheAbortProcedureIsAskedWhileTheJobIsDelivered) {
+    auto dc = Dc();
+    int calls = 0;
+    TDeviceContext* seen = nullptr;
+    SetAbortProc(dc.get(), [&](TDeviceContext* d, int code) {
+        ++calls;
+        seen = d;
+        EXPECT_EQ(code, 0);
+        return true;
+    });
+    Start(dc.get(), "Pumped");
+    Sheet(dc.get(), u"a");
+    Sheet(dc.get(), u"b");
+    const int afterPages = calls;
+    EXPECT_EQ(afterPages, 2);   // once per spooled page
+    EXPECT_GT(EndDoc(dc.get()), 0);
+    EXPECT_GT(calls, afterPages);   // and while delivering
+    EXPECT_EQ(seen, dc.get());
+    EXPECT_TRUE(TestPrintJobs()[0].Ended);
+}
+
+TEST_F(PrintJobTest, AnAbortProcedureAnsweringFalseCancelsTheJob) {
+    struct Case {
+        const char* name;
+        int allowed;   // calls answered true before the first false
+        int pageResult;
+        int endResult;
+    };
+    const Case cases[] = {
+        {"at the first page", 0, SP_APPABORT, SP_ERROR},
+        {"while delivering", 1, 1, SP_APPABORT},
+    };
+    for (const Case& c : cases) {
+        ClearTestPrintJobs();
+        auto dc = Dc();
+        int n = 0;
+        SetAbortProc(dc.get(), [&](TDeviceContext*, int) { return n++ < c.allowed; });
+        Start(dc.get(), c.name);
+        ASSERT_GT(StartPage(dc.get()), 0);
+        EXPECT_EQ(EndPage(dc.get()), c.pageResult) << c.name;
+        EXPECT_EQ(EndDoc(dc.get()), c.endResult) << c.name;
+        ASSERT_EQ(TestPrintJobs().size(), 1u) << c.name;
+        EXPECT_TRUE(TestPrintJobs()[0].Aborted) << c.name;
+        EXPECT_TRUE(TestPrintJobs()[0].Sheets.empty()) << c.name;
+    }
+}
+
+TEST_F(PrintJobTest, SpoolerFailuresAreReported) {
+    auto offline = Dc("Offline");
+    try {
+        Start(offline.get(), "x");
+        ADD_FAILURE() << "StartDocA on an offline printer answered";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "The printer is offline");
+    }
+    EXPECT_EQ(StartPage(offline.get()), SP_ERROR);   // no job was started
+    EXPECT_TRUE(TestPrintJobs().empty());
+
+    auto jammed = Dc("Jammed");
+    Start(jammed.get(), "y");
+    Sheet(jammed.get(), u"page");
+    EXPECT_THROW(EndDoc(jammed.get()), EPrinter);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_TRUE(TestPrintJobs()[0].Aborted);
+    EXPECT_FALSE(TestPrintJobs()[0].Ended);
+    EXPECT_EQ(EndDoc(jammed.get()), SP_ERROR);   // the job is gone, not half-open
+}
+
+TEST_F(PrintJobTest, CallsOutOfOrderAnswerAnError) {
+    auto dc = Dc();
+    EXPECT_EQ(StartPage(dc.get()), SP_ERROR);
+    EXPECT_EQ(EndPage(dc.get()), SP_ERROR);
+    EXPECT_EQ(EndDoc(dc.get()), SP_ERROR);
+    EXPECT_EQ(AbortDoc(dc.get()), SP_ERROR);
+    Start(dc.get(), "t");
+    EXPECT_EQ(Start(dc.get(), "again"), SP_ERROR);   // one job at a time
+    EXPECT_EQ(EndPage(dc.get()), SP_ERROR);          // no page open
+    ASSERT_GT(StartPage(dc.get()), 0);
+    EXPECT_EQ(StartPage(dc.get()), SP_ERROR);
+    // EndDoc with a page open ends the page first.
+    EXPECT_GT(EndDoc(dc.get()), 0);
+    EXPECT_EQ(TestPrintJobs()[0].Sheets.size(), 1u);
+    // A context that is not a printer's is refused.
+    PixelBuffer px(4, 4);
+    RasterContext rc(&px);
+    EXPECT_EQ(StartDocA(&rc, nullptr), SP_ERROR);
+    EXPECT_EQ(SetAbortProc(&rc, nullptr), SP_ERROR);
+    EXPECT_EQ(EndPage(nullptr), SP_ERROR);
+}
+
+TEST_F(PrintJobTest, DrawingBetweenPagesReachesNoSheet) {
+    auto dc = Dc();
+    Start(dc.get(), "between");
+    {
+        TCanvas canvas(dc.get());
+        canvas.TextOut(10, 10, std::u16string(u"stray"));
+    }
+    Sheet(dc.get(), u"kept");
+    EndDoc(dc.get());
+    EXPECT_EQ(TestPrintJobs()[0].Sheets[0].Texts(), std::vector<std::u16string>{u"kept"});
+}
+
+TEST_F(PrintJobTest, AJobKeepsTheSettingsItWasCreatedWith) {
+    TPrinterSettings s = Printer().Settings();
+    s.Copies = 2;
+    auto dc = Dc("Sheets", &s);
+    s.Copies = 7;   // changing the caller's copy afterwards changes nothing
+    Printer().SetCopies(5);
+    Start(dc.get(), "copies");
+    Sheet(dc.get(), u"c");
+    EndDoc(dc.get());
+    EXPECT_EQ(TestPrintJobs()[0].Settings.Copies, 2);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(dc->GetDeviceCaps(PHYSICALOFFSETX), 30);
+}
+
+TEST_F(PrintJobTest, UnknownPrinterGivesNoContext) {
+    EXPECT_EQ(CreateDCA("Test", "No such printer", "", nullptr), nullptr);
+    EXPECT_EQ(CreateICA("Test", nullptr, "", nullptr), nullptr);
+    EXPECT_FALSE(DeleteDC(nullptr));
+}
+
+} // namespace
+} // namespace orvane
