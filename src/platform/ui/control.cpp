@@ -462,7 +462,7 @@ void TControl::PaintChildren(TUiCanvas& canvas) {
     }
 }
 
-void TControl::PaintTo(TBackingStore& store, int32_t x, int32_t y) {
+void TControl::PaintTo(RasterTarget& store, int32_t x, int32_t y) {
     TPoint off = ClientOffset();
     TUiCanvas c(&store, TPoint{ClampCoord(int64_t{x} + off.X), ClampCoord(int64_t{y} + off.Y)},
                 TRect{x, y, ClampCoord(int64_t{x} + width_), ClampCoord(int64_t{y} + height_)}, font_.get());

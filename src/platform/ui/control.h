@@ -235,7 +235,8 @@ public:
     // Paints the control and its children into store with the control's
     // top-left at (x, y), whether or not it is showing (a hidden button
     // painted into a bitmap for printing).
-    void PaintTo(TBackingStore& store, int32_t x, int32_t y);
+    // Any pixel store will do (a TBitmap too).
+    void PaintTo(RasterTarget& store, int32_t x, int32_t y);
 
     // The control's bounds in the client coordinates of its form's window.
     TRect WindowRect() const;

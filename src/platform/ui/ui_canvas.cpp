@@ -66,7 +66,7 @@ public:
         int64_t total = static_cast<int64_t>(Utf8Length(utf8)) * w;
         return TSize{static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX / 2)), h};
     }
-    void Draw(TBackingStore& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
+    void Draw(RasterTarget& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
               const std::string& utf8, COLORREF color) override {
         int32_t w, h;
         Cell(font, w, h);
@@ -79,7 +79,7 @@ public:
             if (c != ' ' && c != '\t' && cx + w > clip.Left) {
                 TRect cell{static_cast<int32_t>(cx) + 1, y + h / 5, static_cast<int32_t>(cx) + w - (w > 2 ? 1 : 0),
                            y + h - h / 5};
-                store.Fill(IntersectRects(cell, clip), color);
+                FillTarget(store, IntersectRects(cell, clip), color);
             }
             cx += w;
         }
@@ -103,7 +103,7 @@ public:
         }
         return s;
     }
-    void Draw(TBackingStore& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
+    void Draw(RasterTarget& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
               const std::string& utf8, COLORREF color) override {
         std::u16string text = Utf8ToU16(utf8);
         RasterContext dc(&store);
@@ -307,6 +307,24 @@ std::vector<std::string> WrapText(const TUiCanvas& canvas, const std::string& te
     return out;
 }
 
+void FillTarget(RasterTarget& target, const TRect& r, COLORREF color) {
+    TRect c = IntersectRects(r, TRect{0, 0, target.TargetWidth(), target.TargetHeight()});
+    if (c.IsEmpty()) return;
+    if (target.Row32(c.Top)) {
+        uint32_t p = ToPixel(color);
+        for (int32_t y = c.Top; y < c.Bottom; ++y) {
+            uint32_t* row = target.Row32(y);
+            std::fill(row + c.Left, row + c.Right, p);
+        }
+    } else {
+        // A store of another depth takes its nearest colour pixel by pixel.
+        for (int32_t y = c.Top; y < c.Bottom; ++y) {
+            for (int32_t x = c.Left; x < c.Right; ++x) target.SetPixel(x, y, color);
+        }
+    }
+    target.PixelsChanged();
+}
+
 // --- TBackingStore ---
 
 void TBackingStore::Resize(int32_t width, int32_t height) {
@@ -368,9 +386,9 @@ void TBackingStore::Scroll(const TRect& area, int32_t dx, int32_t dy) {
 
 // --- TUiCanvas ---
 
-TUiCanvas::TUiCanvas(TBackingStore* store, TPoint origin, TRect clip, const TFont* font)
+TUiCanvas::TUiCanvas(RasterTarget* store, TPoint origin, TRect clip, const TFont* font)
     : store_(store), origin_(origin), font_(font) {
-    clip_ = store ? IntersectRects(clip, TRect{0, 0, store->Width(), store->Height()}) : TRect{};
+    clip_ = store ? IntersectRects(clip, TRect{0, 0, store->TargetWidth(), store->TargetHeight()}) : TRect{};
 }
 
 TRect TUiCanvas::ClipRect() const { return OffsetRectBy(clip_, -origin_.X, -origin_.Y); }
@@ -386,7 +404,7 @@ TRect TUiCanvas::ToStore(const TRect& r) const {
 
 void TUiCanvas::FillRect(const TRect& r, TColor color) {
     if (!CanDraw() || color == clNone) return;
-    store_->Fill(IntersectRects(ToStore(r), clip_), UiColorToRGB(color));
+    FillTarget(*store_, IntersectRects(ToStore(r), clip_), UiColorToRGB(color));
 }
 
 void TUiCanvas::FrameRect(const TRect& r, TColor color) {

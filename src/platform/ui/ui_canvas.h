@@ -64,6 +64,9 @@ private:
     std::vector<uint32_t> pixels_;   // 0x00RRGGBB, rows top-down
 };
 
+// Fills a rectangle of any pixel store, clipped to it.
+void FillTarget(RasterTarget& target, const TRect& r, COLORREF color);
+
 // Measures and draws UTF-8 text for the controls.
 class TUiTextRenderer {
 public:
@@ -71,7 +74,7 @@ public:
     virtual TSize Measure(const TFont& font, const std::string& utf8) = 0;
     // Draws with the top-left of the text cell at (x, y) in store
     // coordinates, clipped to clip.
-    virtual void Draw(TBackingStore& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
+    virtual void Draw(RasterTarget& store, const TRect& clip, int32_t x, int32_t y, const TFont& font,
                       const std::string& utf8, COLORREF color) = 0;
 };
 // Installs a renderer (nullptr restores the font engine's).
@@ -95,10 +98,10 @@ public:
     explicit TUiCanvas(const TFont* font) : font_(font) {}
     // A painting canvas: origin is where (0, 0) lies in the store, clip is
     // in store coordinates.
-    TUiCanvas(TBackingStore* store, TPoint origin, TRect clip, const TFont* font);
+    TUiCanvas(RasterTarget* store, TPoint origin, TRect clip, const TFont* font);
 
     bool CanDraw() const { return store_ != nullptr && !clip_.IsEmpty(); }
-    TBackingStore* Store() const { return store_; }
+    RasterTarget* Store() const { return store_; }
     TPoint Origin() const { return origin_; }
     // The clip in the canvas's own coordinates.
     TRect ClipRect() const;
@@ -125,7 +128,7 @@ public:
 
 private:
     TRect ToStore(const TRect& r) const;
-    TBackingStore* store_ = nullptr;
+    RasterTarget* store_ = nullptr;
     TPoint origin_;
     TRect clip_;
     const TFont* font_ = nullptr;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
@@ -527,6 +528,14 @@ TEST_F(ControlTest, SnapshotAndPaintToWhileHidden) {
     b->PaintTo(bmp, 0, 0);
     EXPECT_EQ(bmp.GetPixel(0, 0), RGB(255, 255, 255)) << "raised edge highlight";
     EXPECT_EQ(bmp.GetPixel(74, 24), RGB(0, 0, 0)) << "dark shadow";
+    // Into a bitmap of another depth as well.
+    for (TPixelFormat pf : {pf24bit, pf32bit, pf8bit}) {
+        TBitmap bitmap(75, 25, pf);
+        b->PaintTo(bitmap, 0, 0);
+        EXPECT_EQ(bitmap.GetPixel(0, 0), RGB(255, 255, 255)) << pf;
+        EXPECT_EQ(bitmap.GetPixel(74, 24), RGB(0, 0, 0)) << pf;
+        EXPECT_EQ(bitmap.GetPixel(10, 3), RGB(192, 192, 192)) << pf;
+    }
     TBackingStore shot = headless->Snapshot(f);
     EXPECT_EQ(shot.Width(), 400);
     EXPECT_EQ(shot.GetPixel(5, 5), RGB(255, 255, 255));
