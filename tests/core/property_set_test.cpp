@@ -376,6 +376,19 @@ TEST(PropertySetTest, DefaultCharsetKeepsItselfWithTheWesternCodePage) {
     EXPECT_EQ(p.Charset, 0);
 }
 
+TEST(PropertySetTest, RealisedCharsetsGiveTheirCodePages) {
+    // Western, Greek, Cyrillic and Central European faces are installed
+    // wherever the classic metric-compatible fonts are.
+    const std::pair<uint8_t, int32_t> cases[] = {{0, 1252}, {161, 1253}, {204, 1251}, {238, 1250}};
+    for (const auto& [charset, codePage] : cases) {
+        TProperties p;
+        p.CodePage = 4242;
+        p.SetCharsetAndCodePage(charset);
+        EXPECT_EQ(p.Charset, charset);
+        EXPECT_EQ(p.CodePage, codePage) << int(charset);
+    }
+}
+
 TEST(PropertySetTest, CodePageTable) {
     const std::pair<uint8_t, int32_t> rows[] = {{0, 1252},   {1, 0},      {2, 0},      {77, 2},    {128, 932},
                                                 {129, 949},  {130, 1361}, {134, 936},  {136, 950}, {255, 1},
