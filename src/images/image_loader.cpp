@@ -3,11 +3,11 @@
 #include "images/image_loader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "core/display_palette.h"
 #include "core/engine_basics.h"
+#include "images/color_reduction.h"
 #include "images/jpeg_image.h"
 #include "images/png_image.h"
 #include "platform/base/paths.h"
@@ -17,8 +17,6 @@
 namespace orvane {
 
 namespace {
-
-std::atomic<DitherForScreenFn> g_dither{nullptr};
 
 uint32_t BE32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -43,8 +41,6 @@ bool Skip(TMemoryStream& stream, int64_t count) {
 }
 
 } // namespace
-
-void SetDitherForScreen(DitherForScreenFn fn) { g_dither.store(fn); }
 
 ImageKind DetectImageKind(const uint8_t* data, size_t size) {
     if (!data || size < 5) return ikNone;
@@ -173,9 +169,7 @@ std::unique_ptr<TBitmap> AdaptBitmapToDisplay(std::unique_ptr<TBitmap> bitmap) {
         return bitmap;
     }
     if (format == pfDevice) return ConvertToDisplayDib(std::move(bitmap));
-    const DitherForScreenFn dither = g_dither.load();
-    if (!dither) throw EInvalidGraphicOperation("Dithering for displays of 8 bits or fewer is not available");
-    std::unique_ptr<TBitmap> reduced = dither(*bitmap);
+    std::unique_ptr<TBitmap> reduced = DitherForScreen(bitmap.get());
     if (!reduced || reduced->Empty()) return nullptr;
     return reduced;
 }

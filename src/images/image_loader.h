@@ -69,10 +69,8 @@ void BlackenThroughMask(TBitmap& bitmap, const TBitmap& mask);
 // The bitmap as the display wants it: above 8 bits, 15, 16, 24 and 32-bit
 // and custom formats stay, device and indexed ones are rebuilt for the
 // screen (ConvertToDisplayDib); at 8 bits or fewer, device bitmaps are
-// rebuilt and the others are dithered by the colour-reduction entry
-// registered with SetDitherForScreen. Without one registered, dithering
-// raises EInvalidGraphicOperation "Dithering for displays of 8 bits or
-// fewer is not available" (and the loaders give no image). nullptr in gives
+// rebuilt and the others are dithered to the display's colours
+// (DitherForScreen), nullptr when that gives nothing. nullptr in gives
 // nullptr out.
 std::unique_ptr<TBitmap> AdaptBitmapToDisplay(std::unique_ptr<TBitmap> bitmap);
 // A device bitmap of the screen with the same picture; at 8 bits or fewer
@@ -86,10 +84,5 @@ std::unique_ptr<TBitmap> ConvertToDisplayDib(std::unique_ptr<TBitmap> bitmap);
 // nothing. Never raises.
 void StretchDrawMasked(TDeviceContext& dc, const TBitmap& image, const TBitmap& mask, int32_t x, int32_t y,
                        int32_t width, int32_t height);
-
-// The colour-reduction entry: a new bitmap for a display of ColorDepthBits()
-// (nullptr when it cannot make one).
-using DitherForScreenFn = std::unique_ptr<TBitmap> (*)(const TBitmap& bitmap);
-void SetDitherForScreen(DitherForScreenFn fn);
 
 } // namespace orvane

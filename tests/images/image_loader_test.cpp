@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include "core/display_palette.h"
 #include "core/engine_basics.h"
 #include "images/image_loader.h"
 #include "images/jpeg_image.h"
@@ -341,10 +342,7 @@ TEST(JpegTest, DamagedOrHugeJpegRaisesInsteadOfEndingTheProcess) {
 
 class DisplayDepthTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        SetDitherForScreen(nullptr);
-        InitEngineBasics(24);
-    }
+    void TearDown() override { InitEngineBasics(24); }
 };
 
 TEST_F(DisplayDepthTest, TrueColourKeepsDirectFormatsAndRebuildsTheOthers) {
@@ -360,23 +358,33 @@ TEST_F(DisplayDepthTest, TrueColourKeepsDirectFormatsAndRebuildsTheOthers) {
     EXPECT_EQ(AdaptBitmapToDisplay(nullptr), nullptr);
 }
 
-std::unique_ptr<TBitmap> FakeDither(const TBitmap& bitmap) {
-    return std::make_unique<TBitmap>(bitmap.Width() + 1, bitmap.Height(), pf8bit);
-}
-
-TEST_F(DisplayDepthTest, PaletteDisplaysDitherOrRefuseClearly) {
+// On an 8-bit display every colour shown is one of the display palette's.
+TEST_F(DisplayDepthTest, PaletteDisplaysShowOnlyPaletteColours) {
     InitEngineBasics(8);
+    const std::array<TPaletteEntry, 256> palette = DisplayPaletteEntries();
+    auto inPalette = [&](COLORREF c) {
+        for (const TPaletteEntry& e : palette)
+            if (RGB(e.peRed, e.peGreen, e.peBlue) == (c & 0xFFFFFF)) return true;
+        return false;
+    };
     auto device = std::make_unique<TBitmap>(1, 1, pfDevice);
     device->SetPixel(0, 0, RGB(54, 116, 166));  // near the cube's (55, 115, 165)
     const auto shown = AdaptBitmapToDisplay(std::move(device));
     EXPECT_EQ(shown->GetPixel(0, 0) & 0xFFFFFF, RGB(55, 115, 165));
 
-    EXPECT_THROW(AdaptBitmapToDisplay(std::make_unique<TBitmap>(2, 2, pf24bit)), EInvalidGraphicOperation);
-    // So the loaders give no image until a colour reduction is registered.
-    EXPECT_FALSE(LoadBytes(PalettePng({0x445566}, {}, {0}), tcNone).Bitmap);
-    SetDitherForScreen(&FakeDither);
-    const auto reduced = AdaptBitmapToDisplay(std::make_unique<TBitmap>(2, 2, pf24bit));
-    EXPECT_EQ(reduced->Width(), 3);
+    auto rgb = std::make_unique<TBitmap>(4, 4, pf24bit);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) rgb->SetPixel(x, y, RGB(uint8_t(x * 60), uint8_t(y * 60), 90));
+    const auto dithered = AdaptBitmapToDisplay(std::move(rgb));
+    ASSERT_TRUE(dithered);
+    EXPECT_EQ(dithered->Width(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_TRUE(inPalette(dithered->GetPixel(x, y))) << x << "," << y;
+
+    // The loaders go the same way.
+    const Loaded l = LoadBytes(PalettePng({0x445566, 0x00FF00}, {}, {0, 1, 0, 1}), tcNone);
+    ASSERT_TRUE(l.Bitmap);
+    for (int x = 0; x < 4; ++x) EXPECT_TRUE(inPalette(l.Bitmap->GetPixel(x, 0))) << x;
 }
 
 } // namespace
