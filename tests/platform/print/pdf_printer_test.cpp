@@ -1,0 +1,194 @@
+// The PDF file printer: real PDF output checked with poppler's tools, safe
+// and never-overwriting file names, and its errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+#include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/print/pdf_printer.h"
+#include "platform/print/printer_context.h"
+#include "print_test_support.h"
+
+namespace orvane {
+namespace {
+
+using print_test::HaveTool;
+using print_test::RunTool;
+using print_test::ScopedEnv;
+using print_test::ScratchFolder;
+
+class PdfPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.Path().empty());
+        RemoveTestPrinters();   // the system list: without CUPS, just the PDF printer
+    }
+    void TearDown() override { Printer().Refresh(); }
+
+    using Dc = std::unique_ptr<TDeviceContext, bool (*)(TDeviceContext*)>;
+    Dc Open() { return Dc(CreateDCA("PDF", PdfPrinterName, "", nullptr), &DeleteDC); }
+
+    static int Start(TDeviceContext* dc, const char* title) {
+        DOCINFOA di;
+        di.lpszDocName = title;
+        return StartDocA(dc, &di);
+    }
+
+    // A job of `pages` pages, each with a heading naming its page.
+    void PrintPages(const char* title, int pages) {
+        Dc dc = Open();
+        ASSERT_NE(dc, nullptr);
+        ASSERT_GT(Start(dc.get(), title), 0);
+        for (int i = 1; i <= pages; ++i) {
+            ASSERT_GT(StartPage(dc.get()), 0);
+            TCanvas canvas(dc.get());
+            canvas.Font().SetName("Arial");
+            canvas.Font().SetHeight(-100);
+            canvas.TextOut(300, 300, u"Page " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" text");
+            ASSERT_GT(EndPage(dc.get()), 0);
+        }
+        ASSERT_GT(EndDoc(dc.get()), 0);
+    }
+
+    ScratchFolder folder_;
+    ScopedEnv dir_{"ORVANE_PDF_DIR", folder_.Path().c_str()};
+    ScopedEnv paper_{"ORVANE_PDF_PAPER", nullptr};
+};
+
+TEST_F(PdfPrinterTest, ThreePagesWithTextRectanglesAndAnImage) {
+    Dc dc = Open();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc->GetDeviceCaps(PHYSICALOFFSETX), 0);
+    ASSERT_GT(Start(dc.get(), "Three pages"), 0);
+    TBitmap image(32, 32, pf24bit);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) image.SetPixel(x, y, (x / 8 + y / 8) % 2 ? RGB(0, 0, 255) : RGB(255, 255, 0));
+    const char16_t* words[] = {u"Alpha page", u"Bravo page", u"Charlie page"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(StartPage(dc.get()), 0);
+        TCanvas canvas(dc.get());
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetHeight(-120);
+        canvas.TextOut(600, 600, std::u16string(words[i]));
+        canvas.Brush().SetColor(clBlue);
+        canvas.Rectangle(600, 1000, 2600, 2000);
+        canvas.StretchDraw(Rect(600, 2200, 1600, 3200), image);
+        ASSERT_GT(EndPage(dc.get()), 0);
+    }
+    ASSERT_GT(EndDoc(dc.get()), 0);
+    const std::string file = folder_.Path() + "/Three pages.pdf";
+    ASSERT_EQ(folder_.Files(), std::vector<std::string>{"Three pages.pdf"});
+
+    if (!HaveTool("pdfinfo") || !HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+    bool ok = false;
+    const std::string info = RunTool({"pdfinfo", file}, &ok);
+    ASSERT_TRUE(ok) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+3\n)"))) << info;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) << info;
+    EXPECT_NEAR(std::stod(m[1]), 595.3, 0.2);   // A4 in points
+    EXPECT_NEAR(std::stod(m[2]), 841.9, 0.2);
+    for (int page = 1; page <= 3; ++page) {
+        const std::string text = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"}, &ok);
+        ASSERT_TRUE(ok);
+        for (int other = 0; other < 3; ++other) {
+            std::string word;
+            for (const char16_t* p = words[other]; *p && *p != u' '; ++p) word += static_cast<char>(*p);
+            EXPECT_EQ(text.find(word) != std::string::npos, other == page - 1)
+                << "page " << page << " and the word " << word << ": " << text;
+        }
+    }
+    if (HaveTool("pdfimages")) {
+        const std::string images = RunTool({"pdfimages", "-list", "-f", "2", "-l", "2", file}, &ok);
+        EXPECT_NE(images.find("image"), std::string::npos) << images;
+    }
+}
+
+TEST_F(PdfPrinterTest, LetterPaperFromTheEnvironment) {
+    ScopedEnv letter("ORVANE_PDF_PAPER", "letter");
+    PrintPages("letter", 1);
+    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string info = RunTool({"pdfinfo", folder_.Path() + "/letter.pdf"});
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+}
+
+TEST_F(PdfPrinterTest, TwoJobsWithOneTitleGiveTwoFiles) {
+    // An existing file is never overwritten either.
+    { std::ofstream(folder_.Path() + "/Report-2.pdf") << "mine"; }
+    PrintPages("Report", 1);
+    PrintPages("Report", 2);
+    EXPECT_EQ(folder_.Files(), (std::vector<std::string>{"Report-2.pdf", "Report-3.pdf", "Report.pdf"}));
+    std::ifstream kept(folder_.Path() + "/Report-2.pdf");
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "mine");
+    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_TRUE(std::regex_search(RunTool({"pdfinfo", folder_.Path() + "/Report-3.pdf"}), std::regex(R"(Pages:\s+2\n)")));
+}
+
+TEST_F(PdfPrinterTest, AMissingFolderIsAClearError) {
+    const std::string missing = folder_.Path() + "/not-there";
+    ScopedEnv dir("ORVANE_PDF_DIR", missing.c_str());
+    Dc dc = Open();
+    try {
+        Start(dc.get(), "x");
+        ADD_FAILURE() << "no error for a missing folder";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "The folder for PDF files does not exist: " + missing);
+    }
+    EXPECT_EQ(StartPage(dc.get()), SP_ERROR);
+}
+
+TEST_F(PdfPrinterTest, AbortedAndEmptyJobsLeaveNoFile) {
+    {
+        Dc dc = Open();
+        Start(dc.get(), "aborted");
+        StartPage(dc.get());
+        EndPage(dc.get());
+        EXPECT_GT(AbortDoc(dc.get()), 0);
+    }
+    {
+        Dc dc = Open();
+        Start(dc.get(), "empty");
+        EXPECT_GT(EndDoc(dc.get()), 0);
+    }
+    {
+        Dc dc = Open();
+        SetAbortProc(dc.get(), [](TDeviceContext*, int) { return false; });
+        Start(dc.get(), "cancelled");
+        StartPage(dc.get());
+        EXPECT_EQ(EndPage(dc.get()), SP_APPABORT);
+    }
+    EXPECT_TRUE(folder_.Files().empty());
+}
+
+TEST(PdfSafeFileNameTest, TitlesBecomeSafeNames) {
+    struct Case {
+        std::string title, name;
+    };
+    const Case cases[] = {
+        {"Report", "Report"},
+        {"a/b\\c", "a_b_c"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"  .hidden.  ", "hidden"},
+        {"", "document"},
+        {"...", "document"},
+        {"tab\there\nnew", "tab_here_new"},
+        {"what?*:<>|\"", "what_______"},
+        {"Grüße", "Grüße"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PdfSafeFileName(c.title), c.name) << c.title;
+    // Long titles are cut, never inside a UTF-8 sequence.
+    std::string longTitle(119, 'x');
+    longTitle += "é";   // two bytes at 119 and 120
+    EXPECT_EQ(PdfSafeFileName(longTitle), std::string(119, 'x'));
+    EXPECT_EQ(PdfSafeFileName(std::string(500, 'y')).size(), 120u);
+}
+
+} // namespace
+} // namespace orvane
