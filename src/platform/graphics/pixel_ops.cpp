@@ -51,15 +51,18 @@ Sample SampleAt(int64_t i, const Span& dst, const Span& src, bool mirror) {
     return s;
 }
 
-// Reads source pixels as working-domain colours, with the colour rules of
-// the destination applied.
+// Reads source pixels as working-domain colours. A monochrome source is
+// read as black or white and merged by its bits before Convert gives them
+// the destination's colours; a colour source on a monochrome destination
+// is turned into bits pixel by pixel first (a pixel equal to the background
+// colour is white) and those bits are merged.
 class SourceReader {
 public:
     SourceReader(RasterTarget& src, bool destMono, const BlitColors& colors, const TRect* snapshot)
         : src_(src), width_(src.TargetWidth()), height_(src.TargetHeight()), srcMono_(src.BitsPerPixel() == 1),
           destMono_(destMono), colors_(colors) {
         // Outside pixels read as black, white on a monochrome source.
-        outside_ = Convert(srcMono_ ? kWhite : 0u);
+        outside_ = srcMono_ ? kWhite : Early(0u);
         if (snapshot) {
             snap_ = *snapshot;
             pixels_.resize(static_cast<size_t>(snap_.Width()) * static_cast<size_t>(snap_.Height()));
@@ -84,16 +87,21 @@ public:
     int32_t Height() const { return height_; }
     uint32_t Outside() const { return outside_; }
 
-private:
-    uint32_t Direct(int32_t x, int32_t y) const {
-        uint32_t v = ToRgb32(src_.GetPixel(x, y)) & kWhite;
-        if (srcMono_) v = ToMono(v);
-        return Convert(v);
-    }
+    // A sampled or merged value in the destination's terms.
     uint32_t Convert(uint32_t v) const {
-        if (srcMono_ && !destMono_) return ToRgb32(v ? colors_.DestBkColor : colors_.DestTextColor) & kWhite;
+        if (srcMono_ && !destMono_) return ToRgb32(IsLight(v) ? colors_.DestBkColor : colors_.DestTextColor) & kWhite;
+        if (srcMono_ || destMono_) return ToMono(v);
+        return v;
+    }
+
+private:
+    uint32_t Early(uint32_t v) const {
         if (!srcMono_ && destMono_) return v == (ToRgb32(colors_.SourceBkColor) & kWhite) ? kWhite : 0u;
         return v;
+    }
+    uint32_t Direct(int32_t x, int32_t y) const {
+        const uint32_t v = ToRgb32(src_.GetPixel(x, y)) & kWhite;
+        return srcMono_ ? ToMono(v) : Early(v);
     }
 
     RasterTarget& src_;
@@ -294,8 +302,7 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
                 const double m = (static_cast<double>(sum) + outsideCount * outside) / n;
                 return std::min<uint32_t>(static_cast<uint32_t>(m + 0.5), 255u);
             };
-            const uint32_t v = mean(sr, (o >> 16) & 0xFF) << 16 | mean(sg, (o >> 8) & 0xFF) << 8 | mean(sb, o & 0xFF);
-            return out.Mono() ? ToMono(v) : v;
+            return mean(sr, (o >> 16) & 0xFF) << 16 | mean(sg, (o >> 8) & 0xFF) << 8 | mean(sb, o & 0xFF);
         }
         const bool orMode = args.StretchMode == WHITEONBLACK;
         uint32_t acc = orMode ? 0u : kWhite;
@@ -337,7 +344,7 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
                 uint32_t s = 0;
                 if (usesSource) {
                     const Sample& col = cols[static_cast<size_t>(x - visible.Left)];
-                    s = merge ? mergeBlock(col, *row) : reader->At(col.Nearest, row->Nearest);
+                    s = reader->Convert(merge ? mergeBlock(col, *row) : reader->At(col.Nearest, row->Nearest));
                 }
                 const uint32_t d = usesDest ? out.Get(x, y) : 0u;
                 out.Put(x, y, ApplyRop3(rop3, pattern, s, d));
@@ -409,7 +416,7 @@ bool TransparentStretchBltPixels(RasterTarget& dest, RasterTarget& src, RasterTa
             for (int32_t x = from; x < to; ++x) {
                 const int64_t srcX = SampleAt(x - dx.Start, dx, sx, mirrorX).Nearest;
                 if (maskWhite(srcX + offX, srcY + offY)) continue;
-                out.Put(x, y, reader.At(srcX, srcY));
+                out.Put(x, y, reader.Convert(reader.At(srcX, srcY)));
             }
         }
     }

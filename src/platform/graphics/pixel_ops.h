@@ -16,6 +16,10 @@
 //   becomes DestBkColor;
 // - the brush on a monochrome destination becomes white when R + G + B > 382,
 //   else black.
+// When stretching merges several source pixels, a monochrome source is
+// merged by its bits before they take the text and background colours, and
+// a colour source on a monochrome destination is turned into bits first;
+// an average lands on black or white by the same threshold.
 #pragma once
 
 #include <cstdint>

@@ -192,6 +192,51 @@ TEST(StretchPixels, MonochromeShrinkAndsOrOrsTheBits) {
     EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{W, K}));
 }
 
+TEST(StretchPixels, MonochromeSourceMergesBitsBeforeTakingColours) {
+    auto src = Row({W, K, W, W}, pf1bit);
+    auto dst = Row({K, K});
+    BlitArgs a = Stretch(0, 2, 0, 4, BLACKONWHITE);
+    a.Colors.DestTextColor = RGB(0x0F, 0xF0, 0x33); // for bit 0
+    a.Colors.DestBkColor = RGB(0xF0, 0x0F, 0xCC);   // for bit 1
+    ASSERT_TRUE(StretchBltPixels(*dst, src.get(), a));
+    // AND of the bits (0, then 1), not AND of the two colours.
+    EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{RGB(0x0F, 0xF0, 0x33), RGB(0xF0, 0x0F, 0xCC)}));
+}
+
+TEST(StretchPixels, ColourSourceOnMonochromeMergesTheBackgroundTest) {
+    const COLORREF bk = RGB(30, 40, 50), other = RGB(250, 250, 250);
+    auto src = Row({bk, other, other, bk, bk, other});
+    auto dst = Row({K, K}, pf1bit);
+    BlitArgs a = Stretch(0, 2, 0, 6, HALFTONE);
+    a.Colors.SourceBkColor = bk;
+    ASSERT_TRUE(StretchBltPixels(*dst, src.get(), a));
+    // One of three pixels is the background: dark; two of three: light.
+    EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{K, W}));
+    a.StretchMode = WHITEONBLACK;
+    ASSERT_TRUE(StretchBltPixels(*dst, src.get(), a));
+    EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{W, W}));
+}
+
+TEST(StretchPixels, HalftoneAveragesBothAxes) {
+    TBitmap src(2, 2, pf24bit), dst(1, 1, pf24bit);
+    src.SetPixel(0, 0, RGB(255, 0, 0));
+    src.SetPixel(1, 0, RGB(0, 255, 0));
+    src.SetPixel(0, 1, RGB(0, 0, 255));
+    src.SetPixel(1, 1, RGB(1, 1, 1));
+    BlitArgs a;
+    a.DestWidth = a.DestHeight = 1;
+    a.SrcWidth = a.SrcHeight = 2;
+    a.StretchMode = HALFTONE;
+    ASSERT_TRUE(StretchBltPixels(dst, &src, a));
+    EXPECT_EQ(dst.GetPixel(0, 0), RGB(64, 64, 64));
+    a.StretchMode = WHITEONBLACK;
+    ASSERT_TRUE(StretchBltPixels(dst, &src, a));
+    EXPECT_EQ(dst.GetPixel(0, 0), RGB(255, 255, 255));
+    a.StretchMode = COLORONCOLOR;
+    ASSERT_TRUE(StretchBltPixels(dst, &src, a));
+    EXPECT_EQ(dst.GetPixel(0, 0), RGB(1, 1, 1));
+}
+
 TEST(StretchPixels, NegativeExtentsMirror) {
     auto src = Row({R, G, B, W});
     auto dst = Row({K, K, K, K});
