@@ -1,9 +1,11 @@
 // Logical palettes and the default 20-colour palette.
 //
-// On true-colour contexts selecting and realising a palette changes nothing
-// (colours are drawn as given). A context of 8 bits or fewer (the screen
-// forced to 8 or 4 bits for tests) maps every colour to the nearest entry
-// of the palette realised in it, the default palette when none is.
+// Every store here keeps true colour or its own colour table, so selecting
+// and realising a palette never changes how a colour is drawn: colours
+// land on the nearest entry only where pixels are stored as indices
+// (indexed bitmaps, their own table). What a forced display depth of 8 or 4
+// bits changes is what the palette calls answer (RealizePalette) and what
+// the image code decides from DisplayColorDepth().
 #pragma once
 
 #include <array>
