@@ -125,9 +125,8 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
 void MergeRulesWithKey(const TStyleList& styles, const std::string& key, TProperties& element) {
     int index = 0;
     if (!styles.Find(key, index)) return;
-    MergeRuleInto(*styles.Entry(index), element);
-    for (++index; index < styles.Count() && styles.Strings(index) == key; ++index)
-        MergeRuleInto(*styles.Entry(index), element);
+    for (int first = index; index < styles.Count() && (index == first || styles.Strings(index) == key); ++index)
+        if (const TProperties* rule = styles.Entry(index)) MergeRuleInto(*rule, element);
 }
 
 struct CascadeRequest {
@@ -145,12 +144,18 @@ struct CascadeRequest {
 bool MatchDescendantRule(const CascadeRequest& request, int position,
                          std::vector<std::pair<int64_t, const TProperties*>>& matches) {
     const std::string& key = request.Styles.Strings(position);
+    // Most keys a scan passes are simple ones: look at the subject alone
+    // before splitting the whole key.
+    const size_t space = key.find(' ');
+    {
+        const TSelectorPart subject = SplitSimpleSelector(key.substr(0, space));
+        if (!(subject.Tag == request.Tag || subject.Class == request.Class || subject.Pseudo == request.Pseudo))
+            return false;
+    }
+    if (space == std::string::npos) return true;
     const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
-    if (parts.empty()) return false;
+    if (parts.size() < 2) return true;
     const TSelectorPart& subject = parts[0];
-    if (!(subject.Tag == request.Tag || subject.Class == request.Class || subject.Pseudo == request.Pseudo))
-        return false;
-    if (parts.size() == 1) return true;
     if (subject.Dead || !(PieceMatches(subject.Tag, request.Tag) && PieceMatches(subject.Class, request.Class) &&
                           PieceMatches(subject.Id, request.Id) && PieceMatches(subject.Pseudo, request.Pseudo)))
         return true;
@@ -159,7 +164,8 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
     // The root (index 0) holds the document's defaults, not an element.
     for (int i = top; i >= 1 && k < parts.size(); --i) {
         if (!PartMatches(parts[k], *request.Stack.ItemAt(i))) continue;
-        if (k == parts.size() - 1) matches.emplace_back(DescendantSequence(key), request.Styles.Entry(position));
+        if (k == parts.size() - 1)
+            if (const TProperties* rule = request.Styles.Entry(position)) matches.emplace_back(DescendantSequence(key), rule);
         ++k;
     }
     return true;
@@ -243,7 +249,14 @@ void TStyleList::Delete(int index) {
 }
 
 int TStyleList::AddObject(const std::string& key, TObject* object) {
-    if (auto* entry = dynamic_cast<TProperties*>(object)) entry->ElemTag = key;
+    // Every entry is a property set: a bare key gets an empty one.
+    if (!object) object = new TProperties();
+    auto* entry = dynamic_cast<TProperties*>(object);
+    if (!entry) {
+        delete object;
+        throw EListError("A style list holds property sets only");
+    }
+    entry->ElemTag = key;
     return TStringList::AddObject(key, object);
 }
 
@@ -252,7 +265,7 @@ int TStyleList::AddEntry(const std::string& key, std::unique_ptr<TProperties> en
 }
 
 TProperties* TStyleList::Entry(int index) const {
-    return static_cast<TProperties*>(Objects(index));
+    return dynamic_cast<TProperties*>(Objects(index));
 }
 
 TProperties* TStyleList::FindEntry(std::string_view key) const {

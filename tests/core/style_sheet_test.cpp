@@ -119,6 +119,15 @@ TEST(StyleListTest, DeletingAnEntryFreesIt) {
     EXPECT_EQ(Keys(styles), (std::vector<std::string>{"q"}));
 }
 
+TEST(StyleListTest, EveryEntryIsAPropertySet) {
+    TStyleList styles;
+    styles.Add("p");
+    ASSERT_TRUE(styles.FindEntry("p"));
+    EXPECT_EQ(styles.FindEntry("p")->ElemTag, "p");
+    EXPECT_THROW(styles.AddObject("q", new TObject()), EListError);
+    EXPECT_EQ(styles.Count(), 1);
+}
+
 struct SplitCase {
     const char* Key;
     std::vector<std::vector<std::string>> Parts;   // tag, class, id, pseudo
