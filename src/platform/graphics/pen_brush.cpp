@@ -27,7 +27,7 @@ HPEN CreatePen(uint32_t style, int32_t width, COLORREF color) {
     if (line > PS_INSIDEFRAME) line = PS_SOLID;
     // Dashed cosmetic pens are one pixel wide; wider ones draw solid.
     if (width > 1 && line >= PS_DASH && line <= PS_DASHDOTDOT) line = PS_SOLID;
-    return new PenObject(line, width, color & 0x00FFFFFF);
+    return new PenObject(line, width, color);
 }
 
 HPEN ExtCreatePen(uint32_t style, uint32_t width, const TLogBrush& brush, uint32_t styleCount,
@@ -57,16 +57,16 @@ HPEN ExtCreatePen(uint32_t style, uint32_t width, const TLogBrush& brush, uint32
         if (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL) return nullptr;
     }
     const uint32_t effective = brush.lbStyle == BS_NULL ? ((style & ~PS_STYLE_MASK) | PS_NULL) : style;
-    return new PenObject(effective, static_cast<int32_t>(width), brush.lbColor & 0x00FFFFFF, true, std::move(user));
+    return new PenObject(effective, static_cast<int32_t>(width), brush.lbColor, true, std::move(user));
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return new BrushObject(BS_SOLID, color & 0x00FFFFFF); }
+HBRUSH CreateSolidBrush(COLORREF color) { return new BrushObject(BS_SOLID, color); }
 
 HBRUSH CreateBrushIndirect(const TLogBrush& brush) {
     // Hatches are drawn as their colour: the engine never asks for one.
     switch (brush.lbStyle) {
     case BS_SOLID:
-    case BS_HATCHED: return new BrushObject(BS_SOLID, brush.lbColor & 0x00FFFFFF);
+    case BS_HATCHED: return new BrushObject(BS_SOLID, brush.lbColor);
     case BS_NULL: return new BrushObject(BS_NULL, 0);
     default: return nullptr;
     }

@@ -1,5 +1,7 @@
 // Pens and brushes as drawing objects (the handle forms a context selects),
-// and the stock objects.
+// and the stock objects. Colours are kept as given, the palette-relative
+// flag included (a recording context shows what the caller asked for);
+// drawing uses their low 24 bits.
 #pragma once
 
 #include <cstdint>

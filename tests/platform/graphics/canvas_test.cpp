@@ -45,6 +45,14 @@ TEST(CanvasTest, ChangingObjectsWhileSelectedIsSafe) {
     EXPECT_EQ(rects.back()->PenWidth, 5);
     EXPECT_EQ(rects.back()->BrushColor, RGB(5, 0, 0));
     EXPECT_EQ(rects.back()->Font.Height, -15);
+    // Colours reach the context as given, the palette-relative flag included.
+    c.Brush().SetColor(static_cast<TColor>(PALETTERGB(1, 2, 3)));
+    c.Pen().SetColor(static_cast<TColor>(PALETTERGB(4, 5, 6)));
+    c.FillRect(Rect(0, 0, 1, 1));
+    c.LineTo(5, 5);
+    EXPECT_EQ(dc.Find("FillRect").back()->BrushColor, PALETTERGB(1, 2, 3));
+    EXPECT_EQ(dc.Find("LineTo").back()->PenColor, PALETTERGB(4, 5, 6));
+    EXPECT_EQ(dc.Find("LineTo").back()->BkColor, PALETTERGB(1, 2, 3));
     // Detaching deselects the canvas's objects (ASan checks the frees).
     c.SetHandle(nullptr);
     EXPECT_EQ(dc.GetCurrentObject(OBJ_PEN), GetStockObject(BLACK_PEN));
