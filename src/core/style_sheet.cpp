@@ -39,13 +39,13 @@ TSelectorPart SplitSimpleSelector(std::string text) {
     return part;
 }
 
-bool PieceMatches(const std::string& piece, const std::string& value) {
-    return piece.empty() || piece == value;
+bool FieldMatches(const std::string& field, const std::string& value) {
+    return field.empty() || field == value;
 }
 
 bool PartMatches(const TSelectorPart& part, const TProperties& entry) {
-    return !part.Dead && PieceMatches(part.Tag, entry.ElemTag) && PieceMatches(part.Class, entry.ElemClass) &&
-           PieceMatches(part.Id, entry.ElemId) && PieceMatches(part.Pseudo, entry.ElemPseudo);
+    return !part.Dead && FieldMatches(part.Tag, entry.ElemTag) && FieldMatches(part.Class, entry.ElemClass) &&
+           FieldMatches(part.Id, entry.ElemId) && FieldMatches(part.Pseudo, entry.ElemPseudo);
 }
 
 bool IsNumber(const Variant& v) {
@@ -156,8 +156,8 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
     const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
     if (parts.size() < 2) return true;
     const TSelectorPart& subject = parts[0];
-    if (subject.Dead || !(PieceMatches(subject.Tag, request.Tag) && PieceMatches(subject.Class, request.Class) &&
-                          PieceMatches(subject.Id, request.Id) && PieceMatches(subject.Pseudo, request.Pseudo)))
+    if (subject.Dead || !(FieldMatches(subject.Tag, request.Tag) && FieldMatches(subject.Class, request.Class) &&
+                          FieldMatches(subject.Id, request.Id) && FieldMatches(subject.Pseudo, request.Pseudo)))
         return true;
     size_t k = 1;
     const int top = std::min(request.AncestorTop, request.Stack.Count() - 1);
