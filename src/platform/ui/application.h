@@ -124,6 +124,7 @@ public:
     void UpdateCursor();
     // Runs a function at the pump that is count pumps from now (1: the next).
     void AtPump(uint64_t count, std::function<void()> hook);
+    bool PumpHooksPending() const { return !pumpHooks_.empty(); }
     // Paints every form with invalid areas now.
     void PaintPending();
 

@@ -72,6 +72,8 @@ void THeadlessBackend::Idle(TCustomForm* modalForm, uint32_t timeoutMs) {
             return;
         }
     }
+    // A hook still waiting for its pump keeps the run going until it ran.
+    if (Application()->PumpHooksPending()) return;
     // Nothing (more) scripted: the form's own default answer.
     if (modalForm->ModalResult() == mrNone) modalForm->SetModalResult(modalForm->HeadlessDefaultAnswer());
 }

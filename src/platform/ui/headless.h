@@ -85,7 +85,8 @@ public:
 
     // A picture of the form as it would be painted now, whole.
     TBackingStore Snapshot(TCustomForm& form);
-    // Runs hook at the n-th message pump from now (1: the next one).
+    // Runs hook at the n-th message pump from now (1: the next one). A modal
+    // run takes no default answer while a hook is waiting.
     void AtPump(uint64_t n, std::function<void()> hook);
     // With the virtual clock on, an idle pump outside modal runs moves the
     // clock to the next timer tick (so a message loop waiting for a timer

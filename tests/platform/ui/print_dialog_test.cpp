@@ -1,0 +1,94 @@
+#include "platform/print/printer.h"
+#include "platform/print/test_printers.h"
+#include "platform/ui/print_dialog.h"
+#include "ui_test_support.h"
+
+namespace orvane::test {
+
+struct PrintDialogTest : UiTest {
+    void SetUp() override {
+        UiTest::SetUp();
+        TTestPrinter a = MakeTestPrinter("Alpha", 300, 2480, 3508);
+        a.IsDefault = true;
+        TTestPrinter b = MakeTestPrinter("Beta", 600, 4961, 7016);
+        InstallTestPrinters({a, b});
+        Printer().SetPrinterIndex(-1);
+    }
+    void TearDown() override {
+        RemoveTestPrinters();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(PrintDialogTest, DefaultAnswerIsOkWithTheCurrentPrinter) {
+    TPrintDialog dlg(nullptr);
+    dlg.Options = poPageNums;
+    dlg.MinPage = 1;
+    dlg.MaxPage = 9;
+    dlg.FromPage = 1;
+    dlg.ToPage = 9;
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.PrintRange, prAllPages);
+    EXPECT_EQ(Printer().PrinterIndex(), 0);
+}
+
+TEST_F(PrintDialogTest, ScriptedChoiceSelectsPrinterAndRange) {
+    TPrintDialog dlg(nullptr);
+    dlg.Options = poPageNums;
+    dlg.MinPage = 1;
+    dlg.MaxPage = 9;
+    dlg.FromPage = 1;
+    dlg.ToPage = 9;
+    headless->ScriptModal("TPrintDialogForm", [](TCustomForm& f) {
+        auto& form = static_cast<TPrintDialogForm&>(f);
+        EXPECT_EQ(form.PrinterBox().Items(), (std::vector<std::string>{"Alpha", "Beta"}));
+        EXPECT_EQ(form.PrinterBox().ItemIndex(), 0);
+        EXPECT_FALSE(form.FromEdit().Enabled()) << "range fields wait for Pages";
+        form.PrinterBox().SetItemIndex(1);
+        Headless().Click(form.PageRange());
+        Headless().AtPump(4, [&form] {
+            EXPECT_TRUE(form.PageRange().Checked());
+            EXPECT_FALSE(form.AllPages().Checked()) << "the dialog groups its radios";
+            EXPECT_TRUE(form.FromEdit().Enabled());
+            form.FromEdit().SetValue(3);
+            form.ToEdit().SetValue(50);   // beyond MaxPage: clamped
+            form.OkButton().Click();
+        });
+        return mrNone;
+    });
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.PrintRange, prPageNums);
+    EXPECT_EQ(dlg.FromPage, 3);
+    EXPECT_EQ(dlg.ToPage, 9);
+    EXPECT_EQ(Printer().PrinterIndex(), 1) << "the chosen printer is the printer object's selection";
+}
+
+TEST_F(PrintDialogTest, CancelKeepsPrinterAndBackwardsRangeStartsAtFrom) {
+    TPrintDialog dlg(nullptr);
+    headless->ScriptModal("TPrintDialogForm", [](TCustomForm& f) {
+        static_cast<TPrintDialogForm&>(f).PrinterBox().SetItemIndex(1);
+        return mrCancel;
+    });
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(Printer().PrinterIndex(), 0);
+
+    dlg.Options = poPageNums;
+    dlg.MinPage = 1;
+    dlg.MaxPage = 20;
+    dlg.PrintRange = prPageNums;
+    dlg.FromPage = 7;
+    dlg.ToPage = 2;
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.PrintRange, prPageNums);
+    EXPECT_EQ(dlg.FromPage, 7);
+    EXPECT_EQ(dlg.ToPage, 7);
+}
+
+TEST_F(PrintDialogTest, WithoutPrintersTheDialogStillAnswers) {
+    InstallTestPrinters({});
+    TPrintDialog dlg(nullptr);
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_THROW(Printer().PrinterIndex(), EPrinter);
+}
+
+} // namespace orvane::test
