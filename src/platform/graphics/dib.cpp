@@ -17,8 +17,11 @@ bool ValidDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits =
 
 size_t TableEntries(int bits) { return bits <= 8 ? size_t{1} << bits : 0; }
 
-std::vector<TPaletteEntry> TableFor(const BitmapObject& bitmap, int bits, HPALETTE palette) {
+// The colour table written for a depth, and in used the entries that are
+// real (the rest is black padding that pixels are never mapped to).
+std::vector<TPaletteEntry> TableFor(const BitmapObject& bitmap, int bits, HPALETTE palette, size_t& used) {
     std::vector<TPaletteEntry> table;
+    used = 0;
     if (bits > 8) return table;
     const size_t n = TableEntries(bits);
     if (palette) {
@@ -30,6 +33,7 @@ std::vector<TPaletteEntry> TableFor(const BitmapObject& bitmap, int bits, HPALET
         table = DefaultColorTable(bits);
     }
     for (auto& e : table) e.peFlags = 0;
+    used = std::min(table.size(), n);
     table.resize(n);
     return table;
 }
@@ -85,7 +89,9 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
     if (!ValidDepth(depth) || h.biCompression != 0) return 0;
     const size_t tableBytes = 4 * TableEntries(depth);
     if (infoSize < sizeof(BITMAPINFOHEADER) + tableBytes) return 0;
-    const std::vector<TPaletteEntry> table = TableFor(bitmap, depth, palette);
+    size_t used = 0;
+    const std::vector<TPaletteEntry> table = TableFor(bitmap, depth, palette, used);
+    const std::vector<TPaletteEntry> searched(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(used));
     for (size_t i = 0; i < table.size(); ++i) {
         uint8_t* e = info + sizeof(BITMAPINFOHEADER) + 4 * i;
         e[0] = table[i].peBlue;
@@ -129,7 +135,7 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
                     if (it == nearest.end())
                         it = nearest
                                  .emplace(rgb, static_cast<uint32_t>(
-                                                   NearestColorIndex(table, pixels::Rgb32ToColorRef(rgb))))
+                                                   NearestColorIndex(searched, pixels::Rgb32ToColorRef(rgb))))
                                  .first;
                     v = it->second;
                 } else if (depth == 16) {

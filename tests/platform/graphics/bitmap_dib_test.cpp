@@ -65,6 +65,15 @@ TEST(DibBits, OtherDepthsTakeTheNearestEntries) {
     auto eight = ReadBack(*b, 8, pal);
     EXPECT_EQ(eight->GetIndex(1, 1), 1u);
     EXPECT_EQ(eight->GetPixel(1, 1), RGB(0, 0, 200));
+    // Only the palette's own entries are candidates, not the black padding
+    // after them (black pixels must not land on index 2 and up).
+    const std::vector<TPaletteEntry> light = {{200, 200, 200, 0}, {0, 0, 200, 0}};
+    HPALETTE lightPal = CreatePalette(light);
+    auto padded = ReadBack(*b, 8, lightPal);
+    EXPECT_EQ(padded->GetIndex(0, 1), 1u) << "black is nearest to dark blue";
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_LT(padded->GetIndex(x, y), 2u);
+    delete lightPal;
     delete pal;
 }
 
