@@ -204,9 +204,12 @@ static_assert(sizeof(kColorRows) / sizeof(kColorRows[0]) == ColorNameCount);
 
 TColor RowColor(const ColorRow& row) {
     switch (row.Type) {
-    case ColorRow::None: return clNone;
-    case ColorRow::System: return SystemColor(static_cast<int>(row.Value));
-    case ColorRow::Rgb: break;
+    case ColorRow::None:
+        return clNone;
+    case ColorRow::System:
+        return SystemColor(static_cast<int>(row.Value));
+    case ColorRow::Rgb:
+        break;
     }
     const uint32_t v = row.Value;
     return static_cast<TColor>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
@@ -426,9 +429,12 @@ void ComputeBoxValues(const TVMarginArray& variants, int32_t baseWidth, int32_t 
         int32_t& o = out[static_cast<size_t>(e)];
         switch (e) {
         case bxBackgroundColor:
-        case bxBorderColor: o = v.IsEmpty() ? clNone : v.AsInteger(); break;
+        case bxBorderColor:
+            o = v.IsEmpty() ? clNone : v.AsInteger();
+            break;
         case bxMarginTop:
-        case bxMarginBottom: break;
+        case bxMarginBottom:
+            break;
         case bxMarginRight:
         case bxMarginLeft:
             if (IsStringKind(v)) {
@@ -491,7 +497,7 @@ void ComputeBoxValues(const TVMarginArray& variants, int32_t baseWidth, int32_t 
             if (IsStringKind(v))
                 o = length(v, baseWidth, AutoValue);
             else if (IsNumberKind(v) && !IsUnsetNumber(v))
-                o = v.AsInteger();   // a numeric width (an HTML attribute) is pixels
+                o = v.AsInteger(); // a numeric width (an HTML attribute) is pixels
             else
                 o = AutoValue;
             if (o == AutoValue) ++autoCount;
@@ -512,8 +518,11 @@ void ComputeBoxValues(const TVMarginArray& variants, int32_t baseWidth, int32_t 
             }
             break;
         case bxTop:
-        case bxLeft: o = IsStringKind(v) ? length(v, baseWidth, AutoValue) : AutoValue; break;
-        default: break;
+        case bxLeft:
+            o = IsStringKind(v) ? length(v, baseWidth, AutoValue) : AutoValue;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -574,7 +583,8 @@ void ComputeInlineBoxValues(const TVMarginArray& variants, int32_t base, TBoxVal
     TBoxValues widths = out;
     int32_t ignored = 0;
     ComputeBoxValues(variants, base, 0, emSize, exSize, ignored, widths);
-    for (int e = bxBorderTopWidth; e <= bxBorderLeftWidth; ++e) out[static_cast<size_t>(e)] = widths[static_cast<size_t>(e)];
+    for (int e = bxBorderTopWidth; e <= bxBorderLeftWidth; ++e)
+        out[static_cast<size_t>(e)] = widths[static_cast<size_t>(e)];
     lengthOrUnset(bxWidth, AutoValue);
     lengthOrUnset(bxHeight, AutoValue);
 }
@@ -595,8 +605,9 @@ void BuildColorNameList() {
     auto* list = new std::vector<NamedColor>();
     list->reserve(ColorNameCount);
     for (const ColorRow& row : kColorRows) list->push_back({row.Name, RowColor(row)});
-    std::stable_sort(list->begin(), list->end(),
-                     [](const NamedColor& a, const NamedColor& b) { return CompareText(a.Name, b.Name) < 0; });
+    std::stable_sort(list->begin(), list->end(), [](const NamedColor& a, const NamedColor& b) {
+        return CompareText(a.Name, b.Name) < 0;
+    });
     gColorNames = list;
 }
 
@@ -608,8 +619,9 @@ void FreeColorNameList() {
 
 bool LookupColorName(std::string_view name, TColor& colour) {
     BuildColorNameList();
-    auto it = std::lower_bound(gColorNames->begin(), gColorNames->end(), name,
-                               [](const NamedColor& a, std::string_view n) { return CompareText(a.Name, n) < 0; });
+    auto it =
+        std::lower_bound(gColorNames->begin(), gColorNames->end(), name,
+                         [](const NamedColor& a, std::string_view n) { return CompareText(a.Name, n) < 0; });
     if (it == gColorNames->end() || CompareText(it->Name, name) != 0) return false;
     colour = it->Colour;
     return true;

@@ -19,16 +19,16 @@
 namespace orvane {
 
 // Sentinels stored inside property values and returned in box values.
-constexpr int32_t UnsetValue = -12345678;            // the box property has no value
-constexpr int32_t AutoValue = -12348765;             // "auto"
-constexpr int32_t ParagraphMarginValue = -12348766;  // the default paragraph margin (14 pixels)
+constexpr int32_t UnsetValue = -12345678;           // the box property has no value
+constexpr int32_t AutoValue = -12348765;            // "auto"
+constexpr int32_t ParagraphMarginValue = -12348766; // the default paragraph margin (14 pixels)
 constexpr int32_t DefaultParagraphMargin = 14;
 
 // The box properties are the property indices 9 (background-color) to 34
 // (left); entry i - BoxFirstIndex holds property i.
 constexpr int BoxFirstIndex = 9;
 constexpr int BoxLastIndex = 34;
-constexpr int BoxValueCount = BoxLastIndex - BoxFirstIndex + 1;   // 26
+constexpr int BoxValueCount = BoxLastIndex - BoxFirstIndex + 1; // 26
 
 // Entry positions inside TVMarginArray and TBoxValues.
 enum BoxEntry : int {

@@ -18,9 +18,10 @@ void PutPoints(TProperties& p, int index, long double points) {
 
 } // namespace
 
-void TStyleList::LoadDefaultSheet(const std::string& fontName, const std::string& preFontName, int32_t pointSize,
-                                  TColor textColor, TColor linkColor, TColor visitedColor, TColor hoverColor,
-                                  bool underlineLinks, uint8_t charset, int32_t marginHeight, int32_t marginWidth) {
+void TStyleList::LoadDefaultSheet(const std::string& fontName, const std::string& preFontName,
+                                  int32_t pointSize, TColor textColor, TColor linkColor, TColor visitedColor,
+                                  TColor hoverColor, bool underlineLinks, uint8_t charset,
+                                  int32_t marginHeight, int32_t marginWidth) {
     Clear();
     SetDefaultPointSize(pointSize);
     const long double size = pointSize;

@@ -100,7 +100,8 @@ std::unique_ptr<TMyFont> TProperties::CreateFontCopy() {
         const int ppi = ScreenPixelsPerInch();
         font->SetPixelsPerInch(ppi);
         font->SetName(info.FontName);
-        const int32_t height = -Round(static_cast<long double>(ppi) * static_cast<long double>(info.SizePoints) / 72.0L);
+        const int32_t height =
+            -Round(static_cast<long double>(ppi) * static_cast<long double>(info.SizePoints) / 72.0L);
         font->SetHeight(std::clamp(height, -kMaxFontHeight, kMaxFontHeight));
         font->SetStyle(info.Style);
         font->BackgroundColor = info.Background;
@@ -127,9 +128,10 @@ std::unique_ptr<TMyFont> TProperties::CreateFontCopy() {
         if (spacing.VarType() == TVarType::varInteger)
             font->CharExtra = spacing.AsInteger();
         else if (spacing.VarType() == TVarType::varString)
-            font->CharExtra = spacing.AsString() == "normal"
-                                  ? 0
-                                  : LengthToPixels(spacing.AsString(), false, EmPixels, EmPixels, ExPixels, 0);
+            font->CharExtra =
+                spacing.AsString() == "normal"
+                    ? 0
+                    : LengthToPixels(spacing.AsString(), false, EmPixels, EmPixels, ExPixels, 0);
         else
             font->CharExtra = 0;
         Font = std::move(font);
@@ -150,7 +152,8 @@ void TProperties::BuildLinkFontInfos(TStyleList* styles, TPropStack& stack, int 
     FillFontInfo(LinkFonts->Ar[lfLink]);
     if (stackIndex < 0 || stackIndex >= stack.Count() || stack.ItemAt(stackIndex) != this) {
         // Not on the stack where the caller says: no states to compute.
-        for (int state = lfVisited; state <= lfVisitedHover; ++state) LinkFonts->Ar[state] = LinkFonts->Ar[lfLink];
+        for (int state = lfVisited; state <= lfVisitedHover; ++state)
+            LinkFonts->Ar[state] = LinkFonts->Ar[lfLink];
         return;
     }
 
@@ -174,7 +177,8 @@ void TProperties::BuildLinkFontInfos(TStyleList* styles, TPropStack& stack, int 
         TProperties* raw = entry.get();
         stack.Insert(at, std::move(entry));
         raw->InheritFrom(*stack.ItemAt(at - 1));
-        raw->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle, InlineStyle);
+        raw->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle,
+                          InlineStyle);
         raw->TakeBackgroundColor();
         return *raw;
     };

@@ -70,7 +70,8 @@ const char* const PropertyNames[PropertyCount] = {
 };
 
 const char* const ListStyleNames[ListStyleCount] = {
-    "blank", "circle", "decimal", "disc", "lower-alpha", "lower-roman", "none", "square", "upper-alpha", "upper-roman",
+    "blank",       "circle", "decimal", "disc",        "lower-alpha",
+    "lower-roman", "none",   "square",  "upper-alpha", "upper-roman",
 };
 
 namespace {
@@ -98,12 +99,17 @@ bool IsString(const Variant& v) {
     return v.VarType() == TVarType::varString;
 }
 
+// The values a child copies from its parent.
+constexpr int kInheritedIndices[] = {
+    piFontFamily,    piFontSize,       piFontStyle,  piFontWeight,    piTextAlign,     piTextDecoration,
+    piLetterSpacing, piColor,          piVisibility, piLineHeight,    piVerticalAlign, piZIndex,
+    piListStyleType, piListStyleImage, piTextIndent, piTextTransform, piWordWrap,      piFontVariant,
+};
+
 bool IsInherited(int i) {
-    switch (i) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 35: case 36: case 41: case 43:
-    case 44: case 45: case 48: case 52: case 53: case 54: return true;
-    default: return false;
-    }
+    for (int k : kInheritedIndices)
+        if (k == i) return true;
+    return false;
 }
 
 bool IsResetBoxIndex(int i) {
@@ -261,14 +267,16 @@ void TProperties::SetPropertyByIndex(int index, const std::string& value) {
     StoreValue(index, value, &kBlack, parsed);
 }
 
-bool TProperties::StoreValue(int index, const std::string& value, const TColor* colorFallback, TColor& parsed) {
+bool TProperties::StoreValue(int index, const std::string& value, const TColor* colorFallback,
+                             TColor& parsed) {
     if (index < 0 || index >= PropertyCount) return false;
     const size_t k = static_cast<size_t>(index);
     TColor colour = 0;
     switch (index) {
     case piBorderStyle:
         Values[piBorderStyle] = Variant(value);
-        for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) Values[static_cast<size_t>(i)] = Variant(value);
+        for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i)
+            Values[static_cast<size_t>(i)] = Variant(value);
         return false;
     case piColor:
         if (ParseColorText(value, false, colour)) {
@@ -284,7 +292,8 @@ bool TProperties::StoreValue(int index, const std::string& value, const TColor* 
     case piBorderColor:
         if (ParseColorText(value, false, colour)) {
             Values[k] = Variant(colour);
-            for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i) Values[static_cast<size_t>(i)] = Variant(colour);
+            for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i)
+                Values[static_cast<size_t>(i)] = Variant(colour);
         }
         return false;
     case piBorderTopColor:
@@ -343,7 +352,8 @@ bool TProperties::BackgroundImageUrl(std::string& url) const {
     return !url.empty();
 }
 
-void TProperties::BackgroundPlacement(int32_t emSize, int32_t exSize, BackgroundPosition (&position)[2]) const {
+void TProperties::BackgroundPlacement(int32_t emSize, int32_t exSize,
+                                      BackgroundPosition (&position)[2]) const {
     position[0] = BackgroundPosition();
     position[1] = BackgroundPosition();
     const std::string text = TrimmedString(Values[piBackgroundPosition]);
@@ -504,7 +514,8 @@ int32_t TProperties::LineHeightFor(int32_t normalHeight) const {
     if (!IsString(v)) return -1;
     const std::string s = v.AsString();
     double number = 0;
-    if (TryStrToFloat(s, number)) return Round(static_cast<long double>(normalHeight) * static_cast<long double>(number));
+    if (TryStrToFloat(s, number))
+        return Round(static_cast<long double>(normalHeight) * static_cast<long double>(number));
     return LengthToPixels(s, true, EmPixels, EmPixels, ExPixels, -1);
 }
 

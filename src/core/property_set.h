@@ -34,7 +34,7 @@ enum PropertyIndex : int {
     piBorderStyle,
     piColor,
     piBackgroundColor,
-    piBorderColor,          // 10
+    piBorderColor, // 10
     piMarginTop,
     piMarginRight,
     piMarginBottom,
@@ -44,7 +44,7 @@ enum PropertyIndex : int {
     piPaddingBottom,
     piPaddingLeft,
     piBorderTopWidth,
-    piBorderRightWidth,     // 20
+    piBorderRightWidth, // 20
     piBorderBottomWidth,
     piBorderLeftWidth,
     piBorderTopColor,
@@ -54,7 +54,7 @@ enum PropertyIndex : int {
     piBorderTopStyle,
     piBorderRightStyle,
     piBorderBottomStyle,
-    piBorderLeftStyle,      // 30
+    piBorderLeftStyle, // 30
     piWidth,
     piHeight,
     piTop,
@@ -74,14 +74,14 @@ enum PropertyIndex : int {
     piClear,
     piTextIndent,
     piPageBreakBefore,
-    piPageBreakAfter,       // 50
+    piPageBreakAfter, // 50
     piPageBreakInside,
     piTextTransform,
     piWordWrap,
     piFontVariant,
     piBorderCollapse,
     piDisplay,
-    PropertyCount           // 57
+    PropertyCount // 57
 };
 
 // The CSS name of each index ("font-family", ..., "display").

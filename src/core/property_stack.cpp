@@ -50,7 +50,8 @@ void TPropStack::PopPropertiesFor(TStyleList* styles, const std::string& tag) {
     // Entries above an element that closed out of order now inherit from a
     // new parent; above the root's first child they keep their values.
     if (found >= 2)
-        for (int i = found; i <= TopIndex(); ++i) ItemAt(i)->RefreshFromParent(*ItemAt(i - 1), styles, *this, i);
+        for (int i = found; i <= TopIndex(); ++i)
+            ItemAt(i)->RefreshFromParent(*ItemAt(i - 1), styles, *this, i);
 }
 
 TPropStack& PropStack() {
@@ -63,7 +64,8 @@ int PropStackTopIndex() {
 }
 
 bool PushProperties(TStyleList* styles, const std::string& tag, const std::string& cls, const std::string& id,
-                    const std::string& pseudo, const std::string& title, const std::shared_ptr<TProperties>& style) {
+                    const std::string& pseudo, const std::string& title,
+                    const std::shared_ptr<TProperties>& style) {
     PropStack().PushProperties(styles, tag, cls, id, pseudo, title, style);
     return true;
 }

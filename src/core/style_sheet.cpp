@@ -74,11 +74,14 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
             const std::string text = v.AsString();
             for (ThtFontInfo& info : element.LinkFonts->Ar) {
                 switch (i) {
-                case piFontFamily: ResolveFontFamily(text, info.FontName); break;
+                case piFontFamily:
+                    ResolveFontFamily(text, info.FontName);
+                    break;
                 case piFontSize:
                     // Sizes of the built-in sheet are points already.
-                    info.SizePoints = IsNumber(v) ? v.AsDouble()
-                                                  : static_cast<double>(FontSizeToPoints(text, info.SizePoints));
+                    info.SizePoints = IsNumber(v)
+                                          ? v.AsDouble()
+                                          : static_cast<double>(FontSizeToPoints(text, info.SizePoints));
                     break;
                 case piFontStyle:
                     if (text == "italic" || text == "oblique")
@@ -104,16 +107,24 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
                     else if (text == "none")
                         info.Style.Exclude(fsUnderline).Exclude(fsStrikeOut);
                     break;
-                case piLetterSpacing: info.LetterSpacing = v; break;
-                case piColor: info.Color = v.AsInteger(); break;
-                case piBackgroundColor: info.Background = v.AsInteger(); break;
-                default: break;
+                case piLetterSpacing:
+                    info.LetterSpacing = v;
+                    break;
+                case piColor:
+                    info.Color = v.AsInteger();
+                    break;
+                case piBackgroundColor:
+                    info.Background = v.AsInteger();
+                    break;
+                default:
+                    break;
                 }
             }
             break;
         }
         default:
-            if (i >= piMarginTop && i <= piLeft && v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue)
+            if (i >= piMarginTop && i <= piLeft && v.VarType() == TVarType::varInteger &&
+                v.AsInteger() == UnsetValue)
                 break;
             element.SetByRule[k] = true;
             element.Values[k] = v;
@@ -125,7 +136,8 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
 void MergeRulesWithKey(const TStyleList& styles, const std::string& key, TProperties& element) {
     int index = 0;
     if (!styles.Find(key, index)) return;
-    for (int first = index; index < styles.Count() && (index == first || styles.Strings(index) == key); ++index)
+    for (int first = index; index < styles.Count() && (index == first || styles.Strings(index) == key);
+         ++index)
         if (const TProperties* rule = styles.Entry(index)) MergeRuleInto(*rule, element);
 }
 
@@ -149,15 +161,17 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
     const size_t space = key.find(' ');
     {
         const TSelectorPart subject = SplitSimpleSelector(key.substr(0, space));
-        if (!(subject.Tag == request.Tag || subject.Class == request.Class || subject.Pseudo == request.Pseudo))
+        if (!(subject.Tag == request.Tag || subject.Class == request.Class ||
+              subject.Pseudo == request.Pseudo))
             return false;
     }
     if (space == std::string::npos) return true;
     const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
     if (parts.size() < 2) return true;
     const TSelectorPart& subject = parts[0];
-    if (subject.Dead || !(FieldMatches(subject.Tag, request.Tag) && FieldMatches(subject.Class, request.Class) &&
-                          FieldMatches(subject.Id, request.Id) && FieldMatches(subject.Pseudo, request.Pseudo)))
+    if (subject.Dead ||
+        !(FieldMatches(subject.Tag, request.Tag) && FieldMatches(subject.Class, request.Class) &&
+          FieldMatches(subject.Id, request.Id) && FieldMatches(subject.Pseudo, request.Pseudo)))
         return true;
     size_t k = 1;
     const int top = std::min(request.AncestorTop, request.Stack.Count() - 1);
@@ -165,7 +179,8 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
     for (int i = top; i >= 1 && k < parts.size(); --i) {
         if (!PartMatches(parts[k], *request.Stack.ItemAt(i))) continue;
         if (k == parts.size() - 1)
-            if (const TProperties* rule = request.Styles.Entry(position)) matches.emplace_back(DescendantSequence(key), rule);
+            if (const TProperties* rule = request.Styles.Entry(position))
+                matches.emplace_back(DescendantSequence(key), rule);
         ++k;
     }
     return true;
@@ -273,7 +288,8 @@ TProperties* TStyleList::FindEntry(std::string_view key) const {
     return Find(std::string(key), index) ? Entry(index) : nullptr;
 }
 
-void TStyleList::StoreDeclaration(const std::string& key, std::string_view propertyName, const std::string& value) {
+void TStyleList::StoreDeclaration(const std::string& key, std::string_view propertyName,
+                                  const std::string& value) {
     int index = 0;
     if (!LookupPropertyIndex(propertyName, index)) return;
     TProperties* entry = FindEntry(key);
@@ -288,7 +304,8 @@ void TStyleList::StoreDeclaration(const std::string& key, std::string_view prope
     if (key == "a") StoreDeclaration("::link", propertyName, value);
 }
 
-void TStyleList::StoreByIndex(TProperties& entry, const std::string& key, int index, const std::string& value) {
+void TStyleList::StoreByIndex(TProperties& entry, const std::string& key, int index,
+                              const std::string& value) {
     TColor parsed = 0;
     // A colour that does not parse changes nothing here.
     if (entry.StoreValue(index, value, nullptr, parsed) && index == piColor) {
@@ -376,7 +393,8 @@ void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancest
     if (inlineStyle) MergeRuleInto(*inlineStyle, *this);
 
     const Variant& size = Values[piFontSize];
-    if (!IsNumber(size)) Values[piFontSize] = Variant(static_cast<double>(FontSizeToPoints(size.AsString(), parentSize)));
+    if (!IsNumber(size))
+        Values[piFontSize] = Variant(static_cast<double>(FontSizeToPoints(size.AsString(), parentSize)));
 
     ElemTag = tag;
     ElemClass = cls;

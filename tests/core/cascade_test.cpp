@@ -89,8 +89,8 @@ private:
 // whatever order the rules were stored in.
 TEST_F(CascadeTest, FixedOrderOfSelectorKinds) {
     const std::vector<std::string> order = {
-        "a",   ":link",   ".c",   "a.c",   "a:link", ".c:link", "a.c:link", "#i",
-        "a#i", ".c#i",    "#i:link", "a#i:link", "a.c#i", ".c#i:link", "a.c#i:link", "div a",
+        "a",   ":link", ".c",      "a.c",      "a:link", ".c:link",   "a.c:link",   "#i",
+        "a#i", ".c#i",  "#i:link", "a#i:link", "a.c#i",  ".c#i:link", "a.c#i:link", "div a",
     };
     for (size_t first = 0; first < order.size(); ++first) {
         for (size_t second = first + 1; second < order.size(); ++second) {
@@ -124,7 +124,8 @@ TEST_F(CascadeTest, ParagraphWithClassAndIdGetsEveryKindInOrder) {
             Push("div");
             Rule(order[second], "color", "#000002");
             Rule(order[first], "color", "#000001");
-            EXPECT_EQ(ColorOf(Push("p", "note", "x")), 0x02020000) << order[first] << " before " << order[second];
+            EXPECT_EQ(ColorOf(Push("p", "note", "x")), 0x02020000)
+                << order[first] << " before " << order[second];
         }
     // The STYLE attribute wins over all of them.
     LoadSheet(false);
@@ -174,7 +175,7 @@ TEST_F(CascadeTest, DescendantRulesNeedEveryAncestorInOrder) {
     Rule("ul li a", "color", "red");
     Rule("li ul a", "margin-left", "9px");
     Rule(".menu a", "letter-spacing", "1px");
-    Rule("#top p", "color", "red");   // no p here: must not disturb the a rules
+    Rule("#top p", "color", "red"); // no p here: must not disturb the a rules
     Push("ul");
     Push("li", "menu");
     const TProperties& a = Push("a");
@@ -334,7 +335,7 @@ TEST_F(CascadeTest, InlineStyleStaysAliveForTheLinkFonts) {
     Push("i");
     Push("a", "", "", "link", "", inline_);
     Push("b");
-    inline_.reset();   // the attribute list has moved on to the next tag
+    inline_.reset(); // the attribute list has moved on to the next tag
     stack.PopPropertiesFor(&styles, "i");
     const TProperties& a = *stack.ItemAt(2);
     ASSERT_EQ(a.ElemTag, "a");

@@ -38,15 +38,16 @@ struct FontSizeCase {
 
 TEST_F(CssValuesTest, FontSizeForEveryUnitAndKeyword) {
     const FontSizeCase cases[] = {
-        {"1in", 10, 72},       {"2.54cm", 10, 72},     {"25.4mm", 10, 72},    {"12pt", 10, 12},
-        {"16px", 10, 12},      {"1pc", 10, 12},        {"2em", 10, 20},       {"3ex", 10, 15},
-        {"150%", 10, 15},      {"16", 10, 12},         {"smaller", 10, 7.5L}, {"larger", 10, 12.5L},
-        {"xx-small", 10, 8},   {"x-small", 10, 10},    {"small", 10, 12},     {"medium", 10, 14.4L},
-        {"large", 10, 18},     {"x-large", 10, 24},    {"xx-large", 10, 36},  {"bigger", 10, 12},
-        {" 12 pt ", 10, 12},   {"", 10, 0},
+        {"1in", 10, 72},     {"2.54cm", 10, 72},  {"25.4mm", 10, 72},    {"12pt", 10, 12},
+        {"16px", 10, 12},    {"1pc", 10, 12},     {"2em", 10, 20},       {"3ex", 10, 15},
+        {"150%", 10, 15},    {"16", 10, 12},      {"smaller", 10, 7.5L}, {"larger", 10, 12.5L},
+        {"xx-small", 10, 8}, {"x-small", 10, 10}, {"small", 10, 12},     {"medium", 10, 14.4L},
+        {"large", 10, 18},   {"x-large", 10, 24}, {"xx-large", 10, 36},  {"bigger", 10, 12},
+        {" 12 pt ", 10, 12}, {"", 10, 0},
     };
     for (const FontSizeCase& c : cases)
-        EXPECT_NEAR(static_cast<double>(FontSizeToPoints(c.Text, c.Parent)), static_cast<double>(c.Points), 1e-9)
+        EXPECT_NEAR(static_cast<double>(FontSizeToPoints(c.Text, c.Parent)), static_cast<double>(c.Points),
+                    1e-9)
             << c.Text;
 }
 
@@ -71,12 +72,13 @@ struct LengthCase {
 TEST_F(CssValuesTest, LengthForEveryUnit) {
     // Em 16, ex 8, default -7 throughout.
     const LengthCase cases[] = {
-        {"1in", false, 0, 96},    {"2.54cm", false, 0, 96}, {"25.4mm", false, 0, 96}, {"12pt", false, 0, 16},
-        {"10px", false, 0, 10},   {"1pc", false, 0, 16},    {"2em", false, 0, 32},    {"3ex", false, 0, 24},
-        {"50%", false, 300, 150}, {"1.5", true, 20, 30},    {"1.5", false, 20, 2},    {"2.5px", false, 0, 2},
-        {"3.5px", false, 0, 4},   {"-2.5px", false, 0, -2}, {"auto", false, 0, -7},   {"thin", false, 0, -7},
-        {"normal", true, 9, -7},  {"1e5", false, 0, 100000}, {"", false, 50, 0},      {"12 px", false, 0, 12},
-        {"1e5px", false, 0, -7},
+        {"1in", false, 0, 96},  {"2.54cm", false, 0, 96}, {"25.4mm", false, 0, 96},
+        {"12pt", false, 0, 16}, {"10px", false, 0, 10},   {"1pc", false, 0, 16},
+        {"2em", false, 0, 32},  {"3ex", false, 0, 24},    {"50%", false, 300, 150},
+        {"1.5", true, 20, 30},  {"1.5", false, 20, 2},    {"2.5px", false, 0, 2},
+        {"3.5px", false, 0, 4}, {"-2.5px", false, 0, -2}, {"auto", false, 0, -7},
+        {"thin", false, 0, -7}, {"normal", true, 9, -7},  {"1e5", false, 0, 100000},
+        {"", false, 50, 0},     {"12 px", false, 0, 12},  {"1e5px", false, 0, -7},
     };
     for (const LengthCase& c : cases)
         EXPECT_EQ(LengthToPixels(c.Text, c.Relative, c.Base, 16, 8, -7), c.Expected) << c.Text;
@@ -97,7 +99,7 @@ TEST_F(CssValuesTest, NumberAndUnitSplitBeforeAnExponentMarkerThatIsAUnit) {
         long double Number;
         const char* Unit;
     } cases[] = {
-        {"1e5", 100000, ""}, {"3em", 3, "em"}, {"1.5ex", 1.5L, "ex"}, {"em", 0, "em"},
+        {"1e5", 100000, ""}, {"3em", 3, "em"},  {"1.5ex", 1.5L, "ex"}, {"em", 0, "em"},
         {"-4px", -4, "px"},  {"10 %", 10, "%"}, {"x", 0, "x"},         {"", 0, ""},
     };
     for (const Case& c : cases) {
@@ -109,9 +111,17 @@ TEST_F(CssValuesTest, NumberAndUnitSplitBeforeAnExponentMarkerThatIsAUnit) {
 
 TEST_F(CssValuesTest, AlignKeywords) {
     const std::pair<const char*, uint8_t> cases[] = {
-        {"TOP", acTop},         {"middle", acMiddle},   {"AbsMiddle", acMiddle}, {"center", acMiddle},
-        {"left", acLeft},       {"right", acRight},     {"bottom", acBottom},    {"baseline", acBaseline},
-        {"justify", acJustify}, {"texttop", acNone},    {"", acNone},
+        {"TOP", acTop},
+        {"middle", acMiddle},
+        {"AbsMiddle", acMiddle},
+        {"center", acMiddle},
+        {"left", acLeft},
+        {"right", acRight},
+        {"bottom", acBottom},
+        {"baseline", acBaseline},
+        {"justify", acJustify},
+        {"texttop", acNone},
+        {"", acNone},
     };
     for (const auto& [text, code] : cases) EXPECT_EQ(AlignFromKeyword(text), code) << text;
 }
@@ -122,7 +132,8 @@ TVMarginArray UnsetBox() {
     for (auto& x : v) x = Variant(UnsetValue);
     v[bxBackgroundColor] = Variant();
     v[bxBorderColor] = Variant();
-    for (int e = bxBorderTopStyle; e <= bxBorderLeftStyle; ++e) v[static_cast<size_t>(e)] = Variant(int32_t{0});
+    for (int e = bxBorderTopStyle; e <= bxBorderLeftStyle; ++e)
+        v[static_cast<size_t>(e)] = Variant(int32_t{0});
     return v;
 }
 
@@ -152,9 +163,9 @@ TEST_F(CssValuesTest, BorderWidthsNeedAStyle) {
         int32_t Style;
         int32_t Expected;
     } cases[] = {
-        {Variant("thin"), 1, 2},   {Variant("medium"), 1, 4}, {Variant("thick"), 7, 6},
-        {Variant("3px"), 1, 3},    {Variant("wide"), 1, 4},   {Variant(UnsetValue), 1, 4},
-        {Variant(int32_t{9}), 8, 9}, {Variant("10px"), 0, 0},  {Variant(UnsetValue), 0, 0},
+        {Variant("thin"), 1, 2},     {Variant("medium"), 1, 4}, {Variant("thick"), 7, 6},
+        {Variant("3px"), 1, 3},      {Variant("wide"), 1, 4},   {Variant(UnsetValue), 1, 4},
+        {Variant(int32_t{9}), 8, 9}, {Variant("10px"), 0, 0},   {Variant(UnsetValue), 0, 0},
     };
     for (const Case& c : cases) {
         TVMarginArray v = UnsetBox();

@@ -42,10 +42,12 @@ TEST_F(DefaultSheetTest, HoldsItsFortySevenEntries) {
     std::vector<std::string> keys;
     for (int i = 0; i < styles.Count(); ++i) keys.push_back(styles.Strings(i));
     std::vector<std::string> expected = {
-        "default", "::link", "::visited", "::hover", "null", "pre", "p", "p 11pre", "ul", "ol", "menu", "dir",
-        "dl", "dd", "blockquote", "code", "tt", "kbd", "samp", "b", "strong", "th", "sup", "sub", "big", "small",
-        "table", "i", "em", "cite", "var", "address", "u", "s", "strike", "center", "caption", "input",
-        "select", "textarea", "hr", "h1", "h2", "h3", "h4", "h5", "h6",
+        "default", "::link", "::visited", "::hover", "null",    "pre",   "p",          "p 11pre",
+        "ul",      "ol",     "menu",      "dir",     "dl",      "dd",    "blockquote", "code",
+        "tt",      "kbd",    "samp",      "b",       "strong",  "th",    "sup",        "sub",
+        "big",     "small",  "table",     "i",       "em",      "cite",  "var",        "address",
+        "u",       "s",      "strike",    "center",  "caption", "input", "select",     "textarea",
+        "hr",      "h1",     "h2",        "h3",      "h4",      "h5",    "h6",
     };
     ASSERT_EQ(static_cast<int>(expected.size()), DefaultSheetEntryCount);
     std::sort(expected.begin(), expected.end());

@@ -116,7 +116,8 @@ TEST(PropertySetTest, BorderStylesAndColoursReachTheirSides) {
     for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i)
         EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant("double"));
     p.SetPropertyByName("border-color", "#00ff00");
-    for (int i = piBorderColor; i <= piBorderColor; ++i) EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant(0x0200FF00));
+    for (int i = piBorderColor; i <= piBorderColor; ++i)
+        EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant(0x0200FF00));
     for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i)
         EXPECT_EQ(p.Values[static_cast<size_t>(i)], Variant(0x0200FF00));
     TVMarginArray v;
@@ -191,8 +192,8 @@ TEST(PropertySetTest, SidesAndBreaks) {
         ASSERT_TRUE(p.ClearSide(code)) << text;
         EXPECT_EQ(code, expected);
     }
-    const std::pair<const char*, int> aligns[] = {{"top", 1}, {"text-top", 1}, {"middle", 2}, {"baseline", 3},
-                                                  {"bottom", 4}, {"sub", 8}, {"super", 9}};
+    const std::pair<const char*, int> aligns[] = {
+        {"top", 1}, {"text-top", 1}, {"middle", 2}, {"baseline", 3}, {"bottom", 4}, {"sub", 8}, {"super", 9}};
     for (const auto& [text, expected] : aligns) {
         p.SetPropertyByName("vertical-align", text);
         ASSERT_TRUE(p.VerticalAlign(code)) << text;
@@ -210,7 +211,7 @@ TEST(PropertySetTest, SidesAndBreaks) {
 }
 
 struct PlacementCase {
-    const char* Text;   // nullptr: no value
+    const char* Text; // nullptr: no value
     int Kind0;
     int32_t Value0;
     int Kind1;
@@ -259,7 +260,9 @@ TEST(PropertySetTest, BackgroundRepeatAndAttachment) {
         const char* Repeat;
         bool Horizontal;
         bool Vertical;
-    } cases[] = {{"repeat-x", true, false}, {"repeat-y", false, true}, {" no-repeat ", false, false},
+    } cases[] = {{"repeat-x", true, false},
+                 {"repeat-y", false, true},
+                 {" no-repeat ", false, false},
                  {"repeat", true, true}};
     for (const auto& c : cases) {
         TProperties p;
@@ -390,10 +393,10 @@ TEST(PropertySetTest, RealisedCharsetsGiveTheirCodePages) {
 }
 
 TEST(PropertySetTest, CodePageTable) {
-    const std::pair<uint8_t, int32_t> rows[] = {{0, 1252},   {1, 0},      {2, 0},      {77, 2},    {128, 932},
-                                                {129, 949},  {130, 1361}, {134, 936},  {136, 950}, {255, 1},
-                                                {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
-                                                {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}};
+    const std::pair<uint8_t, int32_t> rows[] = {
+        {0, 1252},   {1, 0},      {2, 0},      {77, 2},     {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},  {255, 1},    {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}};
     for (const auto& [charset, codePage] : rows) {
         int32_t found = -1;
         ASSERT_TRUE(CodePageOfCharset(charset, found)) << int(charset);
@@ -606,7 +609,8 @@ TEST(AttributeStyleTest, StyleAttributeGivesASharedSet) {
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_EQ(second->Values[piColor], Variant(int32_t{0}));
-    EXPECT_EQ(first->Values[piColor], Variant(int32_t{0x0000FF})) << "the earlier set lives on with its holder";
+    EXPECT_EQ(first->Values[piColor], Variant(int32_t{0x0000FF}))
+        << "the earlier set lives on with its holder";
     attributes.ClearAll();
     EXPECT_EQ(attributes.StyleProperties(), nullptr);
 }

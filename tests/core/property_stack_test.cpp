@@ -133,7 +133,7 @@ TEST_F(PropStackTest, PushInheritsFromTheEntryBelow) {
 TEST_F(PropStackTest, DeepStacksUnwind) {
     for (int i = 0; i < 300; ++i) Push(i % 2 ? "b" : "i");
     EXPECT_EQ(stack.Count(), 301);
-    stack.PopPropertiesFor(&styles, "i");   // refreshes only the one entry above
+    stack.PopPropertiesFor(&styles, "i"); // refreshes only the one entry above
     EXPECT_EQ(stack.Count(), 300);
     while (stack.Count() > 1) stack.PopTopProperties();
 }

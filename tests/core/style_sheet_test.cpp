@@ -62,7 +62,7 @@ TEST(StyleListTest, HoverRulesMakeTheDocumentsLinksActive) {
     styles.StoreDeclaration("a.menu:hover", "color", "red");
     EXPECT_TRUE(document.linksActive);
     TStyleList alone;
-    alone.StoreDeclaration(":hover", "color", "red");   // no document: nothing to tell
+    alone.StoreDeclaration(":hover", "color", "red"); // no document: nothing to tell
 }
 
 TEST(StyleListTest, LinkColoursSpreadToTheLinkStates) {
@@ -83,8 +83,8 @@ TEST(StyleListTest, LinkColoursSpreadToTheLinkStates) {
     EXPECT_EQ(styles.FindEntry("::link")->Values[piTextDecoration], Variant("none"));
     styles.SetStateColor("hover", 0x42);
     EXPECT_EQ(styles.FindEntry("::hover")->Values[piColor], Variant(int32_t{0x42}));
-    styles.SetStateColor("focus", 0x42);   // no such entry: nothing happens
-    EXPECT_EQ(styles.Count(), 6);   // the three states, :link, :visited and a
+    styles.SetStateColor("focus", 0x42); // no such entry: nothing happens
+    EXPECT_EQ(styles.Count(), 6);        // the three states, :link, :visited and a
 }
 
 TEST(StyleListTest, KeysSortIgnoringCaseAndDuplicatesStay) {
@@ -130,7 +130,7 @@ TEST(StyleListTest, EveryEntryIsAPropertySet) {
 
 struct SplitCase {
     const char* Key;
-    std::vector<std::vector<std::string>> Parts;   // tag, class, id, pseudo
+    std::vector<std::vector<std::string>> Parts; // tag, class, id, pseudo
     std::vector<bool> Dead;
 };
 
@@ -170,9 +170,16 @@ TEST(StyleListTest, KeysSplitIntoAtMostTenParts) {
 
 TEST(StyleListTest, SequenceNumbersOfDescendantKeys) {
     const std::pair<const char*, int64_t> cases[] = {
-        {"p", 0},           {"a 210p div ", 10},     {"a 2100p div ", 100},         {"p 11pre", 1},
-        {"p 11pre ", 1},    {"x 1110a b c d e f g h i j k ", 10}, {"p 1", 0}, {"p 1x ", 0},
-        {"a 199p ", 99},    {"a 11000000000000000000000p ", INT64_MAX},
+        {"p", 0},
+        {"a 210p div ", 10},
+        {"a 2100p div ", 100},
+        {"p 11pre", 1},
+        {"p 11pre ", 1},
+        {"x 1110a b c d e f g h i j k ", 10},
+        {"p 1", 0},
+        {"p 1x ", 0},
+        {"a 199p ", 99},
+        {"a 11000000000000000000000p ", INT64_MAX},
     };
     for (const auto& [key, sequence] : cases) EXPECT_EQ(DescendantSequence(key), sequence) << key;
 }
