@@ -219,24 +219,18 @@ private:
     }
 
     // Skips a block with its nested blocks, counting the nesting instead of
-    // recursing. After an inner block's "}" the next character is passed
-    // over unexamined before the outer block looks again.
+    // recursing; the final "}" is consumed.
     void SkipBlock() {
         std::uint64_t depth = 1;
-        NextCssChar();
         for (;;) {
+            NextCssChar();
+            if (CssCurrentChar == 0 || CssCurrentChar == '<') return;
             if (CssCurrentChar == '{') {
                 ++depth;
+            } else if (CssCurrentChar == '}' && --depth == 0) {
                 NextCssChar();
-                continue;
+                return;
             }
-            if (CssCurrentChar == 0 || CssCurrentChar == '<') return;
-            if (CssCurrentChar == '}') {
-                NextCssChar();
-                if (--depth == 0) return;
-                if (CssCurrentChar == 0 || CssCurrentChar == '<' || CssCurrentChar == '}') continue;
-            }
-            NextCssChar();
         }
     }
 

@@ -124,6 +124,8 @@ TEST(CssReaderSheetTest, AtRules) {
         {"@media print { p { color: red } h1 { color: blue } } em { width: 1px }", {"em|width|1px"}},
         {"@page { margin: 1in } em { width: 1px }", {"em|width|1px"}},
         {"@media print { @page { a { b: c } } } em { width: 1px }", {"em|width|1px"}},
+        {"@media print{a{b:c}{d:e}}em{width:1px}", {"em|width|1px"}},
+        {"@media print{a{b:c}}}em{width:1px}p{color:red}", {"p|color|red"}},
         {"@import url(x.css); em { width: 1px }", {"em|width|1px"}},
         {"@charset \"utf-8\"; em { width: 1px }", {"em|width|1px"}},
         // An empty screen block ends at its own "}".
