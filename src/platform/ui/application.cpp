@@ -100,7 +100,11 @@ void TApplication::SetHint(const std::string& hint) {
 }
 
 TUiBackend& TApplication::Backend() {
-    if (!backend_) backend_ = CreateDefaultBackend();
+    if (!backend_) {
+        backend_ = CreateDefaultBackend();
+        TSize s = backend_->ScreenSize();
+        Screen()->SetSize(s.cx, s.cy);
+    }
     return *backend_;
 }
 
@@ -111,6 +115,12 @@ void TApplication::SetBackend(std::unique_ptr<TUiBackend> backend) {
         for (TCustomForm* f : forms_) old->DestroyWindow(*f);
     }
     backend_ = std::move(backend);
+    if (backend_) {
+        // A display's screen is the screen; a headless backend follows the
+        // screen object instead.
+        TSize s = backend_->ScreenSize();
+        Screen()->SetSize(s.cx, s.cy);
+    }
     for (TCustomForm* f : forms_) f->windowCreated_ = false;
     for (TCustomForm* f : forms_) {
         if (f->Visible()) {

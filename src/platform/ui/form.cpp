@@ -6,6 +6,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/std_controls.h"
 
 namespace orvane {
 
@@ -317,7 +318,10 @@ TModalResult TCustomForm::ShowModal() {
         previous->Visible())
         previous->Activate();
     TModalResult result = modalResult_;
-    if (action == caFree) Release();
+    if (action == caFree || releasePending_) {
+        releasePending_ = false;
+        Release();
+    }
     return result;
 }
 
@@ -354,15 +358,22 @@ bool TCustomForm::DialogKey(uint16_t key, TShiftState shift) {
 
 namespace {
 
-TButton* FindAccelerated(const TWinControl* w, char16_t ch) {
+// The first visible, enabled control whose caption has the accelerator:
+// a button, or a label with a control to focus.
+TControl* FindAccelerated(const TWinControl* w, char16_t ch) {
     for (int i = 0; i < w->ControlCount(); ++i) {
         TControl* c = w->Controls(i);
         if (!c->Visible() || !c->Enabled()) continue;
         if (auto* b = dynamic_cast<TButton*>(c)) {
             if (b->Accelerator() == ch) return b;
         }
+        if (auto* l = dynamic_cast<TLabel*>(c)) {
+            char16_t a = 0;
+            StripAccelerator(l->Caption(), &a);
+            if (l->ShowAccelChar && l->FocusControl && a == ch) return l;
+        }
         if (auto* cw = dynamic_cast<TWinControl*>(c)) {
-            if (TButton* b = FindAccelerated(cw, ch)) return b;
+            if (TControl* found = FindAccelerated(cw, ch)) return found;
         }
     }
     return nullptr;
@@ -373,7 +384,13 @@ TButton* FindAccelerated(const TWinControl* w, char16_t ch) {
 bool TCustomForm::DialogChar(char16_t ch) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char16_t>(ch + 32);
     if (ch == 0 || ch == '&') return false;
-    TButton* b = FindAccelerated(this, ch);
+    TControl* found = FindAccelerated(this, ch);
+    if (auto* l = dynamic_cast<TLabel*>(found)) {
+        if (!l->FocusControl->CanFocus()) return false;
+        SetFocusedControl(l->FocusControl, true);
+        return true;
+    }
+    auto* b = dynamic_cast<TButton*>(found);
     if (!b) return false;
     if (b->CanFocus()) b->SetFocus();
     b->Click();
@@ -426,6 +443,13 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); break;
     case CM_RELEASE:
+        if (modal_) {
+            // Not while its own modal run is on the stack: end the run and
+            // come back once it has returned.
+            if (modalResult_ == mrNone) modalResult_ = mrCancel;
+            releasePending_ = true;
+            return;
+        }
         delete this;   // the last thing this call does
         return;
     default: TCustomControl::Dispatch(message); break;

@@ -165,6 +165,7 @@ private:
     uint32_t paintCount_ = 0;
     bool windowCreated_ = false;
     bool positioned_ = false;
+    bool releasePending_ = false;
     bool painting_ = false;
     TRect normalBounds_;
     TBackingStore store_;

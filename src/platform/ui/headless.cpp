@@ -46,6 +46,8 @@ void THeadlessBackend::SetWindowBounds(TCustomForm& form, const TRect& screenRec
 
 void THeadlessBackend::ActivateWindow(TCustomForm&) {}
 
+TSize THeadlessBackend::ScreenSize() const { return TSize{Screen()->Width(), Screen()->Height()}; }
+
 void THeadlessBackend::PresentWindow(TCustomForm&, const TRect&) { ++presents_; }
 
 void THeadlessBackend::ModalStarted(TCustomForm& form) {

@@ -36,7 +36,8 @@ public:
     void ActivateWindow(TCustomForm& form) override;
     void PresentWindow(TCustomForm& form, const TRect& area) override;
     void SetCursorShape(TCursor id) override { cursor_ = id; }
-    TSize ScreenSize() const override { return TSize{1024, 768}; }
+    // The screen object's size (1024 x 768 unless a test sets another).
+    TSize ScreenSize() const override;
     void Poll() override {}
     void Idle(TCustomForm* modalForm, uint32_t timeoutMs) override;
     void ModalStarted(TCustomForm& form) override;

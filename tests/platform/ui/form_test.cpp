@@ -3,6 +3,8 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
 
 namespace orvane::test {
@@ -219,6 +221,50 @@ TEST_F(FormTest, ExceptionInsideModalRunIsShownAndRunContinues) {
     EXPECT_EQ(f.ShowModal(), mrCancel);
     ASSERT_EQ(headless->MessageBoxTexts.size(), 1u);
     EXPECT_EQ(headless->MessageBoxTexts[0], "Bad tag.");
+}
+
+TEST_F(FormTest, LabelAcceleratorFocusesItsControl) {
+    TForm& f = NewForm();
+    auto* first = new TEdit(&f);
+    first->SetParent(&f);
+    auto* label = new TLabel(&f);
+    label->SetParent(&f);
+    label->SetCaption("&Name:");
+    auto* name = new TEdit(&f);
+    name->SetParent(&f);
+    name->SetTop(40);
+    label->FocusControl = name;
+    f.Show();
+    ASSERT_TRUE(first->Focused());
+    headless->Key('N', ssAlt, u'n');
+    Pump();
+    EXPECT_TRUE(name->Focused());
+    EXPECT_EQ(first->Text(), "") << "the character was the accelerator, not typed";
+    headless->Char(u'n');   // without Alt an edit takes the character
+    Pump();
+    EXPECT_EQ(name->Text(), "n");
+}
+
+TEST_F(FormTest, ReleaseDuringItsOwnModalRunWaitsForTheRunToEnd) {
+    auto* f = new TForm(app);
+    HWND h = f->Handle();
+    f->OnShow = [f](TObject*) { f->Release(); };
+    headless->ScriptModal("TForm", [](TCustomForm&) { return mrOk; });
+    EXPECT_EQ(f->ShowModal(), mrCancel) << "the release ended the run";
+    EXPECT_NE(FindControl(h), nullptr) << "still alive when ShowModal returns";
+    Pump();
+    EXPECT_EQ(FindControl(h), nullptr);
+    headless->Reset();
+}
+
+TEST_F(FormTest, HeadlessScreenFollowsTheScreenObject) {
+    Screen()->SetSize(800, 600);
+    TForm& f = NewForm();
+    f.SetWindowState(wsMaximized);
+    f.Show();
+    EXPECT_EQ(f.BoundsRect(), (TRect{0, 0, 800, 600}));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    Screen()->SetSize(1024, 768);
 }
 
 } // namespace orvane::test
