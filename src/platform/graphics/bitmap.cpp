@@ -147,7 +147,6 @@ BitmapObject::BitmapObject(int32_t width, int32_t height, TPixelFormat format)
     width = std::max(width, 0);
     height = std::max(height, 0);
     CheckBitmapSize(width, height, StorageBits(format));
-    if (width == 0 || height == 0) width = height = 0;
     width_ = width;
     height_ = height;
     rowBytes_ = static_cast<size_t>(DibRowBytes(width, StorageBits(format)));

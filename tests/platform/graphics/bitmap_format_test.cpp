@@ -199,6 +199,20 @@ TEST_F(BitmapTest, NegativeOrZeroSizesGiveAnEmptyBitmap) {
     EXPECT_THROW(b.ScanLine(0), EInvalidGraphicOperation);
 }
 
+TEST_F(BitmapTest, WidthThenHeightSizesAnEmptyBitmap) {
+    // Callers size new bitmaps one side at a time; the first side must stick
+    // while the other is still 0.
+    TBitmap b;
+    b.SetWidth(7);
+    EXPECT_EQ(b.Width(), 7);
+    EXPECT_TRUE(b.Empty());
+    b.SetHeight(3);
+    EXPECT_EQ(b.Width(), 7);
+    EXPECT_EQ(b.Height(), 3);
+    EXPECT_FALSE(b.Empty());
+    EXPECT_NE(b.ScanLine(2), nullptr);
+}
+
 TEST_F(BitmapTest, PixelCapRefusesLargerBitmaps) {
     SetMaxBitmapPixels(100);
     EXPECT_NO_THROW(TBitmap(10, 10, pf24bit));
