@@ -264,9 +264,45 @@ void TX11Backend::PresentWindow(TCustomForm& form, const TRect& area) {
     XFlush(d);
 }
 
+namespace {
+
+// An image cursor as a two-colour X cursor: opaque dark pixels black,
+// other opaque pixels white, transparent pixels see-through.
+Cursor ImageCursor(Display* d, ::Window root, const TCursorImage& img) {
+    int32_t w = img.Width, h = img.Height;
+    size_t rowBytes = static_cast<size_t>((w + 7) / 8);
+    std::vector<char> source(rowBytes * static_cast<size_t>(h), 0), mask(source.size(), 0);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t p = img.Pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            if ((p >> 24) == 0) continue;
+            uint32_t lum = ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF);
+            size_t at = static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8);
+            char bit = static_cast<char>(1 << (x % 8));
+            mask[at] = static_cast<char>(mask[at] | bit);
+            if (lum < 128 * 10) source[at] = static_cast<char>(source[at] | bit);
+        }
+    }
+    Pixmap src = XCreateBitmapFromData(d, root, source.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+    Pixmap msk = XCreateBitmapFromData(d, root, mask.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    black.flags = white.flags = DoRed | DoGreen | DoBlue;
+    Cursor c = XCreatePixmapCursor(d, src, msk, &black, &white, static_cast<unsigned>(img.HotSpot.X),
+                                   static_cast<unsigned>(img.HotSpot.Y));
+    XFreePixmap(d, src);
+    XFreePixmap(d, msk);
+    return c;
+}
+
+} // namespace
+
 void TX11Backend::SetCursorShape(TCursor id) {
     Display* d = D(display_);
-    Cursor c = XCreateFontCursor(d, CursorShapeOf(id));
+    HCURSOR image = Screen()->Cursors(id);
+    Cursor c = image && image->Width > 0 && !image->Pixels.empty()
+                   ? ImageCursor(d, DefaultRootWindow(d), *image)
+                   : XCreateFontCursor(d, CursorShapeOf(image ? image->Stock : id));
     for (auto& [form, w] : windows_) XDefineCursor(d, w->id, c);
     if (currentCursor_) XFreeCursor(d, currentCursor_);
     currentCursor_ = c;

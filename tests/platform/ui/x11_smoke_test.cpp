@@ -138,6 +138,15 @@ TEST_F(X11SmokeTest, FormWithButtonTakesASyntheticClickAndShowsTheButton) {
     }, 3000));
     EXPECT_EQ(clicks, 1);
 
+    // An engine cursor made of our own pixels goes on the windows.
+    std::vector<uint32_t> pixels(16 * 16, 0);
+    for (int i = 0; i < 16; ++i) pixels[static_cast<size_t>(i * 16 + i)] = 0xFF000000u;
+    Screen()->SetCursors(40, CreateCursorImage(16, 16, TPoint{0, 0}, pixels));
+    x11->SetCursorShape(40);
+    x11->SetCursorShape(crIBeam);
+    x11->Sync();
+    Screen()->SetCursors(40, nullptr);
+
     // The screenshot: the button's raised edge and face where it was put.
     app->ProcessMessages();
     x11->Sync();
