@@ -53,20 +53,33 @@ TEST(GifLzw, CodeSizeGrowthAndCodeEqualToNextFree) {
     EXPECT_EQ(FramePixels(gif, 0), pixels);
 }
 
-TEST(GifLzw, LastCodeHeldOnlyInTheBitBufferIsDecoded) {
-    // clear, 1, 2, 3 in 3-bit codes, no end code: the last code lies in the
-    // bits already taken from the final byte.
-    BitWriter w;
-    for (int code : {4, 1, 2, 3}) w.Put(code, 3);
-    GifBuilder b;
-    b.width = 3;
-    Frame f;
-    f.width = 3;
-    f.data = w.Finish();
-    b.AddFrame(f);
-    TGif gif;
-    Read(gif, b.Build());
-    EXPECT_EQ(FramePixels(gif, 0), (Bytes{1, 2, 3}));
+TEST(GifLzw, HandWrittenCodeStreams) {
+    // 3-bit codes for a 3 x 1 image with minimum code size 2 (clear 4, end 5).
+    struct Case {
+        const char* what;
+        std::vector<int> codes;
+        Bytes pixels;
+    } cases[] = {
+        // No end code: the last code lies in the bits already taken from the
+        // final byte and must still be decoded.
+        {"last code in the bit buffer", {4, 1, 2, 3}, {1, 2, 3}},
+        // Repeated clears; a code at or above the next free one right after a
+        // clear reads as 0.
+        {"clears in a row", {4, 4, 4, 2, 4, 7, 1, 5}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        BitWriter w;
+        for (int code : c.codes) w.Put(code, 3);
+        GifBuilder b;
+        b.width = 3;
+        Frame f;
+        f.width = 3;
+        f.data = w.Finish();
+        b.AddFrame(f);
+        TGif gif;
+        Read(gif, b.Build());
+        EXPECT_EQ(FramePixels(gif, 0), c.pixels) << c.what;
+    }
 }
 
 TEST(GifLzw, SurplusCodesAreDroppedAndShortDataLeavesZeros) {
@@ -81,25 +94,6 @@ TEST(GifLzw, SurplusCodesAreDroppedAndShortDataLeavesZeros) {
     Read(gif, b.Build());
     EXPECT_EQ(FramePixels(gif, 0), (Bytes{1, 2, 3}));
     EXPECT_EQ(FramePixels(gif, 1), (Bytes{3, 3, 0, 0, 0, 0}));
-}
-
-TEST(GifLzw, ClearCodesInARowAndOutOfRangeCodeAfterClear) {
-    BitWriter w;
-    // clear clear clear 2 clear 7(>= next free, read as 0) 1 end
-    for (int code : {4, 4, 4, 2}) w.Put(code, 3);
-    w.Put(4, 3);
-    w.Put(7, 3);
-    w.Put(1, 3);
-    w.Put(5, 3);
-    GifBuilder b;
-    b.width = 3;
-    Frame f;
-    f.width = 3;
-    f.data = w.Finish();
-    b.AddFrame(f);
-    TGif gif;
-    Read(gif, b.Build());
-    EXPECT_EQ(FramePixels(gif, 0), (Bytes{2, 0, 1}));
 }
 
 TEST(GifInterlace, RowsArePlacedInPassOrder) {
