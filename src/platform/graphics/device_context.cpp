@@ -85,6 +85,56 @@ void GdiRelease(GdiObject* o) {
 
 } // namespace
 
+std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box, double margin,
+                                         double period) {
+    const double l = box.Left - margin, t = box.Top - margin, r = box.Right + margin, b = box.Bottom + margin;
+    auto inside = [&](const TPointF& p) { return p.X >= l && p.X <= r && p.Y >= t && p.Y <= b; };
+    auto phase = [&](double length) { return period > 0 ? std::fmod(length, period) : 0.0; };
+    std::vector<StrokeRun> runs;
+    for (const DeviceFigure& f : figures) {
+        const size_t n = f.Points.size();
+        if (n < 2) continue;
+        if (std::all_of(f.Points.begin(), f.Points.end(), inside)) {
+            runs.push_back(StrokeRun{f, 0});
+            continue;
+        }
+        const size_t segments = f.Closed ? n : n - 1;
+        double along = 0;
+        bool open = false;   // the last run goes on from the last segment's end
+        for (size_t i = 0; i < segments; ++i) {
+            const TPointF a = f.Points[i], z = f.Points[(i + 1) % n];
+            const double dx = z.X - a.X, dy = z.Y - a.Y;
+            const double len = std::hypot(dx, dy);
+            // Liang-Barsky against the widened box.
+            double t0 = 0, t1 = 1;
+            bool visible = true;
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.X - l, r - a.X, a.Y - t, b - a.Y};
+            for (int k = 0; k < 4 && visible; ++k) {
+                if (p[k] == 0) {
+                    if (q[k] < 0) visible = false;
+                    continue;
+                }
+                const double u = q[k] / p[k];
+                if (p[k] < 0) t0 = std::max(t0, u);
+                else t1 = std::min(t1, u);
+            }
+            if (visible && t0 <= t1) {
+                const TPointF from{a.X + dx * t0, a.Y + dy * t0}, to{a.X + dx * t1, a.Y + dy * t1};
+                if (!(open && t0 == 0)) {
+                    runs.push_back(StrokeRun{DeviceFigure{{from}, false, f.IncludeEnd}, phase(along + len * t0)});
+                }
+                runs.back().Figure.Points.push_back(to);
+                open = t1 == 1;
+            } else {
+                open = false;
+            }
+            along += len;
+        }
+    }
+    return runs;
+}
+
 // ---- construction -----------------------------------------------------
 
 TDeviceContext::TDeviceContext() {

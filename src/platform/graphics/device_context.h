@@ -147,6 +147,17 @@ struct DevicePen {
     std::vector<double> Dashes;    // on, off, on, off...
 };
 
+// Pieces of figures that a stroke can show inside box: each piece keeps its
+// place in the dash pattern (DashOffset, modulo period). Segments far
+// outside are dropped and crossing ones cut a margin beyond the box, so a
+// stroke costs what can be seen, whatever its length.
+struct StrokeRun {
+    DeviceFigure Figure;
+    double DashOffset = 0;
+};
+std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box, double margin,
+                                         double period);
+
 // One glyph placed in device space: the pen position on the baseline.
 struct DeviceGlyph {
     GlyphRef Glyph;

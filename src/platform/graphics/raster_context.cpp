@@ -325,26 +325,33 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, -area.Left, -area.Top);
-    for (const DeviceFigure& f : figures) {
-        if (f.Points.size() < 2) continue;
-        cairo_move_to(cr, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
-        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
-        if (f.Closed) cairo_close_path(cr);
-    }
     cairo_set_line_width(cr, pen.Width);
     cairo_set_line_cap(cr, CapOf(pen.Style));
     cairo_set_line_join(cr, JoinOf(pen.Style));
     cairo_set_miter_limit(cr, 10);
-    if (!pen.Dashes.empty()) {
-        std::vector<double> d = pen.Dashes;
-        // A dot with round caps is a round spot: the caps make it as long as
-        // the pen is wide.
-        if (CapOf(pen.Style) != CAIRO_LINE_CAP_BUTT)
-            for (size_t i = 0; i < d.size(); ++i) d[i] = i % 2 == 0 ? std::max(0.0, d[i] - pen.Width) : d[i] + pen.Width;
-        cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0);
-    }
+    std::vector<double> dashes = pen.Dashes;
+    double period = 0;
+    for (double d : dashes) period += d;
+    // A dot with round caps is a round spot: the caps make it as long as
+    // the pen is wide.
+    if (!dashes.empty() && CapOf(pen.Style) != CAIRO_LINE_CAP_BUTT)
+        for (size_t i = 0; i < dashes.size(); ++i)
+            dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
+    // Cut to what the mask can show (miters reach five widths past a corner).
+    const std::vector<StrokeRun> runs = ClipStrokeFigures(figures, area, pen.Width * 6 + 4, period);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_stroke(cr);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const DeviceFigure& f = runs[k].Figure;
+        cairo_move_to(cr, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
+        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
+        if (f.Closed) cairo_close_path(cr);
+        // Runs with the same dash phase stroke together (joins and all).
+        const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
+                          (!dashes.empty() && runs[k].DashOffset != 0);
+        if (!last) continue;
+        if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), runs[k].DashOffset);
+        cairo_stroke(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(mask);
     const unsigned char* data = cairo_image_surface_get_data(mask);

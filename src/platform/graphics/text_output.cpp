@@ -150,8 +150,7 @@ bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSiz
     Advances(text, count, adv);
     int64_t sum = 0;
     for (int w : adv) sum += w;
-    *size = TSize{Clamp32(sum), count > 0 ? tm.tmHeight : 0};
-    if (count == 0) *size = TSize{0, tm.tmHeight};
+    *size = TSize{Clamp32(sum), tm.tmHeight};
     return true;
 }
 

@@ -369,5 +369,76 @@ TEST(DcShapesTest, OffClipAndHugeShapesCostNothingAndNeverOverflow) {
     c.Dc.SelectObject(GetStockObject(WHITE_BRUSH));
 }
 
+TEST(DcShapesTest, ALongDashedLineKeepsItsPatternWhereItBecomesVisible) {
+    // Only the visible part is dashed, but the dashes sit where the whole
+    // line would put them: on for 6, off for 2, counted from x = -800003.
+    SmallCanvas c(30, 3);
+    TLogBrush lb;
+    Owned<PenObject> pen(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, lb, 0, nullptr));
+    c.Dc.SelectObject(pen.get());
+    c.Dc.MoveToEx(-800003, 1);
+    c.Dc.LineTo(40, 1);
+    std::string row, expected;
+    for (int x = 0; x < 30; ++x) {
+        row += c.Pixels.At(x, 1) == 0 ? '#' : '.';
+        expected += (x + 3) % 8 < 6 ? '#' : '.';
+    }
+    EXPECT_EQ(row, expected);
+    c.Dc.SelectObject(GetStockObject(BLACK_PEN));
+}
+
+TEST(DcShapesTest, ExtremeArgumentsNeverCrashHangOrOverflow) {
+    // Every shape with coordinates drawn from the edges of the 32-bit range,
+    // under mappings that magnify, shrink and flip.
+    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -70000, -3, 0, 2, 5, 70000, 1000000000,
+                              INT32_MAX};
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return values[(seed >> 16) % (sizeof(values) / sizeof(values[0]))];
+    };
+    const TSize extents[] = {{1, 1}, {1, 1000}, {1000, 1}, {-7, 3}, {INT32_MAX, 1}, {1, INT32_MAX}};
+    SmallCanvas c(16, 16);
+    TLogBrush lb;
+    Owned<PenObject> dashed(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE, 3, lb, 0, nullptr));
+    Owned<PenObject> wide(CreatePen(PS_SOLID, 4, 0x00FF00));
+    Owned<PenObject> dotted(CreatePen(PS_DOT, 0, 0x0000FF));
+    HGDIOBJ pens[] = {dashed.get(), wide.get(), dotted.get(), GetStockObject(BLACK_PEN)};
+    for (int round = 0; round < 240; ++round) {
+        const TSize& e = extents[round % 6];
+        c.Dc.SetMapMode(MM_ANISOTROPIC);
+        c.Dc.SetWindowExtEx(e.cx, e.cy);
+        c.Dc.SetViewportExtEx(3, -2);
+        c.Dc.SetWindowOrgEx(next(), next());
+        c.Dc.SelectObject(pens[round % 4]);
+        c.Dc.SelectObject(GetStockObject(round % 2 ? GRAY_BRUSH : NULL_BRUSH));
+        const TPoint pts[] = {{next(), next()}, {next(), next()}, {next(), next()}};
+        switch (round % 8) {
+        case 0: c.Dc.Rectangle(next(), next(), next(), next()); break;
+        case 1: c.Dc.Ellipse(next(), next(), next(), next()); break;
+        case 2: c.Dc.Polygon(pts, 3); break;
+        case 3: c.Dc.Polyline(pts, 3); break;
+        case 4: c.Dc.Arc(next(), next(), next(), next(), next(), next(), next(), next()); break;
+        case 5:
+            c.Dc.MoveToEx(next(), next());
+            c.Dc.LineTo(next(), next());
+            break;
+        case 6: c.Dc.PatBlt(next(), next(), next(), next(), PATINVERT); break;
+        default:
+            c.Dc.BeginPath();
+            c.Dc.MoveToEx(next(), next());
+            c.Dc.PolylineTo(pts, 3);
+            c.Dc.CloseFigure();
+            c.Dc.EndPath();
+            c.Dc.StrokePath();
+            break;
+        }
+        c.Dc.IntersectClipRect(next(), next(), next(), next());
+        if (round % 5 == 0) c.Dc.SelectClipRgn(nullptr);
+    }
+    c.Dc.SelectObject(GetStockObject(BLACK_PEN));
+    SUCCEED();
+}
+
 } // namespace
 } // namespace orvane
