@@ -9,7 +9,10 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include <cairo.h>
+
 #include "platform/print/pdf_printer.h"
+#include "platform/print/pdf_sheet_writer.h"
 #include "platform/print/printer_context.h"
 #include "print_test_support.h"
 
@@ -165,6 +168,70 @@ TEST_F(PdfPrinterTest, AbortedAndEmptyJobsLeaveNoFile) {
         EXPECT_EQ(EndPage(dc.get()), SP_APPABORT);
     }
     EXPECT_TRUE(folder_.Files().empty());
+}
+
+TEST_F(PdfPrinterTest, LandscapeJobsGetTurnedPages) {
+    TPrinterSettings s = PaperSettings("A4", 600);
+    s.Orientation = TPrinterOrientation::poLandscape;
+    Dc dc(CreateDCA("PDF", PdfPrinterName, "", &s), &DeleteDC);
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 7016);
+    Start(dc.get(), "wide");
+    StartPage(dc.get());
+    EndPage(dc.get());
+    EndDoc(dc.get());
+    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string info = RunTool({"pdfinfo", folder_.Path() + "/wide.pdf"});
+    EXPECT_NE(info.find("841.92 x 595.32 pts"), std::string::npos) << info;
+}
+
+// A sheet lands on the paper at the printable area's offset.
+TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils are not installed";
+    ScratchFolder folder;
+    TPageGeometry g;
+    g.DpiX = g.DpiY = 600;
+    g.PhysicalWidth = 1200;
+    g.PhysicalHeight = 1200;
+    g.OffsetX = 600;
+    g.OffsetY = 300;
+    g.PrintableWidth = 600;
+    g.PrintableHeight = 600;
+    std::string bytes;
+    PdfSheetWriter writer(
+        [&](const unsigned char* d, unsigned n) {
+            bytes.append(reinterpret_cast<const char*>(d), n);
+            return true;
+        },
+        g);
+    // The sheet: black over the whole printable area and beyond (cut there).
+    cairo_rectangle_t extents{0, 0, 600, 600};
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(rec);
+    cairo_rectangle(cr, -100, -100, 2000, 2000);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_pattern_t* sheet = cairo_pattern_create_for_surface(rec);
+    writer.AddSheet(sheet);
+    cairo_pattern_destroy(sheet);
+    cairo_surface_destroy(rec);
+    writer.Finish();
+    EXPECT_EQ(writer.Pages(), 1);
+    const std::string pdf = folder.Path() + "/sheet.pdf";
+    std::ofstream(pdf, std::ios::binary) << bytes;
+    // 60 dpi: the paper is 120 x 120 pixels, the sheet (60,30)-(120,90).
+    bool ok = false;
+    const std::string ppm = RunTool({"pdftoppm", "-r", "60", "-gray", pdf}, &ok);
+    ASSERT_TRUE(ok);
+    // "P5\n120 120\n255\n" then the pixels.
+    const size_t header = ppm.find("255\n");
+    ASSERT_NE(header, std::string::npos);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header + 4);
+    ASSERT_EQ(ppm.size() - header - 4, 120u * 120u);
+    auto at = [&](int x, int y) { return px[y * 120 + x]; };
+    EXPECT_LT(at(90, 60), 40);     // inside the printable area
+    EXPECT_GT(at(30, 60), 215);    // left of it
+    EXPECT_GT(at(90, 15), 215);    // above it
+    EXPECT_GT(at(90, 105), 215);   // below it
 }
 
 TEST(PdfSafeFileNameTest, TitlesBecomeSafeNames) {
