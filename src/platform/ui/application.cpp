@@ -393,6 +393,11 @@ void TApplication::DispatchInput(TCustomForm* form, const TInputEvent& event) {
         break;
     case K::Resized: form->SetBounds(form->Left(), form->Top(), event.size.cx, event.size.cy); break;
     case K::Exposed: form->InvalidateArea(TRect{0, 0, form->ClientWidth(), form->ClientHeight()}); break;
+    case K::Activated:
+        // While a modal form runs only it may become active.
+        if (form->Visible() && form->Enabled() && !form->Popup && (!ModalForm() || ModalForm() == form))
+            form->Activate();
+        break;
     }
 }
 

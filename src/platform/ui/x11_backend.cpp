@@ -200,6 +200,22 @@ void TX11Backend::ShowWindow(TCustomForm& form, bool show) {
                 }
             }
         }
+        // Decorations and the close box follow the border style and icons.
+        struct {
+            unsigned long flags, functions, decorations;
+            long inputMode;
+            unsigned long status;
+        } motif{3, 0, 0, 0, 0};
+        const unsigned long funcAll = 1, funcResize = 2, funcMove = 4, funcMinimize = 8, funcMaximize = 16, funcClose = 32;
+        motif.functions = funcMove;
+        if (form.BorderStyle() == bsSizeable || form.BorderStyle() == bsSizeToolWin) motif.functions |= funcResize;
+        if (form.BorderIcons() & biMinimize) motif.functions |= funcMinimize;
+        if (form.BorderIcons() & biMaximize) motif.functions |= funcMaximize;
+        if (form.HasCloseBox()) motif.functions |= funcClose;
+        (void)funcAll;
+        motif.decorations = form.BorderStyle() == bsNone ? 0 : 1;
+        Atom motifAtom = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(d, id, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
         Atom netState = XInternAtom(d, "_NET_WM_STATE", False);
         XChangeProperty(d, id, netState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state.data()),
                         static_cast<int>(state.size()));
@@ -403,6 +419,10 @@ void TX11Backend::HandleEvent(void* raw) {
         app->QueueInput(form, c);
         return;
     }
+    case FocusIn:
+        if (e.xfocus.mode != NotifyNormal && e.xfocus.mode != NotifyWhileGrabbed) return;
+        in.kind = TInputEvent::Kind::Activated;
+        break;
     case ClientMessage:
         if (static_cast<unsigned long>(e.xclient.message_type) != protocolsAtom_ ||
             static_cast<unsigned long>(e.xclient.data.l[0]) != deleteAtom_)

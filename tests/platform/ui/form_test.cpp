@@ -257,6 +257,26 @@ TEST_F(FormTest, ReleaseDuringItsOwnModalRunWaitsForTheRunToEnd) {
     headless->Reset();
 }
 
+TEST_F(FormTest, WindowSystemActivationIsRefusedWhileAnotherFormIsModal) {
+    TForm& a = NewForm();
+    TForm& b = NewForm();
+    a.Show();
+    b.Show();
+    TInputEvent activated;
+    activated.kind = TInputEvent::Kind::Activated;
+    app->QueueInput(&a, activated);
+    Pump();
+    EXPECT_TRUE(a.Active());
+    TForm dialog(nullptr);
+    dialog.OnShow = [&](TObject*) { app->QueueInput(&b, activated); };
+    headless->ScriptModal("TForm", [&](TCustomForm&) {
+        EXPECT_TRUE(dialog.Active());
+        return mrOk;
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_FALSE(b.Active());
+}
+
 TEST_F(FormTest, HeadlessScreenFollowsTheScreenObject) {
     Screen()->SetSize(800, 600);
     TForm& f = NewForm();
