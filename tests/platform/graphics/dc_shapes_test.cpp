@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dc_test_support.h"
+#include "platform/graphics/recording_context.h"
+#include "platform/graphics/vector_context.h"
 
 namespace orvane {
 namespace {
@@ -387,9 +389,9 @@ TEST(DcShapesTest, ALongDashedLineKeepsItsPatternWhereItBecomesVisible) {
     c.Dc.SelectObject(GetStockObject(BLACK_PEN));
 }
 
-TEST(DcShapesTest, ExtremeArgumentsNeverCrashHangOrOverflow) {
-    // Every shape with coordinates drawn from the edges of the 32-bit range,
-    // under mappings that magnify, shrink and flip.
+// Every shape with coordinates drawn from the edges of the 32-bit range,
+// under mappings that magnify, shrink and flip.
+void DrawExtremes(TDeviceContext& dc) {
     const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -70000, -3, 0, 2, 5, 70000, 1000000000,
                               INT32_MAX};
     uint32_t seed = 12345;
@@ -398,7 +400,6 @@ TEST(DcShapesTest, ExtremeArgumentsNeverCrashHangOrOverflow) {
         return values[(seed >> 16) % (sizeof(values) / sizeof(values[0]))];
     };
     const TSize extents[] = {{1, 1}, {1, 1000}, {1000, 1}, {-7, 3}, {INT32_MAX, 1}, {1, INT32_MAX}};
-    SmallCanvas c(16, 16);
     TLogBrush lb;
     Owned<PenObject> dashed(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE, 3, lb, 0, nullptr));
     Owned<PenObject> wide(CreatePen(PS_SOLID, 4, 0x00FF00));
@@ -406,38 +407,50 @@ TEST(DcShapesTest, ExtremeArgumentsNeverCrashHangOrOverflow) {
     HGDIOBJ pens[] = {dashed.get(), wide.get(), dotted.get(), GetStockObject(BLACK_PEN)};
     for (int round = 0; round < 240; ++round) {
         const TSize& e = extents[round % 6];
-        c.Dc.SetMapMode(MM_ANISOTROPIC);
-        c.Dc.SetWindowExtEx(e.cx, e.cy);
-        c.Dc.SetViewportExtEx(3, -2);
-        c.Dc.SetWindowOrgEx(next(), next());
-        c.Dc.SelectObject(pens[round % 4]);
-        c.Dc.SelectObject(GetStockObject(round % 2 ? GRAY_BRUSH : NULL_BRUSH));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExtEx(e.cx, e.cy);
+        dc.SetViewportExtEx(3, -2);
+        dc.SetWindowOrgEx(next(), next());
+        dc.SelectObject(pens[round % 4]);
+        dc.SelectObject(GetStockObject(round % 2 ? GRAY_BRUSH : NULL_BRUSH));
         const TPoint pts[] = {{next(), next()}, {next(), next()}, {next(), next()}};
         switch (round % 8) {
-        case 0: c.Dc.Rectangle(next(), next(), next(), next()); break;
-        case 1: c.Dc.Ellipse(next(), next(), next(), next()); break;
-        case 2: c.Dc.Polygon(pts, 3); break;
-        case 3: c.Dc.Polyline(pts, 3); break;
-        case 4: c.Dc.Arc(next(), next(), next(), next(), next(), next(), next(), next()); break;
+        case 0: dc.Rectangle(next(), next(), next(), next()); break;
+        case 1: dc.Ellipse(next(), next(), next(), next()); break;
+        case 2: dc.Polygon(pts, 3); break;
+        case 3: dc.Polyline(pts, 3); break;
+        case 4: dc.Arc(next(), next(), next(), next(), next(), next(), next(), next()); break;
         case 5:
-            c.Dc.MoveToEx(next(), next());
-            c.Dc.LineTo(next(), next());
+            dc.MoveToEx(next(), next());
+            dc.LineTo(next(), next());
             break;
-        case 6: c.Dc.PatBlt(next(), next(), next(), next(), PATINVERT); break;
+        case 6: dc.PatBlt(next(), next(), next(), next(), PATINVERT); break;
         default:
-            c.Dc.BeginPath();
-            c.Dc.MoveToEx(next(), next());
-            c.Dc.PolylineTo(pts, 3);
-            c.Dc.CloseFigure();
-            c.Dc.EndPath();
-            c.Dc.StrokePath();
+            dc.BeginPath();
+            dc.MoveToEx(next(), next());
+            dc.PolylineTo(pts, 3);
+            dc.CloseFigure();
+            dc.EndPath();
+            dc.StrokePath();
             break;
         }
-        c.Dc.IntersectClipRect(next(), next(), next(), next());
-        if (round % 5 == 0) c.Dc.SelectClipRgn(nullptr);
+        dc.IntersectClipRect(next(), next(), next(), next());
+        if (round % 5 == 0) dc.SelectClipRgn(nullptr);
     }
-    c.Dc.SelectObject(GetStockObject(BLACK_PEN));
-    SUCCEED();
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+}
+
+TEST(DcShapesTest, ExtremeArgumentsNeverCrashHangOrOverflow) {
+    SmallCanvas c(16, 16);
+    DrawExtremes(c.Dc);
+    auto page = VectorContext::CreateRecording(16, 16, 96);
+    DrawExtremes(*page);
+    // The recorded page replays into pixels as well.
+    SmallCanvas replay(16, 16);
+    replay.Dc.DrawRecording(page->Surface(), 16, 16, Rect(0, 0, 16, 16));
+    RecordingContext rec(16, 16);
+    DrawExtremes(rec);
+    EXPECT_GT(rec.Calls().size(), 240u);
 }
 
 } // namespace

@@ -319,6 +319,34 @@ TEST_F(TextTest, CodePageTextIsDecodedByTheFontCharset) {
     EXPECT_EQ(dc.Texts().back(), u"\u0410\u0411 z");
 }
 
+TEST_F(TextTest, ExtremePositionsAndExtrasAreClampedNotOverflowed) {
+    SmallCanvas c(20, 20);
+    auto page = VectorContext::CreateRecording(20, 20, 96);
+    for (TDeviceContext* dc : {static_cast<TDeviceContext*>(&c.Dc), static_cast<TDeviceContext*>(page.get())}) {
+        dc->SelectObject(font.get());
+        dc->SetTextCharacterExtra(INT32_MAX);
+        const std::u16string s(3000, u' ');
+        TSize sz;
+        ASSERT_TRUE(dc->GetTextExtentPoint32W(s.data(), static_cast<int>(s.size()), &sz));
+        EXPECT_EQ(sz.cx, INT32_MAX);
+        dc->SetTextJustification(INT32_MIN, 1);
+        ASSERT_TRUE(dc->GetTextExtentPoint32W(s.data(), static_cast<int>(s.size()), &sz));
+        for (int32_t x : {INT32_MIN, -1, INT32_MAX}) {
+            dc->SetTextAlign(TA_UPDATECP | TA_CENTER);
+            dc->MoveToEx(x, x);
+            dc->TextOutW(x, x, s);
+            const TRect r{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+            dc->SetTextAlign(TA_RIGHT | TA_BOTTOM);
+            dc->ExtTextOutW(x, 7, ETO_OPAQUE | ETO_CLIPPED, &r, u"xy", 2);
+        }
+        dc->SetMapMode(MM_ANISOTROPIC);
+        dc->SetWindowExtEx(1, 1);
+        dc->SetViewportExtEx(100000, 100000);
+        dc->TextOutW(0, 0, u"big");   // an em far beyond any surface: no glyphs rendered
+        dc->SelectObject(GetStockObject(SYSTEM_FONT));
+    }
+}
+
 TEST_F(TextTest, SymbolFontsTakeTheirBytesAsTheyAre) {
     TLogFont lf = Serif16();
     lf.CharSet = SYMBOL_CHARSET;
