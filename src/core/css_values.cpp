@@ -359,8 +359,18 @@ uint8_t AlignFromKeyword(std::string_view text) {
     return acNone;
 }
 
-long double FontSizeToPoints(std::string_view text, long double parentPoints) {
-    const TNumberAndUnit nu = SplitNumberAndUnit(text);
+namespace {
+
+// Sizes a document can ask for are bounded: far beyond any real font, and
+// safely inside the range of a double that stores them.
+constexpr long double kMaxPoints = 1.0e6L;
+
+long double BoundedPoints(long double points) {
+    if (points != points) return 0; // NaN
+    return std::clamp(points, -kMaxPoints, kMaxPoints);
+}
+
+long double UnboundedFontSizeToPoints(const TNumberAndUnit& nu, long double parentPoints) {
     const long double v = nu.Number;
     const long double ppi = static_cast<long double>(ScreenPixelsPerInch());
     const long double d = gDefaultPointSize;
@@ -384,6 +394,12 @@ long double FontSizeToPoints(std::string_view text, long double parentPoints) {
     if (u == "x-large") return d * 2.0L;
     if (u == "xx-large") return d * 3.0L;
     return d;
+}
+
+} // namespace
+
+long double FontSizeToPoints(std::string_view text, long double parentPoints) {
+    return BoundedPoints(UnboundedFontSizeToPoints(SplitNumberAndUnit(text), BoundedPoints(parentPoints)));
 }
 
 int32_t LengthToPixels(std::string_view text, bool relative, int32_t base, int32_t emSize, int32_t exSize,

@@ -93,7 +93,8 @@ void SetDefaultPointSize(long double points);
 uint8_t AlignFromKeyword(std::string_view text);
 
 // A font-size value (length, percentage or keyword) in points; not rounded.
-// Unknown words give DefaultPointSize().
+// Unknown words give DefaultPointSize(). Results are kept within a million
+// points either way.
 long double FontSizeToPoints(std::string_view text, long double parentPoints);
 
 // A length in pixels, rounded half to even. A bare number is Base times the

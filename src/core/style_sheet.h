@@ -31,6 +31,8 @@ public:
     // links-active flag when a :hover rule is stored.
     explicit TStyleList(TDocumentAccess* document = nullptr);
     ~TStyleList() override;
+    TStyleList(const TStyleList&) = delete;
+    TStyleList& operator=(const TStyleList&) = delete;
 
     TDocumentAccess* Document() const { return document_; }
     void SetDocument(TDocumentAccess* document) { document_ = document; }

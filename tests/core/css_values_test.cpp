@@ -51,6 +51,12 @@ TEST_F(CssValuesTest, FontSizeForEveryUnitAndKeyword) {
             << c.Text;
 }
 
+TEST_F(CssValuesTest, HugeFontSizesStayBounded) {
+    EXPECT_EQ(static_cast<double>(FontSizeToPoints("99999999999999999999em", 1e300L)), 1e6);
+    EXPECT_EQ(static_cast<double>(FontSizeToPoints("-99999999999999999999pt", 12)), -1e6);
+    EXPECT_EQ(static_cast<double>(FontSizeToPoints("larger", 1e308L)), 1e6);
+}
+
 TEST_F(CssValuesTest, FontSizeKeywordsFollowTheDefaultSize) {
     SetDefaultPointSize(10);
     EXPECT_NEAR(static_cast<double>(FontSizeToPoints("xx-large", 20)), 30.0, 1e-9);
