@@ -948,6 +948,19 @@ int TDeviceContext::FrameRect(const TRect& rect, HBRUSH brush) {
     return 1;
 }
 
+RegionObject TDeviceContext::MappedRegion(const RegionObject& logical) const {
+    // Every rectangle mapped, then banded once (uniting them one by one
+    // would cost the square of their number).
+    std::vector<TRect> rects = logical.Rects();
+    for (TRect& q : rects) q = LogicalToDeviceRect(q);
+    RegionObject out;
+    if (HRGN made = ExtCreateRegion(nullptr, rects.data(), static_cast<int>(rects.size()))) {
+        out = *made;
+        DeleteObject(made);
+    }
+    return out;
+}
+
 bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
     if (logging_) Log("FillRgn", brush ? std::to_string(brush->Color) : std::string("null"));
     if (!rgn || !brush) return false;
@@ -960,7 +973,7 @@ bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
         r = *rgn;
         r.Offset(o.X, o.Y);
     } else {
-        for (const TRect& q : rgn->Rects()) r.UniteRect(LogicalToDeviceRect(q));
+        r = MappedRegion(*rgn);
     }
     FillRegionClipped(r, c);
     return true;
@@ -983,8 +996,7 @@ bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t hei
     }
     RegionObject frame(*rgn);
     frame.Subtract(eroded);
-    RegionObject r;
-    for (const TRect& q : frame.Rects()) r.UniteRect(LogicalToDeviceRect(q));
+    RegionObject r = MappedRegion(frame);
     FillRegionClipped(r, c);
     return true;
 }

@@ -460,6 +460,8 @@ private:
     void StrokeOrRecord(std::vector<DeviceFigure> figures);
     void AddToPath(const std::vector<DeviceFigure>& figures);
     void FillRegionClipped(RegionObject& region, COLORREF color);
+    // A region in logical units mapped to device pixels.
+    RegionObject MappedRegion(const RegionObject& logical) const;
     bool BrushColor(HBRUSH brush, COLORREF& color) const;
     void ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring, COLORREF ringColor);
     std::vector<DeviceFigure> EllipseFigure(const TRect& devBox) const;

@@ -126,6 +126,31 @@ TEST(DcMappingTest, ExtSelectClipRgnCombines) {
     EXPECT_EQ(c.Dc.ExcludeClipRect(0, 0, 1, 1), COMPLEXREGION);
 }
 
+TEST(DcMappingTest, FillRgnTakesLogicalUnitsUnlikeTheClip) {
+    Owned<RegionObject> r(CreateRectRgn(0, 0, 2, 1));
+    Owned<RegionObject> second(CreateRectRgn(3, 1, 4, 2));
+    CombineRgn(r.get(), r.get(), second.get(), RGN_OR);
+    Owned<BrushObject> black(CreateSolidBrush(0));
+    SmallCanvas c(8, 4);
+    c.Dc.SetMapMode(MM_ANISOTROPIC);
+    c.Dc.SetWindowExtEx(1, 1);
+    c.Dc.SetViewportExtEx(2, 2);
+    EXPECT_TRUE(c.Dc.FillRgn(r.get(), black.get()));
+    EXPECT_EQ(c.Picture(),
+              "####....\n"
+              "####....\n"
+              "......##\n"
+              "......##\n");
+    SmallCanvas d(6, 3);
+    d.Dc.SetWindowOrgEx(-1, -1);
+    d.Dc.FillRgn(r.get(), black.get());
+    EXPECT_EQ(d.Picture(),
+              "......\n"
+              ".##...\n"
+              "....#.\n");
+    EXPECT_FALSE(d.Dc.FillRgn(nullptr, black.get()));
+}
+
 TEST(DcMappingTest, SelectedRegionIsCopied) {
     SmallCanvas c(4, 1);
     Owned<RegionObject> r(CreateRectRgn(0, 0, 2, 1));
