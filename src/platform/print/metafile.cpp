@@ -89,8 +89,10 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
     if (Empty()) return false;
     const TRect dest = dc.LogicalToDeviceRect(rect);
     if (dest.IsEmpty()) return false;
-    const double sx = static_cast<double>(dest.Width()) / width_;
-    const double sy = static_cast<double>(dest.Height()) / height_;
+    // In 64 bits: a rectangle from one end of the coordinate range to the
+    // other is wider than 32 bits hold.
+    const double sx = static_cast<double>(int64_t{dest.Right} - dest.Left) / width_;
+    const double sy = static_cast<double>(int64_t{dest.Bottom} - dest.Top) / height_;
 
     if (auto* vector = dynamic_cast<VectorContext*>(&dc)) {
         const TRect surface{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};

@@ -38,6 +38,7 @@ TPrinterSettings BoundedSettings(const TPrinterSettings& s) {
     b.MarginBottom = Clamp(s.MarginBottom, 0, b.PaperHeight - 1 - b.MarginTop);
     b.Copies = Clamp(s.Copies, 1, MaxCopies);
     if (b.Orientation != TPrinterOrientation::poLandscape) b.Orientation = TPrinterOrientation::poPortrait;
+    if (b.Options.size() > MaxJobOptions) b.Options.resize(MaxJobOptions);
     return b;
 }
 

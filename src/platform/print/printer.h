@@ -56,10 +56,11 @@ constexpr int32_t MinPrinterResolution = 36;
 constexpr int32_t MaxPrinterResolution = 4800;
 constexpr int32_t MaxPaperPixels = 200000;   // one side
 constexpr int32_t MaxCopies = 999;
+constexpr size_t MaxJobOptions = 64;
 
 // The settings with every number brought into its range: resolutions
 // 36..4800, paper sides 1..200000, margins leaving at least one printable
-// pixel, copies 1..999.
+// pixel, copies 1..999, at most 64 job options.
 TPrinterSettings BoundedSettings(const TPrinterSettings& settings);
 
 // A4 or Letter at a resolution, zero margins.

@@ -295,6 +295,33 @@ TEST(MetafileTest, EmptyClearAssignAndStreams) {
     EXPECT_THROW(copy.Assign(bmp), Exception);
 }
 
+TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
+    TMetafile mf;
+    mf.SetWidth(100);
+    mf.SetHeight(100);
+    {
+        TMetafileCanvas canvas(mf, nullptr);
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(Rect(0, 0, 100, 100));
+    }
+    PixelBuffer px(20, 20);
+    RasterContext dc(&px);
+    // A page scaled beyond what cairo can place shows nothing; the point is
+    // that nothing overflows or breaks on the way.
+    EXPECT_TRUE(mf.Play(dc, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)));
+    EXPECT_TRUE(mf.Play(dc, Rect(-1000, -1000, 1020, 1020)));   // large but placeable
+    EXPECT_EQ(px.At(10, 10), 0u);
+    RecordingContext reference(100, 100, 96);
+    TMetafile outer;
+    outer.SetWidth(50);
+    outer.SetHeight(50);
+    {
+        TMetafileCanvas canvas(outer, &reference);
+        EXPECT_TRUE(mf.Play(canvas.Handle(), Rect(INT32_MIN, 0, INT32_MAX, 50)));   // a vector target
+    }
+    EXPECT_FALSE(outer.Empty());
+}
+
 TEST(MetafileTest, CallsAreKeptWhenAskedFor) {
     SetMetafileCallLogging(true);
     TMetafile mf;
