@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "images/png_image.h"
 #include "platform/base/streams.h"

@@ -2,7 +2,6 @@
 // ends of the data, and the errors of the pixel decoder.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "images/png_image.h"
 #include "platform/base/streams.h"
