@@ -44,6 +44,9 @@ std::unique_ptr<TBitmap> DecodeJpeg(const uint8_t* data, size_t size, const Jpeg
     jerr.emit_message = IgnoreJpegMessage;
     jpeg_create_decompress(&cinfo);
     DecompressGuard guard{&cinfo};
+    // Progressive files keep every coefficient of the image: bound what
+    // libjpeg may take for them (it raises beyond, having no backing store).
+    cinfo.mem->max_memory_to_use = 512L * 1024 * 1024;
     jpeg_progress_mgr progress;
     std::memset(&progress, 0, sizeof progress);
     progress.progress_monitor = CheckScanCount;
