@@ -234,6 +234,27 @@ TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
     EXPECT_GT(at(90, 105), 215);   // below it
 }
 
+TEST(PdfSheetWriterTest, OutputFailuresAreReported) {
+    TPageGeometry g;
+    g.PhysicalWidth = g.PrintableWidth = 100;
+    g.PhysicalHeight = g.PrintableHeight = 100;
+    cairo_rectangle_t extents{0, 0, 100, 100};
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_pattern_t* sheet = cairo_pattern_create_for_surface(rec);
+    bool threw = false;
+    try {
+        PdfSheetWriter writer([](const unsigned char*, unsigned) { return false; }, g);
+        writer.AddSheet(sheet);
+        writer.Finish();
+    } catch (const EPrinter& e) {
+        threw = true;
+        EXPECT_NE(e.Message().find("Cannot write the PDF output"), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(threw);
+    cairo_pattern_destroy(sheet);
+    cairo_surface_destroy(rec);
+}
+
 TEST(PdfSafeFileNameTest, TitlesBecomeSafeNames) {
     struct Case {
         std::string title, name;
