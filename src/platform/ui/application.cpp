@@ -451,20 +451,20 @@ void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
         } else {
             lastPress_ = LastPress{true, event.button, cursorPos_, now, form};
         }
-        target->Perform(DownMessage(event.button, dbl), shift, lp);
+        target->Perform(DownMessage(event.button, dbl), ShiftToKeys(shift), lp);
         break;
     }
     case K::MouseUp:
-        target->Perform(UpMessage(event.button), shift, lp);
+        target->Perform(UpMessage(event.button), ShiftToKeys(shift), lp);
         releaseIfDone();
         break;
-    case K::MouseMove: target->Perform(WM_MOUSEMOVE, shift, lp); break;
+    case K::MouseMove: target->Perform(WM_MOUSEMOVE, ShiftToKeys(shift), lp); break;
     case K::MouseWheel: {
         // The wheel goes to the focused control and up its parents until
         // one handles it.
         TControl* c = form->ActiveControl() ? static_cast<TControl*>(form->ActiveControl()) : form;
         int32_t delta = std::clamp<int32_t>(event.wheelDelta, INT16_MIN, INT16_MAX);
-        WPARAM wp = MakeWParam(static_cast<int32_t>(shift), delta);
+        WPARAM wp = MakeWParam(static_cast<int32_t>(ShiftToKeys(shift)), delta);
         LPARAM screen = PointToLParam(cursorPos_.X, cursorPos_.Y);
         for (; c; c = c->Parent()) {
             if (!c->EnabledChain()) continue;
@@ -504,7 +504,8 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
         case VK_ESCAPE: mask = DLGC_WANTALLKEYS; break;
         default: break;
         }
-        if (mask != 0 && (target->GetDialogCode() & mask) == 0 && form->DialogKey(event.key, shift)) {
+        if (mask != 0 && (static_cast<uint32_t>(target->Perform(WM_GETDLGCODE)) & mask) == 0 &&
+            form->DialogKey(event.key, shift)) {
             suppressChar_ = true;
             return;
         }
@@ -535,7 +536,9 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
             form->KeyPress(ch);
             if (ch == 0) return;
         }
-        if (((shift & ssAlt) || (target->GetDialogCode() & DLGC_WANTCHARS) == 0) && form->DialogChar(ch)) return;
+        if (((shift & ssAlt) || (static_cast<uint32_t>(target->Perform(WM_GETDLGCODE)) & DLGC_WANTCHARS) == 0) &&
+            form->DialogChar(ch))
+            return;
         target->Perform(WM_CHAR, ch);
         break;
     }

@@ -256,7 +256,7 @@ void TSpeedButton::Dispatch(TMessage& message) {
     clicked_ = false;
     pressed_ = false;
     TPoint p = LParamToPoint(message.LParam);
-    MouseUp(mbLeft, static_cast<TShiftState>(LoWord(message.WParam)), p.X, p.Y);
+    MouseUp(mbLeft, KeysToShift(LoWord(message.WParam)), p.X, p.Y);
     if (wasClicked && PtInRect(ClientRect(), p)) {
         if (groupIndex_ != 0) {
             if (!down_) SetDown(true);

@@ -31,6 +31,28 @@ HandleTable& Handles() {
 
 } // namespace
 
+uint32_t ShiftToKeys(TShiftState shift) {
+    uint32_t k = 0;
+    if (shift & ssLeft) k |= MK_LBUTTON;
+    if (shift & ssRight) k |= MK_RBUTTON;
+    if (shift & ssMiddle) k |= MK_MBUTTON;
+    if (shift & ssShift) k |= MK_SHIFT;
+    if (shift & ssCtrl) k |= MK_CONTROL;
+    if (shift & ssAlt) k |= MK_ALT;
+    return k;
+}
+
+TShiftState KeysToShift(uint32_t keys) {
+    TShiftState s = 0;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    if (keys & MK_MBUTTON) s |= ssMiddle;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_ALT) s |= ssAlt;
+    return s;
+}
+
 TCustomForm* GetParentForm(const TControl* control) {
     const TControl* c = control;
     while (c && c->Parent()) c = c->Parent();
@@ -100,7 +122,16 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     width_ = width;
     height_ = height;
     if (!scrolled) Invalidate();
-    if (sized) Resize();
+    if (sized) {
+        // A windowed control hears of its new size as WM_SIZE, so that a
+        // handler of its own can take it; the default handling is Resize.
+        if (auto* w = dynamic_cast<TWinControl*>(this)) {
+            TRect cr = ClientRect();
+            w->Perform(WM_SIZE, 0, MakeLParam(std::min(cr.Width(), 0xFFFF), std::min(cr.Height(), 0xFFFF)));
+        } else {
+            Resize();
+        }
+    }
     if (parent_ && align_ != alNone && !scrolled) parent_->AlignControls();
     if (parent_ && !scrolled) parent_->ControlsChanged();
 }
@@ -330,7 +361,7 @@ TMouseButton ButtonOf(UINT msg) {
 } // namespace
 
 void TControl::Dispatch(TMessage& message) {
-    TShiftState shift = static_cast<TShiftState>(LoWord(message.WParam));
+    TShiftState shift = KeysToShift(LoWord(message.WParam));
     TPoint p = LParamToPoint(message.LParam);
     switch (message.Msg) {
     case WM_LBUTTONDOWN:
@@ -729,6 +760,10 @@ void TWinControl::Dispatch(TMessage& message) {
     }
     case CM_ENTER: DoEnter(); break;
     case CM_EXIT: DoExit(); break;
+    case WM_SETFOCUS: FocusChanged(true); break;
+    case WM_KILLFOCUS: FocusChanged(false); break;
+    case WM_SIZE: Resize(); break;
+    case WM_GETDLGCODE: message.Result = static_cast<LRESULT>(GetDialogCode()); break;
     default: TControl::Dispatch(message); break;
     }
 }

@@ -85,8 +85,13 @@ enum : UINT {
     CM_TIMERTICK = CM_BASE + 6,
 };
 
-// Mouse messages carry the point as two 32-bit halves of the LPARAM (our
+// Mouse messages carry the classic MK_ key state in the low word of the
+// WPARAM (MK_ALT added for the Alt key; the wheel delta in the high word of
+// WM_MOUSEWHEEL) and the point as two 32-bit halves of the LPARAM (our
 // controls can be wider than 16-bit coordinates allow).
+constexpr uint32_t MK_ALT = 0x1000;
+uint32_t ShiftToKeys(TShiftState shift);
+TShiftState KeysToShift(uint32_t keys);
 constexpr LPARAM PointToLParam(int32_t x, int32_t y) {
     return static_cast<LPARAM>(static_cast<uint64_t>(static_cast<uint32_t>(x)) |
                                (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32));

@@ -110,12 +110,12 @@ void TCustomForm::SetFocusedControl(TWinControl* control, bool byKeyboard) {
         for (TWinControl* c : oldChain) {
             if (!contains(newChain, c)) c->Perform(CM_EXIT);
         }
-        if (old && activeControl_ == control) old->FocusChanged(false);
+        if (old && activeControl_ == control) old->Perform(WM_KILLFOCUS);
         for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
             if (activeControl_ != control) break;   // an event moved the focus on
             if (!contains(oldChain, *it)) (*it)->Perform(CM_ENTER);
         }
-        if (control && activeControl_ == control) control->FocusChanged(true);
+        if (control && activeControl_ == control) control->Perform(WM_SETFOCUS);
     } catch (...) {
         focusByKeyboard_ = false;
         throw;
@@ -147,7 +147,7 @@ void TCustomForm::Activate() {
     } else if (!activeControl_->CanFocus()) {
         SetFocusedControl(FindNextControl(nullptr, true, true, false));
     } else {
-        activeControl_->FocusChanged(true);
+        activeControl_->Perform(WM_SETFOCUS);
     }
     if (OnActivate) OnActivate(this);
 }
@@ -155,7 +155,7 @@ void TCustomForm::Activate() {
 void TCustomForm::Deactivate() {
     if (Screen()->ActiveForm() != this) return;
     Screen()->SetActiveForm(nullptr);
-    if (activeControl_) activeControl_->FocusChanged(false);
+    if (activeControl_) activeControl_->Perform(WM_KILLFOCUS);
     if (OnDeactivate) OnDeactivate(this);
 }
 

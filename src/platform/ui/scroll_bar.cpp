@@ -180,6 +180,21 @@ void TScrollBar::Scroll(int scrollCode, int32_t thumbPos) {
     if (scrollCode != SB_ENDSCROLL) SetPosition(scrollPos);
 }
 
+void TScrollBar::Notify(int scrollCode) {
+    int32_t pos16 = std::clamp<int32_t>(trackPos_, 0, 0xFFFF);
+    Perform(kind_ == sbVertical ? CN_VSCROLL : CN_HSCROLL, MakeWParam(scrollCode, pos16),
+            static_cast<LPARAM>(reinterpret_cast<uintptr_t>(Handle())));
+}
+
+void TScrollBar::Dispatch(TMessage& message) {
+    if (message.Msg == CN_VSCROLL || message.Msg == CN_HSCROLL) {
+        int code = LoWord(message.WParam);
+        Scroll(code, trackPos_);
+        return;
+    }
+    TCustomControl::Dispatch(message);
+}
+
 void TScrollBar::Paint(TUiCanvas& canvas) {
     bool enabled = EnabledChain() && !(DisableNoScroll && !range_.Scrollable());
     TScrollRange shown = range_;
@@ -193,10 +208,10 @@ void TScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (DisableNoScroll && !range_.Scrollable()) return;
     pressed_ = range_.HitPart(Along(x, y), Length(), Thickness());
     switch (pressed_) {
-    case TScrollRange::LineUp: Scroll(SB_LINEUP); break;
-    case TScrollRange::LineDown: Scroll(SB_LINEDOWN); break;
-    case TScrollRange::PageUp: Scroll(SB_PAGEUP); break;
-    case TScrollRange::PageDown: Scroll(SB_PAGEDOWN); break;
+    case TScrollRange::LineUp: Notify(SB_LINEUP); break;
+    case TScrollRange::LineDown: Notify(SB_LINEDOWN); break;
+    case TScrollRange::PageUp: Notify(SB_PAGEUP); break;
+    case TScrollRange::PageDown: Notify(SB_PAGEDOWN); break;
     case TScrollRange::Thumb: {
         int32_t start, size;
         range_.ThumbGeometry(Length(), Thickness(), start, size);
@@ -214,9 +229,8 @@ void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
     if (pressed_ != TScrollRange::Thumb) return;
     int32_t pos = range_.PositionAt(Along(x, y) - dragOffset_, Length(), Thickness());
     if (pos != trackPos_) {
-        int32_t p = pos;
         trackPos_ = pos;
-        if (OnScroll) OnScroll(this, SB_THUMBTRACK, p);
+        Notify(SB_THUMBTRACK);
         Invalidate();
     }
 }
@@ -226,8 +240,8 @@ void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (button != mbLeft || pressed_ == TScrollRange::None) return;
     TScrollRange::Part part = pressed_;
     pressed_ = TScrollRange::None;
-    if (part == TScrollRange::Thumb) Scroll(SB_THUMBPOSITION, trackPos_);
-    Scroll(SB_ENDSCROLL);
+    if (part == TScrollRange::Thumb) Notify(SB_THUMBPOSITION);
+    Notify(SB_ENDSCROLL);
     Invalidate();
 }
 
@@ -236,17 +250,17 @@ void TScrollBar::KeyDown(uint16_t& key, TShiftState shift) {
     bool vertical = kind_ == sbVertical;
     switch (key) {
     case VK_UP:
-    case VK_LEFT: Scroll(SB_LINEUP); break;
+    case VK_LEFT: Notify(SB_LINEUP); break;
     case VK_DOWN:
-    case VK_RIGHT: Scroll(SB_LINEDOWN); break;
-    case VK_PRIOR: Scroll(SB_PAGEUP); break;
-    case VK_NEXT: Scroll(SB_PAGEDOWN); break;
-    case VK_HOME: Scroll(SB_TOP); break;
-    case VK_END: Scroll(SB_BOTTOM); break;
+    case VK_RIGHT: Notify(SB_LINEDOWN); break;
+    case VK_PRIOR: Notify(SB_PAGEUP); break;
+    case VK_NEXT: Notify(SB_PAGEDOWN); break;
+    case VK_HOME: Notify(SB_TOP); break;
+    case VK_END: Notify(SB_BOTTOM); break;
     default: return;
     }
     (void)vertical;
-    Scroll(SB_ENDSCROLL);
+    Notify(SB_ENDSCROLL);
 }
 
 // --- TControlScrollBar ---

@@ -78,7 +78,8 @@ public:
     int32_t TrackPosition() const { return trackPos_; }
 
     // Runs one scroll action as the user would: computes the new position
-    // from the code, lets OnScroll change it, and moves there.
+    // from the code, lets OnScroll change it, and moves there (also while
+    // the thumb is tracked).
     void Scroll(int scrollCode, int32_t thumbPos = 0);
 
     TScrollEvent OnScroll;
@@ -92,8 +93,14 @@ protected:
     void KeyDown(uint16_t& key, TShiftState shift) override;
     uint32_t GetDialogCode() const override { return DLGC_WANTARROWS; }
     bool TakesFocusOnClick() const override { return true; }
+    // User actions reach the bar as the reflected notification CN_VSCROLL
+    // or CN_HSCROLL (WParam: code, 16-bit position; LParam: the handle), so
+    // a handler installed for it takes them over; the default runs Scroll
+    // with the full 32-bit track position.
+    void Dispatch(TMessage& message) override;
 
 private:
+    void Notify(int scrollCode);
     int32_t Along(int x, int y) const { return kind_ == sbVertical ? y : x; }
     int32_t Length() const { return kind_ == sbVertical ? Height() : Width(); }
     int32_t Thickness() const { return kind_ == sbVertical ? Width() : Height(); }

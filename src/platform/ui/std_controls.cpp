@@ -93,42 +93,42 @@ void TLabel::Paint(TUiCanvas& canvas) {
 
 // --- TPanel ---
 
-TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetBounds(0, 0, 185, 41);
     SetControlStyle(ControlStyle() | csAcceptsControls | csOpaque);
 }
 
-void TPanel::SetBevelOuter(TBevelCut b) {
+void TCustomPanel::SetBevelOuter(TBevelCut b) {
     bevelOuter_ = b;
     Realign();
     Invalidate();
 }
-void TPanel::SetBevelInner(TBevelCut b) {
+void TCustomPanel::SetBevelInner(TBevelCut b) {
     bevelInner_ = b;
     Realign();
     Invalidate();
 }
-void TPanel::SetBevelWidth(int32_t w) {
+void TCustomPanel::SetBevelWidth(int32_t w) {
     bevelWidth_ = std::clamp(w, 1, 100);
     Realign();
     Invalidate();
 }
-void TPanel::SetBorderWidth(int32_t w) {
+void TCustomPanel::SetBorderWidth(int32_t w) {
     borderWidth_ = std::clamp(w, 0, 100);
     Realign();
     Invalidate();
 }
-void TPanel::SetBorderStyle(TBorderStyle s) {
+void TCustomPanel::SetBorderStyle(TBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     Realign();
     Invalidate();
 }
-void TPanel::SetAlignment(TAlignment a) {
+void TCustomPanel::SetAlignment(TAlignment a) {
     alignment_ = a;
     Invalidate();
 }
 
-TRect TPanel::InnerRect() const {
+TRect TCustomPanel::InnerRect() const {
     int32_t inset = borderWidth_;
     if (bevelOuter_ != bvNone) inset += bevelWidth_;
     if (bevelInner_ != bvNone) inset += bevelWidth_;
@@ -139,7 +139,7 @@ TRect TPanel::InnerRect() const {
     return r;
 }
 
-void TPanel::Paint(TUiCanvas& canvas) {
+void TCustomPanel::Paint(TUiCanvas& canvas) {
     TRect r = ClientRect();
     canvas.FillRect(r, Color());
     if (borderStyle_ == bsSingle) {

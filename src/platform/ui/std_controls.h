@@ -50,10 +50,12 @@ private:
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
-class TPanel : public TCustomControl {
+// The panel with bevels, border and a caption; TPanel is it under its
+// usual name, TCustomPanel the class to derive from.
+class TCustomPanel : public TCustomControl {
 public:
-    explicit TPanel(TComponent* owner);
-    const char* ClassName() const override { return "TPanel"; }
+    explicit TCustomPanel(TComponent* owner);
+    const char* ClassName() const override { return "TCustomPanel"; }
 
     TBevelCut BevelOuter() const { return bevelOuter_; }
     void SetBevelOuter(TBevelCut b);
@@ -82,6 +84,12 @@ private:
     int32_t borderWidth_ = 0;
     TBorderStyle borderStyle_ = bsNone;
     TAlignment alignment_ = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+    const char* ClassName() const override { return "TPanel"; }
 };
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };

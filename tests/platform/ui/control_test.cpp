@@ -597,3 +597,48 @@ TEST_F(ControlTest, FontRendererDrawsGlyphs) {
 }
 
 } // namespace orvane::test
+
+namespace orvane::test {
+
+TEST_F(ControlTest, WindowMessagesCanBeTakenOverByHandlers) {
+    TForm& f = NewForm();
+    auto* c = new TCustomControl(&f);
+    c->SetParent(&f);
+    c->SetTabStop(true);
+    c->SetBounds(0, 0, 100, 100);
+    auto* other = new TCustomControl(&f);
+    other->SetParent(&f);
+    other->SetTabStop(true);
+    other->SetBounds(0, 120, 100, 20);
+    std::vector<std::string> log;
+    c->SetMessageHandler(WM_SIZE, [&](TMessage& m) {
+        log.push_back("size " + std::to_string(GetXLParam(m.LParam)) + "x" + std::to_string(GetYLParam(m.LParam)));
+        c->DefaultHandler(m);
+    });
+    int resized = 0;
+    c->OnResize = [&](TObject*) { ++resized; };
+    c->SetMessageHandler(WM_GETDLGCODE, [](TMessage& m) { m.Result = DLGC_WANTARROWS; });
+    c->SetMessageHandler(WM_SETFOCUS, [&](TMessage& m) {
+        log.push_back("setfocus");
+        c->DefaultHandler(m);
+    });
+    c->SetMessageHandler(WM_KILLFOCUS, [&](TMessage&) { log.push_back("killfocus"); });
+    c->SetMessageHandler(WM_LBUTTONDBLCLK, [&](TMessage& m) {
+        log.push_back(std::string("dbl") + ((m.WParam & MK_LBUTTON) ? " left" : "") + ((m.WParam & MK_SHIFT) ? " shift" : ""));
+    });
+    c->SetBounds(0, 0, 120, 90);
+    EXPECT_EQ(resized, 1) << "the default handling of WM_SIZE resizes";
+    f.Show();
+    headless->Key(VK_DOWN);   // wanted by the handler's answer: no focus move
+    Pump();
+    EXPECT_TRUE(c->Focused());
+    headless->MouseDown(*c, mbLeft, TPoint{5, 5});
+    headless->MouseUp(*c, mbLeft, TPoint{5, 5});
+    headless->MouseDown(*c, mbLeft, TPoint{5, 5}, ssShift);
+    headless->MouseUp(*c, mbLeft, TPoint{5, 5});
+    Pump();
+    other->SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"size 120x90", "setfocus", "dbl left shift", "killfocus"}));
+}
+
+} // namespace orvane::test

@@ -109,7 +109,7 @@ TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
     headless->MouseDown(*sb, mbLeft, TPoint{8, start + 1});
     headless->MouseMove(*sb, TPoint{8, start + 1 + 200}, 0);
     Pump();
-    EXPECT_EQ(sb->Position(), 0) << "tracking does not move the position";
+    EXPECT_EQ(sb->Position(), 91) << "the position follows the tracked thumb";
     headless->MouseUp(*sb, mbLeft, TPoint{8, start + 201});
     Pump();
     ASSERT_GE(codes.size(), 3u);
@@ -117,6 +117,38 @@ TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
     EXPECT_EQ(codes[codes.size() - 2], (std::pair<int, int32_t>{SB_THUMBPOSITION, 91}));
     EXPECT_EQ(codes.back().first, SB_ENDSCROLL);
     EXPECT_EQ(sb->Position(), 91);
+}
+
+TEST_F(ControlsTest, ScrollNotificationIsReflectedToTheBarAndCanBeTakenOver) {
+    form->Show();
+    auto* sb = Add<TScrollBar>(0, 0, 16, 116);
+    sb->SetKind(sbVertical);
+    sb->SetBounds(0, 0, 16, 116);
+    sb->SetParams(10, 0, 100000);   // beyond 16 bits
+    std::vector<std::pair<int, int32_t>> seen;
+    sb->SetMessageHandler(CN_VSCROLL, [&](TMessage& m) {
+        SCROLLINFO si;
+        si.fMask = SIF_POS | SIF_TRACKPOS;
+        sb->GetScrollInfo(si);
+        seen.emplace_back(LoWord(m.WParam), si.nTrackPos);
+        EXPECT_EQ(m.LParam, static_cast<LPARAM>(reinterpret_cast<uintptr_t>(sb->Handle())));
+    });
+    headless->MouseDown(*sb, mbLeft, TPoint{8, 110});
+    headless->MouseUp(*sb, mbLeft, TPoint{8, 110});
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int32_t>>{{SB_LINEDOWN, 10}, {SB_ENDSCROLL, 10}}));
+    EXPECT_EQ(sb->Position(), 10) << "the handler took the notification over";
+    int32_t start, size;
+    sb->Range().ThumbGeometry(116, 16, start, size);
+    seen.clear();
+    headless->MouseDown(*sb, mbLeft, TPoint{8, start + 1});
+    headless->MouseMove(*sb, TPoint{8, 1000}, 0);
+    headless->MouseUp(*sb, mbLeft, TPoint{8, 1000});
+    Pump();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (std::pair<int, int32_t>{SB_THUMBTRACK, 100000})) << "32-bit track position";
+    EXPECT_EQ(seen[1].first, SB_THUMBPOSITION);
+    EXPECT_EQ(seen[2].first, SB_ENDSCROLL);
 }
 
 TEST_F(ControlsTest, OnScrollMayChangeThePosition) {
