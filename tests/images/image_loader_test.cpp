@@ -323,6 +323,45 @@ TEST(JpegTest, GreyAndEightBitOutput) {
     EXPECT_TRUE(Near(own->GetPixel(8, 8), RGB(250, 5, 5), 40));
 }
 
+// Progressive and Adobe CMYK files (inverted samples: 255 is no ink).
+TEST(JpegTest, ProgressiveAndCmykFiles) {
+    for (bool progressive : {false, true}) {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        unsigned char* out = nullptr;
+        unsigned long outSize = 0;
+        jpeg_mem_dest(&cinfo, &out, &outSize);
+        cinfo.image_width = 16;
+        cinfo.image_height = 16;
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_CMYK;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 95, TRUE);
+        if (progressive) jpeg_simple_progression(&cinfo);
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<JSAMPLE> row(16 * 4);
+        for (size_t x = 0; x < 16; ++x) {
+            row[4 * x] = 255;      // no cyan
+            row[4 * x + 1] = 0;    // full magenta
+            row[4 * x + 2] = 255;  // no yellow
+            row[4 * x + 3] = 255;  // no black
+        }
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW p = row.data();
+            jpeg_write_scanlines(&cinfo, &p, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        const Bytes bytes(out, out + outSize);
+        jpeg_destroy_compress(&cinfo);
+        free(out);
+        const auto bitmap = DecodeJpeg(bytes.data(), bytes.size());
+        EXPECT_EQ(bitmap->PixelFormat(), pf24bit);
+        EXPECT_TRUE(Near(bitmap->GetPixel(8, 8), RGB(255, 0, 255), 6)) << std::hex << bitmap->GetPixel(8, 8);
+    }
+}
+
 TEST(JpegTest, DamagedOrHugeJpegRaisesInsteadOfEndingTheProcess) {
     Bytes bad = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0x01};
     EXPECT_THROW(DecodeJpeg(bad.data(), bad.size()), EJpegError);
