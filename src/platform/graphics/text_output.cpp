@@ -206,6 +206,11 @@ bool TDeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const T
         if (rect)
             a += " rect=" + std::to_string(rect->Left) + "," + std::to_string(rect->Top) + "," +
                  std::to_string(rect->Right) + "," + std::to_string(rect->Bottom);
+        if (dx) {
+            a += " dx=";
+            for (int i = 0; i < count && i < 64; ++i) a += (i ? "," : "") + std::to_string(dx[i]);
+            if (count > 64) a += ",...";
+        }
         Log("ExtTextOutW", a, s);
     }
     return DrawText(x, y, options, rect, s, dx);

@@ -383,6 +383,10 @@ TEST_F(TextTest, RecordingContextLogsFontColoursAndClip) {
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0]->Args, "1,2,3,4 brush=" + std::to_string(RGB(9, 9, 9)));
     EXPECT_NE(dc.Dump().find("ExtTextOutW(7,8 opt=0) \"hi\""), std::string::npos);
+    const int dx[] = {5, 6};
+    const TRect box = Rect(0, 0, 50, 60);
+    dc.ExtTextOutW(0, 0, ETO_CLIPPED, &box, u"ok", 2, dx);
+    EXPECT_EQ(dc.Find("ExtTextOutW").back()->Args, "0,0 opt=4 rect=0,0,50,60 dx=5,6");
     const TPoint tri[] = {{1, 2}, {3, 4}, {5, 6}};
     dc.Polygon(tri, 3);
     ASSERT_EQ(dc.Find("Polygon").size(), 1u);
