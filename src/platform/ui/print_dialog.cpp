@@ -34,12 +34,11 @@ TPrintDialogForm::TPrintDialogForm(TComponent* owner, const TPrintDialog& dialog
     for (int i = 0; i < list.Count(); ++i) names.push_back(list[i]);
     printers_->SetItems(names);
     if (!names.empty()) {
-        // With no printer selectable the dialog still opens; OK then leaves
-        // the printer object alone.
+        // Without a default printer the first one is offered.
         try {
             printers_->SetItemIndex(printer.PrinterIndex());
         } catch (const EPrinter&) {
-            printers_->SetItemIndex(-1);
+            printers_->SetItemIndex(0);
         }
     }
     printerLabel->FocusControl = printers_;
@@ -104,6 +103,8 @@ void TPrintDialogForm::UpdateRange() {
 }
 
 bool TPrintDialog::Execute() {
+    // Nothing to choose from: the dialog cannot run at all.
+    if (Printer().Count() == 0) throw EPrinter("There is no default printer currently selected");
     TPrintDialogForm form(nullptr, *this);
     if (form.ShowModal() != mrOk) return false;
     int index = form.PrinterBox().ItemIndex();

@@ -44,7 +44,8 @@ public:
     TPrintDialogOptions Options = 0;
     TPrintRange PrintRange = prAllPages;
 
-    // Runs the dialog modally; true on OK.
+    // Runs the dialog modally; true on OK. Without any printer it raises
+    // EPrinter "There is no default printer currently selected".
     bool Execute();
 };
 

@@ -84,11 +84,29 @@ TEST_F(PrintDialogTest, CancelKeepsPrinterAndBackwardsRangeStartsAtFrom) {
     EXPECT_EQ(dlg.ToPage, 7);
 }
 
-TEST_F(PrintDialogTest, WithoutPrintersTheDialogStillAnswers) {
+TEST_F(PrintDialogTest, WithoutPrintersTheDialogFails) {
     InstallTestPrinters({});
     TPrintDialog dlg(nullptr);
+    try {
+        dlg.Execute();
+        ADD_FAILURE() << "no exception";
+    } catch (const EPrinter& e) {
+        EXPECT_STREQ(e.what(), "There is no default printer currently selected");
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(PrintDialogTest, WithoutDefaultPrinterTheFirstIsOffered) {
+    InstallTestPrinters({MakeTestPrinter("One", 300, 2480, 3508), MakeTestPrinter("Two", 300, 2480, 3508)});
+    TPrintDialog dlg(nullptr);
+    int offered = -2;
+    headless->ScriptModal("TPrintDialogForm", [&](TCustomForm& f) {
+        offered = static_cast<TPrintDialogForm&>(f).PrinterBox().ItemIndex();
+        return mrOk;
+    });
     EXPECT_TRUE(dlg.Execute());
-    EXPECT_THROW(Printer().PrinterIndex(), EPrinter);
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(Printer().PrinterIndex(), 0);
 }
 
 } // namespace orvane::test
