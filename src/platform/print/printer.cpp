@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/base/exceptions.h"
+#include "platform/graphics/canvas.h"
 #include "platform/print/cups_printer.h"
 #include "platform/print/pdf_printer.h"
 #include "platform/print/printer_context.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* IndexOutOfRange = "Printer index out of range";
 constexpr const char* NoDefaultPrinter = "There is no default printer currently selected";
+constexpr const char* PrintingInProgress = "Printing in progress";
+constexpr const char* NotPrinting = "Printer is not currently printing";
 
 int32_t Clamp(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(std::clamp(v, lo, hi)); }
 
@@ -102,7 +105,12 @@ std::vector<std::shared_ptr<TPrintDestination>> SystemPrintDestinations() {
 // ---- TPrinter -----------------------------------------------------------
 
 TPrinter::TPrinter() = default;
-TPrinter::~TPrinter() = default;
+
+TPrinter::~TPrinter() {
+    // The canvas goes before the contexts it may still refer to.
+    canvas_.reset();
+    job_.reset();
+}
 
 void TPrinter::EnsureList() {
     if (loaded_) return;
@@ -114,15 +122,16 @@ void TPrinter::EnsureList() {
     names_.Clear();
     for (const auto& d : destinations_) names_.Add(d->Name());
     index_ = -1;
-    ic_.reset();
+    DropInformationContext();
 }
 
 void TPrinter::Refresh() {
+    DropJob();
+    DropInformationContext();
     loaded_ = false;
     destinations_.clear();
     names_.Clear();
     index_ = -1;
-    ic_.reset();
 }
 
 const TStringList& TPrinter::Printers() {
@@ -158,7 +167,7 @@ void TPrinter::SetPrinterIndex(int index) {
     TPrinterSettings settings = BoundedSettings(destinations_[static_cast<size_t>(index)]->DefaultSettings());
     index_ = index;
     settings_ = std::move(settings);
-    ic_.reset();
+    DropInformationContext();
 }
 
 void TPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, TPrinterSettings& settings) {
@@ -187,7 +196,7 @@ const TPrinterSettings& TPrinter::Settings() {
 void TPrinter::SetSettings(const TPrinterSettings& settings) {
     EnsureSelection();
     settings_ = BoundedSettings(settings);
-    ic_.reset();
+    DropInformationContext();
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation orientation) {
@@ -210,6 +219,76 @@ TDeviceContext& TPrinter::Handle() {
 
 int32_t TPrinter::PageWidth() { return PageGeometry(Settings()).PrintableWidth; }
 int32_t TPrinter::PageHeight() { return PageGeometry(Settings()).PrintableHeight; }
+
+void TPrinter::DropInformationContext() {
+    if (canvas_ && !job_) canvas_->SetHandle(nullptr);
+    ic_.reset();
+}
+
+void TPrinter::DropJob() {
+    if (canvas_) canvas_->SetHandle(nullptr);
+    job_.reset();
+    pageNumber_ = 0;
+}
+
+void TPrinter::BeginDoc() {
+    if (job_) throw EPrinter(PrintingInProgress);
+    EnsureSelection();
+    auto dc = std::make_unique<PrinterContext>(destinations_[static_cast<size_t>(index_)], settings_, false);
+    if (dc->StartDoc(title_) <= 0 || dc->StartPage() <= 0) throw EPrinter("The printer did not accept the job");
+    aborted_ = false;
+    job_ = std::move(dc);
+    pageNumber_ = 1;
+    if (canvas_) canvas_->SetHandle(job_.get());
+}
+
+void TPrinter::NewPage() {
+    if (!job_) throw EPrinter(NotPrinting);
+    int r = 0;
+    try {
+        r = job_->EndPage();
+    } catch (...) {
+        DropJob();
+        throw;
+    }
+    if (r <= 0 || job_->StartPage() <= 0) {
+        aborted_ = r == SP_APPABORT;
+        DropJob();
+        if (!aborted_) throw EPrinter("The printer did not accept the page");
+        return;
+    }
+    ++pageNumber_;
+    if (canvas_) canvas_->Refresh();
+}
+
+void TPrinter::EndDoc() {
+    if (!job_) throw EPrinter(NotPrinting);
+    int r = 0;
+    try {
+        r = job_->EndDoc();
+    } catch (...) {
+        DropJob();
+        throw;
+    }
+    aborted_ = r == SP_APPABORT;
+    DropJob();
+}
+
+void TPrinter::Abort() {
+    if (!job_) throw EPrinter(NotPrinting);
+    job_->AbortDoc();
+    aborted_ = true;
+    DropJob();
+}
+
+TCanvas& TPrinter::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>();
+    if (job_)
+        canvas_->SetHandle(job_.get());
+    else
+        canvas_->SetHandle(&Handle());
+    return *canvas_;
+}
 
 std::shared_ptr<TPrintDestination> TPrinter::FindDestination(const std::string& device) {
     EnsureList();

@@ -26,7 +26,9 @@ typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace orvane {
 
+class TCanvas;
 class TDeviceContext;
+class PrinterContext;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -126,7 +128,7 @@ public:
     int Count() { return Printers().Count(); }
     // Forgets the list; it is read again when next needed (test printers
     // when installed, else CUPS and the PDF printer) and the selection goes
-    // back to the default printer.
+    // back to the default printer. A job of the printer object is discarded.
     void Refresh();
 
     // The selected printer's index; with no selection the default printer
@@ -165,9 +167,31 @@ public:
     // The destination behind a name in the current list (nullptr if none).
     std::shared_ptr<TPrintDestination> FindDestination(const std::string& device);
 
+    // A job on the selected printer in the class library's manner: BeginDoc
+    // opens it with Title and its first page, NewPage starts the next one,
+    // EndDoc delivers it, Abort discards it. BeginDoc during a job raises
+    // EPrinter "Printing in progress"; the others outside a job raise
+    // "Printer is not currently printing". Spooler failures raise EPrinter
+    // (the job is gone then).
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+    void BeginDoc();
+    void NewPage();
+    void EndDoc();
+    void Abort();
+    bool Printing() const { return job_ != nullptr; }
+    bool Aborted() const { return aborted_; }
+    // The page being drawn (1 for the first), 0 outside a job.
+    int PageNumber() const { return pageNumber_; }
+    // Draws on the job's page; outside a job it measures on the
+    // information context.
+    TCanvas& Canvas();
+
 private:
     void EnsureList();
     void EnsureSelection();
+    void DropJob();
+    void DropInformationContext();
 
     bool loaded_ = false;
     std::vector<std::shared_ptr<TPrintDestination>> destinations_;
@@ -175,6 +199,11 @@ private:
     int index_ = -1;
     TPrinterSettings settings_;
     std::unique_ptr<TDeviceContext> ic_;
+    std::string title_;
+    std::unique_ptr<PrinterContext> job_;
+    std::unique_ptr<TCanvas> canvas_;
+    bool aborted_ = false;
+    int pageNumber_ = 0;
 };
 
 // The global printer object, made on first use.

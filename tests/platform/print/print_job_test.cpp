@@ -240,3 +240,68 @@ TEST_F(PrintJobTest, UnknownPrinterGivesNoContext) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+class PrinterObjectJobTest : public print_test::TestPrinterFixture {
+protected:
+    void SetUp() override {
+        TTestPrinter p = MakeTestPrinter("Desk", 300, 2550, 3300);
+        p.IsDefault = true;
+        Install({p});
+    }
+};
+
+TEST_F(PrinterObjectJobTest, BeginNewPageEndDoc) {
+    TPrinter& printer = Printer();
+    printer.SetTitle("Letters");
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.PageNumber(), 0);
+    // Outside a job the canvas measures on the information context.
+    EXPECT_GT(printer.Canvas().TextWidth(std::u16string(u"abc")), 0);
+    printer.BeginDoc();
+    EXPECT_TRUE(printer.Printing());
+    EXPECT_EQ(printer.PageNumber(), 1);
+    printer.Canvas().TextOut(10, 10, std::u16string(u"one"));
+    printer.NewPage();
+    EXPECT_EQ(printer.PageNumber(), 2);
+    printer.Canvas().TextOut(10, 10, std::u16string(u"two"));
+    printer.EndDoc();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(printer.Aborted());
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    const TRecordedJob& job = TestPrintJobs()[0];
+    EXPECT_EQ(job.Title, "Letters");
+    EXPECT_TRUE(job.Ended);
+    ASSERT_EQ(job.Sheets.size(), 2u);
+    EXPECT_EQ(job.Sheets[0].Texts(), std::vector<std::u16string>{u"one"});
+    EXPECT_EQ(job.Sheets[1].Texts(), std::vector<std::u16string>{u"two"});
+}
+
+TEST_F(PrinterObjectJobTest, StateErrorsAndAbort) {
+    TPrinter& printer = Printer();
+    auto message = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const EPrinter& e) {
+            return e.Message();
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(message([&] { printer.NewPage(); }), "Printer is not currently printing");
+    EXPECT_EQ(message([&] { printer.EndDoc(); }), "Printer is not currently printing");
+    EXPECT_EQ(message([&] { printer.Abort(); }), "Printer is not currently printing");
+    printer.BeginDoc();
+    EXPECT_EQ(message([&] { printer.BeginDoc(); }), "Printing in progress");
+    printer.Canvas().TextOut(0, 0, std::u16string(u"gone"));
+    printer.Abort();
+    EXPECT_TRUE(printer.Aborted());
+    EXPECT_FALSE(printer.Printing());
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_TRUE(TestPrintJobs()[0].Aborted);
+    EXPECT_TRUE(TestPrintJobs()[0].Sheets.empty());
+}
+
+} // namespace
+} // namespace orvane
