@@ -426,7 +426,7 @@ private:
         HBRUSH Brush = nullptr;
         HFONT Font = nullptr;
         TLogFont FontDesc;
-        std::shared_ptr<const RealizedFont> Realized;
+        mutable std::shared_ptr<const RealizedFont> Realized;   // made on first use
         HPALETTE Palette = nullptr;
         BitmapObject* Bitmap = nullptr;
         COLORREF TextColor = 0x000000;

@@ -42,7 +42,8 @@ public:
 
     const std::vector<RecordedCall>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }
-    // The calls of one operation, in order.
+    // The calls of one operation, in order. The pointers stay valid until
+    // the next call is logged.
     std::vector<const RecordedCall*> Find(const std::string& op) const;
     // The text of every text output, in order.
     std::vector<std::u16string> Texts() const;

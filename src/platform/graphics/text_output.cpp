@@ -68,10 +68,9 @@ int CharsetCodePage(uint8_t charset) {
 }
 
 const RealizedFont& TDeviceContext::Realized() const {
-    auto& s = const_cast<State&>(state_);
-    if (!s.Realized) s.Realized = RealizeFont(s.FontDesc);
-    if (!s.Realized) throw EInvalidGraphicOperation("No font could be realised");
-    return *s.Realized;
+    if (!state_.Realized) state_.Realized = RealizeFont(state_.FontDesc);
+    if (!state_.Realized) throw EInvalidGraphicOperation("No font could be realised");
+    return *state_.Realized;
 }
 
 const RealizedFont& TDeviceContext::Font() const { return Realized(); }
