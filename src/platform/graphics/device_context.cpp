@@ -788,13 +788,13 @@ bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t
         return true;
     }
     if (box.IsEmpty()) return true;
-    if (!VisibleRegion().Intersects(TRect{box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1})) {
-        // Off the clip: nothing to do (pens wider than a pixel reach past
-        // the box only when not inside-frame; handled below).
-        if (state_.Pen->IsNull() || state_.Pen->Width <= 1) return true;
-    }
     bool draws = false;
     const DevicePen pen = CurrentPen(draws);
+    // Off the clip nothing is done; a wide pen reaches past the box.
+    const int64_t reach = draws ? static_cast<int64_t>(std::ceil(pen.Width)) + 1 : 0;
+    if (!VisibleRegion().Intersects(NormalizedRect(box.Left - reach, box.Top - reach, box.Right + reach,
+                                                   box.Bottom + reach)))
+        return true;
     const uint32_t line = state_.Pen->LineStyle();
     const bool plainPen = draws && pen.Dashes.empty() &&
                           (line == PS_SOLID || line == PS_INSIDEFRAME) &&
