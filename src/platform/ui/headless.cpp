@@ -60,7 +60,13 @@ void THeadlessBackend::ModalEnded(TCustomForm& form) {
 
 void THeadlessBackend::Idle(TCustomForm* modalForm, uint32_t timeoutMs) {
     if (!modalForm) {
-        if (AdvanceClockWhenIdle && VirtualClockOn() && timeoutMs != UINT32_MAX) AdvanceVirtualClock(timeoutMs);
+        if (VirtualClockOn()) {
+            if (AdvanceClockWhenIdle && timeoutMs != UINT32_MAX) AdvanceVirtualClock(timeoutMs);
+        } else if (timeoutMs > 0) {
+            // A message loop outside modal runs would spin: wait a little,
+            // never past the next timer.
+            Sleep(std::min<uint32_t>(timeoutMs, 10));
+        }
         return;
     }
     if (std::find(answered_.begin(), answered_.end(), modalForm) == answered_.end()) {
