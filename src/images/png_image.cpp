@@ -29,6 +29,31 @@ void WriteBE32(uint8_t* p, uint32_t value) {
 
 template <class T> std::unique_ptr<TChunk> MakeChunk(TChunkList& owner) { return std::make_unique<T>(owner); }
 
+// Reads a block of memory in place: decoding from memory needs no copy of
+// the file.
+class TMemoryView : public TStream {
+public:
+    TMemoryView(const uint8_t* data, size_t size) : data_(data), size_(static_cast<int64_t>(size)) {}
+    int64_t Read(void* buf, int64_t count) override {
+        const int64_t n = std::clamp<int64_t>(size_ - position_, 0, std::max<int64_t>(count, 0));
+        if (n > 0) std::memcpy(buf, data_ + position_, static_cast<size_t>(n));
+        position_ += n;
+        return n;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position_ : size_;
+        position_ = std::clamp<int64_t>(base + offset, 0, size_);
+        return position_;
+    }
+    int64_t Size() override { return size_; }
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+    int64_t position_ = 0;
+};
+
 } // namespace
 
 const char* PngErrorText(int id) {
@@ -564,9 +589,7 @@ void TPNGImage::LoadFromStream(TStream& stream) {
 }
 
 void TPNGImage::LoadFromBuffer(const uint8_t* data, size_t size) {
-    TMemoryStream stream;
-    if (size > 0) stream.WriteBuffer(data, static_cast<int64_t>(size));
-    stream.SetPosition(0);
+    TMemoryView stream(data, data ? size : 0);
     LoadFromStream(stream);
 }
 
@@ -660,9 +683,7 @@ PngDecodeResult DecodePng(TStream& stream) {
 }
 
 PngDecodeResult DecodePng(const uint8_t* data, size_t size) {
-    TMemoryStream stream;
-    if (size > 0) stream.WriteBuffer(data, static_cast<int64_t>(size));
-    stream.SetPosition(0);
+    TMemoryView stream(data, data ? size : 0);
     return DecodePng(stream);
 }
 
