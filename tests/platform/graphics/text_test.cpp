@@ -298,6 +298,40 @@ TEST_F(TextTest, SameStringMeasuresTheSameOnRasterVectorAndRecordingContexts) {
     EXPECT_EQ(results[0], results[2]);
 }
 
+TEST_F(TextTest, VectorTextLandsWhereRasterTextDoes) {
+    // The same output on both kinds; the recorded page is replayed into
+    // pixels and the inked boxes compared.
+    auto inkBox = [](auto&& pixel, int w, int h) {
+        TRect r{w, h, -1, -1};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((pixel(x, y) & 0xFF) < 0x80) {
+                    r.Left = std::min(r.Left, x);
+                    r.Top = std::min(r.Top, y);
+                    r.Right = std::max(r.Right, x + 1);
+                    r.Bottom = std::max(r.Bottom, y + 1);
+                }
+        return r;
+    };
+    SmallCanvas raster(120, 40);
+    auto page = VectorContext::CreateRecording(120, 40, 96);
+    for (TDeviceContext* dc : {static_cast<TDeviceContext*>(&raster.Dc), static_cast<TDeviceContext*>(page.get())}) {
+        dc->SelectObject(font.get());
+        dc->SetBkMode(TRANSPARENT);
+        dc->TextOutW(7, 9, u"Hamburgefonts");
+        dc->SelectObject(GetStockObject(SYSTEM_FONT));
+    }
+    SmallCanvas replay(120, 40);
+    replay.Dc.DrawRecording(page->Surface(), 120, 40, Rect(0, 0, 120, 40));
+    const TRect a = inkBox([&](int x, int y) { return raster.Pixels.At(x, y); }, 120, 40);
+    const TRect b = inkBox([&](int x, int y) { return replay.Pixels.At(x, y); }, 120, 40);
+    EXPECT_GT(a.Width(), 60);
+    EXPECT_NEAR(a.Left, b.Left, 1);
+    EXPECT_NEAR(a.Right, b.Right, 1);
+    EXPECT_NEAR(a.Top, b.Top, 1);
+    EXPECT_NEAR(a.Bottom, b.Bottom, 1);
+}
+
 TEST_F(TextTest, CodePageTextIsDecodedByTheFontCharset) {
     TLogFont lf = Serif16();
     lf.CharSet = RUSSIAN_CHARSET;
