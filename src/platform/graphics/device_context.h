@@ -240,7 +240,11 @@ public:
     // ---- objects and state ------------------------------------------
     // Answers the previously selected object of the same kind; for a region
     // it selects a copy as the clip and answers its complexity cast to a
-    // handle value (as GDI does), nullptr for an unknown object.
+    // handle value (as GDI does), nullptr for an unknown object. Pens,
+    // brushes, palettes and bitmaps stay alive while selected (DeleteObject
+    // waits); a font is copied (its description and realised font), so its
+    // owner may free it at any time and the handle answered for it later is
+    // only an identity, never to be used.
     HGDIOBJ SelectObject(HGDIOBJ object);
     HGDIOBJ GetCurrentObject(int kind) const;
     // Answers the level of the saved state (1, 2, ...), 0 on failure.
