@@ -75,10 +75,66 @@ TApplication* Application() {
     return g_application;
 }
 
+namespace {
+
+// The hint window: a borderless popup in the info colours.
+class THintWindow : public TCustomForm {
+public:
+    THintWindow() : TCustomForm(nullptr) {
+        Popup = true;
+        SetBorderStyle(bsNone);
+        SetColor(clInfoBk);
+    }
+    const char* ClassName() const override { return "THintWindow"; }
+    void ActivateHint(TPoint at, const std::string& text) {
+        SetCaption(text);
+        TSize s = UiCanvas().TextExtent(text);
+        SetBounds(at.X, at.Y, s.cx + 6, s.cy + 4);
+        Show();
+        Invalidate();
+    }
+
+protected:
+    void Paint(TUiCanvas& canvas) override {
+        canvas.FillRect(ClientRect(), Color());
+        canvas.FrameRect(ClientRect(), clWindowFrame);
+        canvas.TextOut(3, 2, Caption(), clInfoText);
+    }
+};
+
+} // namespace
+
 TApplication::TApplication() : TComponent(nullptr) {}
+
+TCustomForm* TApplication::HintWindow() const {
+    return hintWindow_ && hintWindow_->Visible() ? hintWindow_.get() : nullptr;
+}
+
+void TApplication::CancelHint() {
+    hintControl_ = nullptr;
+    if (hintWindow_ && hintWindow_->Visible()) hintWindow_->Hide();
+}
+
+void TApplication::UpdateHintWindow() {
+    if (!hintControl_) return;
+    uint32_t now = GetTickCount();
+    if (!HintWindow()) {
+        if (static_cast<int32_t>(now - hintDue_) < 0) return;
+        std::string text = HintOf(hintControl_);
+        if (text.empty()) return;
+        if (!hintWindow_) hintWindow_ = std::make_unique<THintWindow>();
+        static_cast<THintWindow*>(hintWindow_.get())->ActivateHint(TPoint{cursorPos_.X, cursorPos_.Y + 20}, text);
+        hintHideAt_ = now + HintHidePause;
+    } else if (static_cast<int32_t>(now - hintHideAt_) >= 0) {
+        hintWindow_->Hide();
+        hintControl_ = nullptr;
+    }
+}
 
 TApplication::~TApplication() {
     BeginDestroy();
+    hintControl_ = nullptr;
+    hintWindow_.reset();
     DestroyComponents();
     queue_.clear();
     backend_.reset();
@@ -179,6 +235,7 @@ void TApplication::Pump() {
     }
     Backend().Poll();
     GenerateTimerTicks();
+    UpdateHintWindow();
 }
 
 void TApplication::ProcessMessages() {
@@ -318,6 +375,7 @@ void TApplication::PaintPending() {
 void TApplication::ControlDestroyed(TControl* control) {
     if (capture_ == control) capture_ = nullptr;
     if (mouseControl_ == control) mouseControl_ = nullptr;
+    if (hintControl_ == control) CancelHint();
     if (TCustomForm* form = GetParentForm(control)) {
         if (form != control) form->ControlLeaving(control);
     }
@@ -374,6 +432,11 @@ void TApplication::SetMouseControl(TControl* control) {
     if (control) control->Perform(CM_MOUSEENTER);
     SetHint(HintOf(control));
     UpdateCursor();
+    CancelHint();
+    if (control && control->ShowHint() && !HintOf(control).empty()) {
+        hintControl_ = control;
+        hintDue_ = GetTickCount() + HintPause;
+    }
 }
 
 void TApplication::UpdateCursor() { Backend().SetCursorShape(Screen()->EffectiveCursor(mouseControl_)); }
@@ -403,7 +466,9 @@ void TApplication::DispatchInput(TCustomForm* form, const TInputEvent& event) {
 
 void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
     using K = TInputEvent::Kind;
+    if (form == hintWindow_.get()) return;   // the hint window takes no input
     cursorPos_ = TPoint{form->Left() + event.point.X, form->Top() + event.point.Y};
+    if (event.kind == K::MouseDown || event.kind == K::MouseWheel) CancelHint();
     // The classic rule: a press includes the button going down, a release
     // no longer has the button coming up.
     TShiftState bit = ButtonBit(event.button);
@@ -481,6 +546,7 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
     if (event.kind == K::KeyDown) {
         SetKeyState(event.key, true);
         suppressChar_ = false;
+        CancelHint();
     }
     if (event.kind == K::KeyUp) {
         SetKeyState(event.key, false);

@@ -68,6 +68,14 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint);
     TNotifyEvent OnHint;
+    // With ShowHint on the control, its hint appears in a small window once
+    // the mouse has rested on it for HintPause ms and goes after
+    // HintHidePause ms, a press, a key or a move to another control.
+    uint32_t HintPause = 500;
+    uint32_t HintHidePause = 2500;
+    // The hint window while it is shown, else nullptr.
+    TCustomForm* HintWindow() const;
+    void CancelHint();
 
     // Call inside a catch block: shows the exception in an error box (EAbort
     // is silent), or hands it to OnException when that is set.
@@ -149,6 +157,7 @@ private:
     void DispatchKey(TCustomForm* form, const TInputEvent& event);
     void SetMouseControl(TControl* control);
     void SetKeyState(int vk, bool down);
+    void UpdateHintWindow();
     TControl* HitTest(TCustomForm* form, TPoint clientPoint) const;
     uint32_t NextTimerTimeout() const;
 
@@ -182,6 +191,10 @@ private:
         TCustomForm* form = nullptr;
     } lastPress_;
     bool painting_ = false;
+    TControl* hintControl_ = nullptr;
+    uint32_t hintDue_ = 0;
+    uint32_t hintHideAt_ = 0;
+    std::unique_ptr<TCustomForm> hintWindow_;
 };
 
 // The application object; it lives until the library is unloaded and owns

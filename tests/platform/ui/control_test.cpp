@@ -449,6 +449,43 @@ TEST_F(MouseFixture, HintAndCursorFollowMouseWithGlobalOverride) {
     EXPECT_EQ(GetCursorPos(), (TPoint{form->Left() + 5, form->Top() + 5}));
 }
 
+TEST_F(MouseFixture, HintWindowAfterPauseOnlyWithShowHint) {
+    target->SetHint("Zoom in");
+    headless->MouseMove(*target, TPoint{3, 3});
+    Pump();
+    AdvanceVirtualClock(1000);
+    Pump();
+    EXPECT_EQ(app->HintWindow(), nullptr) << "ShowHint is off";
+    headless->MouseAt(*form, TInputEvent::Kind::MouseMove, mbLeft, TPoint{1, 1});
+    Pump();
+    form->SetShowHint(true);   // the target follows its parent
+    headless->MouseMove(*target, TPoint{4, 4});
+    Pump();
+    AdvanceVirtualClock(app->HintPause - 1);
+    Pump();
+    EXPECT_EQ(app->HintWindow(), nullptr);
+    AdvanceVirtualClock(1);
+    Pump();
+    ASSERT_NE(app->HintWindow(), nullptr);
+    EXPECT_EQ(app->HintWindow()->Caption(), "Zoom in");
+    EXPECT_EQ(app->HintWindow()->Top(), form->Top() + 50 + 4 + 20) << "below the pointer";
+    EXPECT_TRUE(form->Active()) << "the hint takes no activation";
+    AdvanceVirtualClock(app->HintHidePause);
+    Pump();
+    EXPECT_EQ(app->HintWindow(), nullptr) << "gone after the hide pause";
+    // A press takes a showing hint away.
+    headless->MouseAt(*form, TInputEvent::Kind::MouseMove, mbLeft, TPoint{1, 1});
+    headless->MouseMove(*target, TPoint{4, 4});
+    Pump();
+    AdvanceVirtualClock(app->HintPause);
+    Pump();
+    ASSERT_NE(app->HintWindow(), nullptr);
+    headless->MouseDown(*target, mbLeft, TPoint{4, 4});
+    headless->MouseUp(*target, mbLeft, TPoint{4, 4});
+    Pump();
+    EXPECT_EQ(app->HintWindow(), nullptr);
+}
+
 TEST_F(MouseFixture, CursorTableHasEngineSlots) {
     for (TCursor id : {1, 2, 3, 4, 5, 40, 41}) {
         EXPECT_EQ(Screen()->Cursors(id)->Stock, crArrow) << "an empty slot answers the arrow";
