@@ -615,7 +615,7 @@ DevicePen TDeviceContext::CurrentPen(bool& draws) const {
     const PenObject& p = *state_.Pen;
     DevicePen d;
     draws = !p.IsNull();
-    d.Color = PlainColor(p.Color);
+    d.Color = DrawColor(p.Color);
     d.Style = p.Style;
     const double scale = std::fabs(ScaleX());
     double w = p.Width <= 0 ? 1.0 : p.Width * scale;
@@ -637,9 +637,22 @@ DevicePen TDeviceContext::CurrentPen(bool& draws) const {
     return d;
 }
 
+COLORREF TDeviceContext::DrawColor(COLORREF c) const {
+    c = PlainColor(c);
+    // A device of a few colours draws the nearest one of its palette.
+    const int bits = caps_.BitsPixel * std::max(1, caps_.Planes);
+    if (bits <= 1 || bits > 8) return c;
+    const auto* palette = static_cast<const PaletteObject*>(GetCurrentObject(OBJ_PAL));
+    if (!palette || palette->Entries.empty()) return c;
+    const int i = palette->NearestIndex(c);
+    if (i < 0 || static_cast<size_t>(i) >= palette->Entries.size()) return c;
+    const TPaletteEntry& e = palette->Entries[static_cast<size_t>(i)];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
 bool TDeviceContext::BrushColor(HBRUSH brush, COLORREF& color) const {
     if (!brush || brush->IsNull()) return false;
-    color = PlainColor(brush->Color);
+    color = DrawColor(brush->Color);
     return true;
 }
 
@@ -1039,8 +1052,9 @@ COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
     if (logging_) Log("SetPixel", std::to_string(x) + "," + std::to_string(y) + " color=" + std::to_string(color));
     const TPoint d = LogicalToDevice(x, y);
     if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
-    DevSetPixel(d.X, d.Y, PlainColor(color));
-    return PlainColor(color);
+    const COLORREF c = DrawColor(color);
+    DevSetPixel(d.X, d.Y, c);
+    return c;
 }
 
 COLORREF TDeviceContext::GetPixel(int32_t x, int32_t y) const {
@@ -1145,8 +1159,8 @@ bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, R
     if (args.DestWidth == 0 || args.DestHeight == 0) return true;
     args.Rop = rop;
     args.StretchMode = state_.StretchMode;
-    args.Colors.DestTextColor = PlainColor(state_.TextColor);
-    args.Colors.DestBkColor = PlainColor(state_.BkColor);
+    args.Colors.DestTextColor = DrawColor(state_.TextColor);
+    args.Colors.DestBkColor = DrawColor(state_.BkColor);
     COLORREF brush = 0;
     BrushColor(state_.Brush, brush);
     args.Colors.BrushColor = brush;
@@ -1211,8 +1225,8 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
     args.SrcY = srcY;
     args.SrcWidth = srcWidth;
     args.SrcHeight = srcHeight;
-    args.Colors.DestTextColor = PlainColor(state_.TextColor);
-    args.Colors.DestBkColor = PlainColor(state_.BkColor);
+    args.Colors.DestTextColor = DrawColor(state_.TextColor);
+    args.Colors.DestBkColor = DrawColor(state_.BkColor);
     if (args.DestWidth == 0 || args.DestHeight == 0 || srcWidth == 0 || srcHeight == 0) return false;
     if (!VisibleRegion().Intersects(NormalizedRect(a.X, a.Y, b.X, b.Y))) return true;
     return DevTransparentBlt(args, src, mask, maskX, maskY);

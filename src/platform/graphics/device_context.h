@@ -459,7 +459,9 @@ private:
     RegionObject& MutableClip();
     const RealizedFont& Realized() const;
     DevicePen CurrentPen(bool& draws) const;
-    COLORREF PenColorFor(COLORREF c) const;
+    // The colour drawn for c: its low 24 bits, or on a device of 2 to 8
+    // bits per pixel the nearest entry of the selected palette.
+    COLORREF DrawColor(COLORREF c) const;
     std::vector<TPointF> DevicePoints(const TPoint* points, int count) const;
     void StrokeOrRecord(std::vector<DeviceFigure> figures);
     void AddToPath(const std::vector<DeviceFigure>& figures);

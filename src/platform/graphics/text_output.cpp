@@ -290,7 +290,7 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     TRect devRect;
     const bool clipped = rect && (options & ETO_CLIPPED);
     if (rect) devRect = LogicalToDeviceRect(*rect);
-    const COLORREF bk = PlainColor(state_.BkColor);
+    const COLORREF bk = DrawColor(state_.BkColor);
     if (rect && (options & ETO_OPAQUE)) {
         RegionObject r(devRect);
         FillRegionClipped(r, bk);
@@ -317,7 +317,7 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
 
     // Glyphs at their logical pen positions, mapped (unrounded) to the device.
     DeviceTextRun run;
-    run.Color = PlainColor(state_.TextColor);
+    run.Color = DrawColor(state_.TextColor);
     const double sx = ScaleX(), sy = ScaleY();
     run.PixelsPerEm = f.EmSize() * std::fabs(sy);
     run.HorizontalStretch = sy != 0 ? std::fabs(sx / sy) : 1;
@@ -345,7 +345,7 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
         DevText(run, clip);
     }
     // Decorations across the whole advance, extra and justification included.
-    const COLORREF tc = PlainColor(state_.TextColor);
+    const COLORREF tc = DrawColor(state_.TextColor);
     if (s.FontDesc.Underline) {
         const int64_t top = baseline + f.UnderlinePosition();
         fillLogical(x0, top, x0 + width, top + std::max(1, f.UnderlineThickness()), tc);

@@ -226,6 +226,30 @@ TEST(DcMappingTest, DeviceCaps) {
     EXPECT_EQ(c.Dc.GetDeviceCaps(PHYSICALOFFSETX), 75);
 }
 
+TEST(DcMappingTest, FewColourDevicesDrawTheNearestPaletteColour) {
+    SmallCanvas c(2, 1);
+    TDeviceCaps caps = c.Dc.DeviceCaps();
+    caps.BitsPixel = 8;
+    c.Dc.SetDeviceCaps(caps);
+    Owned<BrushObject> b(CreateSolidBrush(RGB(250, 10, 10)));
+    c.Dc.FillRect(Rect(0, 0, 1, 1), b.get());
+    EXPECT_EQ(c.Pixels.At(0, 0), 0xFF0000u);   // the default palette's red
+    const TPaletteEntry mine[] = {{10, 20, 30, 0}, {200, 200, 200, 0}};
+    Owned<PaletteObject> pal(CreatePalette(mine, 2));
+    c.Dc.SelectObject(pal.get());
+    Owned<BrushObject> light(CreateSolidBrush(RGB(250, 210, 190)));
+    c.Dc.FillRect(Rect(1, 0, 2, 1), light.get());
+    EXPECT_EQ(c.Pixels.At(1, 0), 0xC8C8C8u);
+    c.Dc.FillRect(Rect(1, 0, 2, 1), b.get());
+    EXPECT_EQ(c.Pixels.At(1, 0), 0x0A141Eu);
+    c.Dc.SelectObject(DefaultPalette());
+    // At true colour the colour is drawn as given.
+    caps.BitsPixel = 24;
+    c.Dc.SetDeviceCaps(caps);
+    c.Dc.FillRect(Rect(0, 0, 1, 1), b.get());
+    EXPECT_EQ(c.Pixels.At(0, 0), 0xFA0A0Au);
+}
+
 TEST(DcMappingTest, DisplayAndCompatibleContexts) {
     const int saved = DisplayColorDepth();
     SetDisplayColorDepth(8);
