@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine_basics.h"
 #include "images/masked_print.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_context.h"
@@ -371,6 +372,29 @@ TEST(PrintMaskedBitmapTest, UnusableArgumentsPrintNothing) {
         PrintMaskedBitmap(paper.canvas, 0, 0, 4, 4, *c.Image, *c.Mask, c.Top, c.Count);
         EXPECT_TRUE(paper.Untouched()) << c.What;
     }
+}
+
+// On an 8-bit display the display palette is selected around each draw and
+// the earlier palette comes back afterwards.
+class EightBitDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitEngineBasics(8); }
+    void TearDown() override { InitEngineBasics(24); }
+};
+
+TEST_F(EightBitDisplayTest, DrawsThroughTheDisplayPaletteAndPutsTheOldOneBack) {
+    ASSERT_NE(DisplayPalette(), nullptr);
+    Picture p = MakePicture({"R.", "GB"}, pf8bit);
+    Paper paper(6, 6);
+    const HGDIOBJ before = paper.dc.GetCurrentObject(OBJ_PAL);
+    StretchDibWithPalette(paper.canvas, 0, 0, 2, 2, p.Image->Handle());
+    EXPECT_EQ(paper.Rows(0, 0, 3, 3), (Rows{"R.-", "GB-", "---"}));
+    EXPECT_EQ(paper.dc.GetCurrentObject(OBJ_PAL), before);
+
+    Paper masked(6, 6);
+    PrintMaskedBitmap(masked.canvas, 0, 0, 2, 2, *p.Image, *p.Mask, 0, 2);
+    EXPECT_EQ(masked.Rows(0, 0, 3, 3), (Rows{"R--", "GB-", "---"}));
+    EXPECT_EQ(masked.dc.GetCurrentObject(OBJ_PAL), before);
 }
 
 } // namespace
