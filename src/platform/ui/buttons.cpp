@@ -147,8 +147,15 @@ void TGlyph::Draw(TUiCanvas& canvas, int32_t x, int32_t y, bool disabled) const 
 
 // --- TBitBtn ---
 
-void TBitBtn::SetGlyph(const TBackingStore& pixels) {
-    glyph_.Pixels = pixels;
+void TGlyph::Assign(const RasterTarget& source) {
+    Pixels.Resize(source.TargetWidth(), source.TargetHeight());
+    for (int32_t y = 0; y < Pixels.Height(); ++y) {
+        for (int32_t x = 0; x < Pixels.Width(); ++x) Pixels.SetPixel(x, y, source.GetPixel(x, y));
+    }
+}
+
+void TBitBtn::SetGlyph(const RasterTarget& pixels) {
+    glyph_.Assign(pixels);
     Invalidate();
 }
 
@@ -229,8 +236,8 @@ void TSpeedButton::SetDown(bool down) {
     Invalidate();
 }
 
-void TSpeedButton::SetGlyph(const TBackingStore& pixels) {
-    glyph_.Pixels = pixels;
+void TSpeedButton::SetGlyph(const RasterTarget& pixels) {
+    glyph_.Assign(pixels);
     Invalidate();
 }
 

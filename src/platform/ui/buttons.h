@@ -64,6 +64,8 @@ enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbo
 struct TGlyph {
     TBackingStore Pixels;
     bool Empty() const { return Pixels.Width() == 0 || Pixels.Height() == 0; }
+    // Copies the picture of any pixel store (a TBitmap too).
+    void Assign(const RasterTarget& source);
     void Draw(TUiCanvas& canvas, int32_t x, int32_t y, bool disabled) const;
 };
 
@@ -73,7 +75,7 @@ public:
     const char* ClassName() const override { return "TBitBtn"; }
 
     TGlyph& Glyph() { return glyph_; }
-    void SetGlyph(const TBackingStore& pixels);
+    void SetGlyph(const RasterTarget& pixels);
     TButtonLayout Layout() const { return layout_; }
     void SetLayout(TButtonLayout l);
     // Space between glyph and caption.
@@ -110,7 +112,7 @@ public:
     bool Flat = false;
 
     TGlyph& Glyph() { return glyph_; }
-    void SetGlyph(const TBackingStore& pixels);
+    void SetGlyph(const RasterTarget& pixels);
 
 protected:
     void Paint(TUiCanvas& canvas) override;

@@ -216,6 +216,13 @@ TBackingStore THeadlessBackend::Snapshot(TCustomForm& form) {
     return store;
 }
 
+std::unique_ptr<TBitmap> THeadlessBackend::SnapshotBitmap(TCustomForm& form) {
+    auto bitmap = std::make_unique<TBitmap>(std::clamp(form.ClientWidth(), 0, MaxBackingStoreSide),
+                                            std::clamp(form.ClientHeight(), 0, MaxBackingStoreSide), pf32bit);
+    form.PaintTo(*bitmap, 0, 0);
+    return bitmap;
+}
+
 void THeadlessBackend::AtPump(uint64_t n, std::function<void()> hook) { Application()->AtPump(n, std::move(hook)); }
 
 void THeadlessBackend::Reset() {

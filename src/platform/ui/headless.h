@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/application.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
@@ -86,6 +87,8 @@ public:
 
     // A picture of the form as it would be painted now, whole.
     TBackingStore Snapshot(TCustomForm& form);
+    // The same as a 32-bit bitmap.
+    std::unique_ptr<TBitmap> SnapshotBitmap(TCustomForm& form);
     // Runs hook at the n-th message pump from now (1: the next one). A modal
     // run takes no default answer while a hook is waiting.
     void AtPump(uint64_t n, std::function<void()> hook);

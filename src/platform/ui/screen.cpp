@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/font_engine.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
@@ -31,6 +32,13 @@ HCURSOR CreateCursorImage(int32_t width, int32_t height, TPoint hotSpot, std::ve
 TScreen::TScreen() {
     for (TCursor id : {crArrow, crCross, crIBeam, crSizeNS, crSizeWE, crHourGlass, crNo, crHandPoint})
         cursors_[id] = StockCursor(id);
+    // The families the font engine can use (with the classic names that map
+    // to one); a machine without fonts leaves the list empty.
+    try {
+        Fonts = InstalledFontFamilies();
+    } catch (const std::exception&) {
+        Fonts.clear();
+    }
 }
 
 void TScreen::SetSize(int32_t width, int32_t height) {

@@ -67,7 +67,8 @@ public:
     int FormCount() const;
     TCustomForm* Forms(int index) const;
 
-    // Installed screen font families (tests may set the list).
+    // Installed font families, from the font engine at start (tests may set
+    // the list).
     std::vector<std::string> Fonts;
 
 private:

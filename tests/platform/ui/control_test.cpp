@@ -573,6 +573,9 @@ TEST_F(ControlTest, SnapshotAndPaintToWhileHidden) {
         EXPECT_EQ(bitmap.GetPixel(74, 24), RGB(0, 0, 0)) << pf;
         EXPECT_EQ(bitmap.GetPixel(10, 3), RGB(192, 192, 192)) << pf;
     }
+    std::unique_ptr<TBitmap> picture = headless->SnapshotBitmap(f);
+    EXPECT_EQ(picture->Width(), 400);
+    EXPECT_EQ(picture->GetPixel(84, 34), RGB(0, 0, 0));
     TBackingStore shot = headless->Snapshot(f);
     EXPECT_EQ(shot.Width(), 400);
     EXPECT_EQ(shot.GetPixel(5, 5), RGB(255, 255, 255));

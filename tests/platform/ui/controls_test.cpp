@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edits.h"
 #include "platform/ui/lists.h"
@@ -607,8 +608,9 @@ TEST_F(ControlsTest, ButtonAcceleratorStrippingAndBitBtnLayout) {
     EXPECT_EQ(StripAccelerator("Trailing&", &acc), "Trailing");
     auto* bb = Add<TBitBtn>(0, 0, 100, 30);
     bb->SetCaption("Go");   // 12 pixels of text
-    TBackingStore glyph(16, 16);
+    TBitmap glyph(16, 16, pf24bit);   // a bitmap as the glyph
     bb->SetGlyph(glyph);
+    EXPECT_EQ(bb->Glyph().Pixels.Width(), 16);
     TRect g;
     TPoint t;
     TRect face{0, 0, 100, 30};
