@@ -464,10 +464,11 @@ std::unique_ptr<TBitmap> TGif::BuildStrip(std::unique_ptr<TBitmap>& mask) const 
         const TGifColorTable& table = *tables_[image.ColorTableIndex];
         const int32_t t = TransparentIndex(i);
         const int64_t block = i * w;
-        for (int32_t y = 0; y < image.VisibleHeight; ++y) {
+        const int32_t visibleRows = image.VisibleWidth > 0 ? image.VisibleHeight : 0;
+        for (int32_t y = 0; y < visibleRows; ++y) {
             const int32_t row = image.Top + y;
             uint8_t* line = strip->ScanLine(row);
-            const uint8_t* src = &image.Pixels[size_t(y) * image.VisibleWidth];
+            const uint8_t* src = image.Pixels.data() + size_t(y) * image.VisibleWidth;
             for (int32_t x = 0; x < image.VisibleWidth; ++x) {
                 if (src[x] == t) continue;   // frame 0: already black and clear
                 const int64_t column = block + image.Left + x;
@@ -479,30 +480,30 @@ std::unique_ptr<TBitmap> TGif::BuildStrip(std::unique_ptr<TBitmap>& mask) const 
                 if (masked) bits[size_t(row) * stripWidth + column] = 0;
             }
         }
-        if (i + 1 == n) break;
+        if (i + 1 == n || w == 0) break;
         for (int32_t y = 0; y < h; ++y) {
             uint8_t* line = strip->ScanLine(y);
             std::memcpy(line + 3 * (block + w), line + 3 * block, size_t(3 * w));
             if (masked) {
-                uint8_t* mrow = &bits[size_t(y) * stripWidth];
+                uint8_t* mrow = bits.data() + size_t(y) * stripWidth;
                 std::memcpy(mrow + block + w, mrow + block, size_t(w));
             }
         }
         int32_t disposal = FrameDisposal(i);
         if (masked && (disposal == 2 || disposal == 3)) {
-            for (int32_t y = 0; y < image.VisibleHeight; ++y) {
-                uint8_t* mrow = &bits[size_t(image.Top + y) * stripWidth + block + w + image.Left];
+            for (int32_t y = 0; y < visibleRows; ++y) {
+                uint8_t* mrow = bits.data() + size_t(image.Top + y) * stripWidth + block + w + image.Left;
                 std::memset(mrow, 1, size_t(image.VisibleWidth));
             }
         }
     }
 
-    if (masked) {
+    if (masked && stripWidth > 0) {
         auto maskBitmap = std::make_unique<TBitmap>(stripWidth, static_cast<int32_t>(h), pf1bit);
         maskBitmap->SetMonochrome(true);
         for (int32_t y = 0; y < h; ++y) {
             uint8_t* line = maskBitmap->ScanLine(y);
-            const uint8_t* mrow = &bits[size_t(y) * stripWidth];
+            const uint8_t* mrow = bits.data() + size_t(y) * stripWidth;
             std::memset(line, 0, size_t((stripWidth + 7) / 8));
             for (int32_t x = 0; x < stripWidth; ++x)
                 if (mrow[x]) line[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));

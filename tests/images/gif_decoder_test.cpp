@@ -289,6 +289,27 @@ TEST(GifRead, FramesAreClippedToTheScreenAndRefusedPastTheStripLimit) {
     EXPECT_EQ(strip->GetPixel(1, 1), 0x0000FFu);   // red, as COLORREF
     EXPECT_EQ(strip->GetPixel(0, 0), 0u);
 
+    // Frames wholly off the screen, also on a screen without width, keep
+    // nothing and build a strip without touching their pixels.
+    struct OffScreen {
+        int width, left;
+    } offs[] = {{2, 5}, {0, 0}};
+    for (const OffScreen& o : offs) {
+        GifBuilder g;
+        g.width = o.width;
+        g.height = 2;
+        Frame t = FrameOf(2, 2, {1, 1, 1, 1});
+        t.left = o.left;
+        t.control = true;
+        t.transparent = 1;
+        g.AddFrame(t);
+        g.AddFrame(t);
+        Read(gif, g.Build());
+        EXPECT_EQ(gif.Image(0).VisibleWidth, 0);
+        auto s = gif.BuildStrip(mask);
+        EXPECT_EQ(s->Width(), 2 * o.width);
+    }
+
     // Three 5000 x 5000 frames on a screen that size can never fit a strip.
     GifBuilder big;
     big.width = big.height = 5000;
