@@ -89,16 +89,29 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     if (control && GetParentForm(control) != this) throw EInvalidOperation("The control is not on this form");
     if (control && Visible() && !control->CanFocus())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    if (Active() || !control) SetFocusedControl(control);
-    else activeControl_ = control;
+    if (Active() || !control) {
+        SetFocusedControl(control);
+    } else {
+        if (!enterPending_ && activeControl_) {
+            // Leaving a control that did get its enter events.
+            SetFocusedControl(control);
+            enterPending_ = false;
+            return;
+        }
+        activeControl_ = control;
+        enterPending_ = true;
+    }
 }
 
 bool TCustomForm::Active() const { return Screen()->ActiveForm() == this; }
 
 void TCustomForm::SetFocusedControl(TWinControl* control, bool byKeyboard) {
     if (control == this) control = nullptr;
-    if (control == activeControl_) return;
-    TWinControl* old = activeControl_;
+    if (control == activeControl_ && !enterPending_) return;
+    // A control chosen while the form was inactive never got its enter
+    // events, so it gets no exit events either.
+    TWinControl* old = enterPending_ ? nullptr : activeControl_;
+    enterPending_ = false;
     std::vector<TWinControl*> oldChain = ChainOf(old, this);
     std::vector<TWinControl*> newChain = ChainOf(control, this);
     activeControl_ = control;
@@ -146,6 +159,8 @@ void TCustomForm::Activate() {
         if (TWinControl* first = FindNextControl(nullptr, true, true, false)) SetFocusedControl(first);
     } else if (!activeControl_->CanFocus()) {
         SetFocusedControl(FindNextControl(nullptr, true, true, false));
+    } else if (enterPending_) {
+        SetFocusedControl(activeControl_);
     } else {
         activeControl_->Perform(WM_SETFOCUS);
     }
@@ -155,7 +170,7 @@ void TCustomForm::Activate() {
 void TCustomForm::Deactivate() {
     if (Screen()->ActiveForm() != this) return;
     Screen()->SetActiveForm(nullptr);
-    if (activeControl_) activeControl_->Perform(WM_KILLFOCUS);
+    if (activeControl_ && !enterPending_) activeControl_->Perform(WM_KILLFOCUS);
     if (OnDeactivate) OnDeactivate(this);
 }
 

@@ -166,6 +166,9 @@ private:
     bool windowCreated_ = false;
     bool positioned_ = false;
     bool releasePending_ = false;
+    // ActiveControl was chosen while the form was not active: its enter
+    // events are still due.
+    bool enterPending_ = false;
     bool painting_ = false;
     TRect normalBounds_;
     TBackingStore store_;

@@ -200,6 +200,17 @@ TEST_F(FocusFixture, TabAndShiftTabWalkTabOrderSkippingUnfocusable) {
                                              "exit2", "enter3"}));
 }
 
+TEST_F(FocusFixture, ActiveControlChosenBeforeShowGetsItsEnterOnShow) {
+    form->SetActiveControl(c_[0]);
+    form->SetActiveControl(c_[2]);
+    EXPECT_TRUE(log.empty()) << "nothing fires while the form is hidden";
+    form->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter2"}));
+    EXPECT_TRUE(c_[2]->Focused());
+    c_[1]->Hide();
+    EXPECT_THROW(form->SetActiveControl(c_[1]), EInvalidOperation) << "a shown form refuses a hidden control";
+}
+
 TEST_F(FocusFixture, SetFocusIsRefusedQuietly) {
     c_[1]->Hide();
     EXPECT_FALSE(c_[0]->CanFocus()) << "form not shown yet";
