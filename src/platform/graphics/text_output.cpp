@@ -122,9 +122,12 @@ void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>&
     const int jCount = state_.JustCount;
     const int jEach = jCount > 0 ? state_.JustExtra / jCount : 0;
     int jRemainder = jCount > 0 ? state_.JustExtra % jCount : 0;
+    // The font measures surrogate pairs as one character (its width on the
+    // first unit), which unit-by-unit lookups cannot see.
+    f.Advances(std::u16string_view(text, static_cast<size_t>(count)), out.data());
     for (int i = 0; i < count; ++i) {
         const char16_t u = text[i];
-        int w = f.Advance(u);
+        int w = out[static_cast<size_t>(i)];
         // The second unit of a pair belongs to the character before it.
         const bool trail = IsLow(u) && i > 0 && IsHigh(text[i - 1]);
         if (!trail) w += extra;
@@ -320,7 +323,8 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     run.Color = DrawColor(state_.TextColor);
     const double sx = ScaleX(), sy = ScaleY();
     run.PixelsPerEm = f.EmSize() * std::fabs(sy);
-    run.HorizontalStretch = sy != 0 ? std::fabs(sx / sy) : 1;
+    // A width request narrows or widens the glyphs as well as the advances.
+    run.HorizontalStretch = (sy != 0 ? std::fabs(sx / sy) : 1) * f.HorizontalScale();
     const State& s = state_;
     const double devBaseline = s.ViewportOrg.Y + static_cast<double>(baseline - s.WindowOrg.Y) * sy;
     int64_t pen = x0;

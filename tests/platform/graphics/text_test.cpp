@@ -77,6 +77,27 @@ TEST_F(TextTest, CharacterExtraComesAfterEveryCharacterTheLastIncluded) {
     EXPECT_EQ(sz.cx, Sum(p) - 3);
 }
 
+TEST_F(TextTest, SurrogatePairsMeasureAsTheirOneCharacter) {
+    // U+1F0A1 is missing from the serif face and comes from a fallback face;
+    // looked up unit by unit, the pair would measure as two missing glyphs.
+    SmallCanvas c;
+    c.Dc.SelectObject(font.get());
+    const std::u16string s = u"a\U0001F0A1b";
+    auto f = font->Realized();
+    const GlyphRef card = f->Glyph(0x1F0A1);
+    if (card.Index == 0) GTEST_SKIP() << "no installed face has U+1F0A1";
+    c.Dc.SetTextCharacterExtra(2);
+    TSize sz;
+    ASSERT_TRUE(c.Dc.GetTextExtentPoint32W(s.data(), 4, &sz));
+    // The extra follows each character, not each unit.
+    EXPECT_EQ(sz.cx, f->Advance(u'a') + card.Advance + f->Advance(u'b') + 3 * 2);
+    int dx[4];
+    int fit = -1;
+    c.Dc.GetTextExtentExPointW(s.data(), 4, 1000, &fit, dx, nullptr);
+    EXPECT_EQ(dx[1], f->Advance(u'a') + 2 + card.Advance + 2);
+    EXPECT_EQ(dx[2], dx[1]);
+}
+
 TEST_F(TextTest, JustificationGoesToSpacesOnlyWithTheRemainderOnTheFirst) {
     SmallCanvas c;
     c.Dc.SelectObject(font.get());
