@@ -264,9 +264,10 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::CloseRequest() {
-    // Without a close box a close request can only mean Cancel.
-    if (modal_ && !HasCloseBox()) {
-        modalResult_ = mrCancel;
+    // Without a close box a close request can only mean Cancel: it ends a
+    // modal run and leaves any other form where it is.
+    if (!HasCloseBox()) {
+        if (modal_) modalResult_ = mrCancel;
         return;
     }
     Close();

@@ -137,6 +137,27 @@ TEST_F(FormTest, ModalButtonsEnterEscapeAndClose) {
     }
 }
 
+TEST_F(FormTest, CloseRequestWithoutCloseBox) {
+    TForm& status = NewForm();
+    status.SetBorderStyle(bsDialog);
+    status.SetBorderIcons(0);
+    status.Show();
+    headless->CloseBox(status);
+    Pump();
+    EXPECT_TRUE(status.Visible()) << "a form without a close box stays";
+    TSelfPostingDialog dialog(nullptr);   // its default answer would be Abort
+    dialog.OnShow = nullptr;
+    dialog.SetBorderIcons(0);
+    int queries = 0;
+    dialog.OnCloseQuery = [&](TObject*, bool&) { ++queries; };
+    headless->ScriptModal("TSelfPostingDialog", [&](TCustomForm& f) {
+        headless->CloseBox(f);
+        return mrNone;
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel) << "the close request meant Cancel";
+    EXPECT_EQ(queries, 1);
+}
+
 TEST_F(FormTest, CloseQueryAndOnCloseCanKeepAModalFormOpen) {
     TForm f(nullptr);
     int queries = 0;
