@@ -43,6 +43,23 @@ int64_t OffsetPosition(int64_t base, int64_t offset) {
     throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName.c_str(), reason));
 }
 
+// Checks a file just opened with O_NONBLOCK: it must be a regular file no
+// larger than cap (cap < 0: no cap), truncated when truncate is set, and it
+// is switched back to blocking. Answers the reason for a refusal, or an empty
+// text when the file is fine. The reason is copied: strerror's buffer may not
+// outlive the close that follows a refusal.
+std::string RefusalOfOpened(int fd, int64_t cap, bool truncate) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "Not a regular file";
+    if (cap >= 0 && st.st_size > cap) return std::strerror(EFBIG);
+    if (truncate && ::ftruncate(fd, 0) != 0) return std::strerror(errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return std::strerror(errno);
+    return std::string();
+}
+
 // Opens an existing file under the reading rules: the name is resolved, the
 // open never blocks (O_NONBLOCK, cleared afterwards), anything but a regular
 // file is refused, and so is a file larger than cap (cap < 0: no cap).
@@ -51,33 +68,21 @@ int OpenExisting(const std::string& fileName, int accessFlags, int64_t cap, std:
     if (openedPath.empty() || ContainsNul(openedPath)) RaiseOpenError(fileName, std::strerror(ENOENT));
     const int fd = ::open(openedPath.c_str(), accessFlags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseOpenError(fileName, std::strerror(errno));
-    struct stat st;
-    const char* refusal = nullptr;
-    if (::fstat(fd, &st) != 0)
-        refusal = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        refusal = std::strerror(EISDIR);
-    else if (!S_ISREG(st.st_mode))
-        refusal = "Not a regular file";
-    else if (cap >= 0 && st.st_size > cap)
-        refusal = std::strerror(EFBIG);
-    if (!refusal) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) refusal = std::strerror(errno);
-    }
-    if (refusal) {
-        const std::string reason = refusal; // strerror's buffer may not outlive close
+    const std::string refusal = RefusalOfOpened(fd, cap, false);
+    if (!refusal.empty()) {
         ::close(fd);
-        RaiseOpenError(fileName, reason.c_str());
+        RaiseOpenError(fileName, refusal.c_str());
     }
     return fd;
 }
 
-int64_t ReadFd(int fd, void* buf, int64_t count) {
+// Moves count bytes through read() or write(), a chunk at a time and again
+// after an interruption; answers how many moved before the end or an error.
+template <typename Byte, typename Transfer>
+int64_t MoveAll(int fd, Byte* p, int64_t count, Transfer transfer) {
     int64_t done = 0;
-    char* p = static_cast<char*>(buf);
     while (done < count) {
-        const ssize_t n = ::read(fd, p + done, static_cast<size_t>(std::min(count - done, kMaxChunk)));
+        const ssize_t n = transfer(fd, p + done, static_cast<size_t>(std::min(count - done, kMaxChunk)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
@@ -85,16 +90,43 @@ int64_t ReadFd(int fd, void* buf, int64_t count) {
     return done;
 }
 
+int64_t ReadFd(int fd, void* buf, int64_t count) {
+    return MoveAll(fd, static_cast<char*>(buf), count, ::read);
+}
+
 int64_t WriteFd(int fd, const void* buf, int64_t count) {
-    int64_t done = 0;
-    const char* p = static_cast<const char*>(buf);
-    while (done < count) {
-        const ssize_t n = ::write(fd, p + done, static_cast<size_t>(std::min(count - done, kMaxChunk)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
+    return MoveAll(fd, static_cast<const char*>(buf), count, ::write);
+}
+
+// The memory and string streams keep their bytes in one block of size bytes
+// and share the rules for reading, writing past the end and seeking.
+
+// Copies up to count bytes from data at position into buf and advances.
+int64_t ReadBlock(const char* data, int64_t size, int64_t& position, void* buf, int64_t count) {
+    if (count <= 0 || position >= size) return 0;
+    const int64_t n = std::min(count, size - position);
+    std::memcpy(buf, data + position, static_cast<size_t>(n));
+    position += n;
+    return n;
+}
+
+// Where a write of count bytes at position ends; false when that overflows
+// or passes the largest in-memory stream.
+bool WriteEnd(int64_t position, int64_t count, int64_t& end) {
+    return !__builtin_add_overflow(position, count, &end) && end <= kMaxMemoryStreamSize;
+}
+
+// The new position of a seek, clamped to [0, INT64_MAX].
+int64_t SeekBlock(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin) {
+    switch (origin) {
+    case TSeekOrigin::soBeginning:
+        return offset < 0 ? 0 : offset;
+    case TSeekOrigin::soCurrent:
+        return OffsetPosition(position, offset);
+    case TSeekOrigin::soEnd:
+        return OffsetPosition(size, offset);
     }
-    return done;
+    return position;
 }
 
 } // namespace
@@ -195,17 +227,13 @@ void TMemoryStream::Clear() {
 }
 
 int64_t TMemoryStream::Read(void* buf, int64_t count) {
-    if (count <= 0 || position_ >= size_) return 0;
-    const int64_t n = std::min(count, size_ - position_);
-    std::memcpy(buf, memory_ + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n;
+    return ReadBlock(memory_, size_, position_, buf, count);
 }
 
 int64_t TMemoryStream::Write(const void* buf, int64_t count) {
     if (count <= 0) return 0;
     int64_t end = 0;
-    if (__builtin_add_overflow(position_, count, &end) || end > kMaxMemoryStreamSize) return 0;
+    if (!WriteEnd(position_, count, end)) return 0;
     if (end > capacity_) {
         // Amortised growth: at least half again, so n appends cost O(n).
         int64_t grown = capacity_ + capacity_ / 2;
@@ -220,17 +248,7 @@ int64_t TMemoryStream::Write(const void* buf, int64_t count) {
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
-    switch (origin) {
-    case TSeekOrigin::soBeginning:
-        position_ = offset < 0 ? 0 : offset;
-        break;
-    case TSeekOrigin::soCurrent:
-        position_ = OffsetPosition(position_, offset);
-        break;
-    case TSeekOrigin::soEnd:
-        position_ = OffsetPosition(size_, offset);
-        break;
-    }
+    position_ = SeekBlock(position_, size_, offset, origin);
     return position_;
 }
 
@@ -269,18 +287,7 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
             RaiseCreateError(fileName, std::strerror(ENOENT));
         fd_ = ::open(openedPath_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ < 0) RaiseCreateError(fileName, std::strerror(errno));
-        struct stat st;
-        std::string refusal;
-        if (::fstat(fd_, &st) != 0)
-            refusal = std::strerror(errno);
-        else if (!S_ISREG(st.st_mode))
-            refusal = "Not a regular file";
-        else if (::ftruncate(fd_, 0) != 0)
-            refusal = std::strerror(errno);
-        else {
-            const int flags = ::fcntl(fd_, F_GETFL);
-            if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) refusal = std::strerror(errno);
-        }
+        const std::string refusal = RefusalOfOpened(fd_, -1, true);
         if (!refusal.empty()) {
             ::close(fd_);
             fd_ = -1;
@@ -342,18 +349,13 @@ void TFileStream::SetSize(int64_t newSize) {
 // ---- TStringStream ----
 
 int64_t TStringStream::Read(void* buf, int64_t count) {
-    const int64_t size = Size();
-    if (count <= 0 || position_ >= size) return 0;
-    const int64_t n = std::min(count, size - position_);
-    std::memcpy(buf, data_.data() + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n;
+    return ReadBlock(data_.data(), Size(), position_, buf, count);
 }
 
 int64_t TStringStream::Write(const void* buf, int64_t count) {
     if (count <= 0) return 0;
     int64_t end = 0;
-    if (__builtin_add_overflow(position_, count, &end) || end > kMaxMemoryStreamSize) return 0;
+    if (!WriteEnd(position_, count, end)) return 0;
     if (end > Size()) data_.resize(static_cast<size_t>(end), '\0');
     std::memcpy(data_.data() + position_, buf, static_cast<size_t>(count));
     position_ = end;
@@ -361,17 +363,7 @@ int64_t TStringStream::Write(const void* buf, int64_t count) {
 }
 
 int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
-    switch (origin) {
-    case TSeekOrigin::soBeginning:
-        position_ = offset < 0 ? 0 : offset;
-        break;
-    case TSeekOrigin::soCurrent:
-        position_ = OffsetPosition(position_, offset);
-        break;
-    case TSeekOrigin::soEnd:
-        position_ = OffsetPosition(Size(), offset);
-        break;
-    }
+    position_ = SeekBlock(position_, Size(), offset, origin);
     return position_;
 }
 
