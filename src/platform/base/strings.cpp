@@ -56,26 +56,29 @@ std::string UpperCase(std::string_view s) {
     return result;
 }
 
-int CompareStr(std::string_view a, std::string_view b) {
+namespace {
+
+// Byte-wise ordering of a and b after fold is applied to each byte; a
+// prefix sorts first.
+template <typename Fold> int CompareFolded(std::string_view a, std::string_view b, Fold fold) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
+        const auto x = static_cast<unsigned char>(fold(a[i]));
+        const auto y = static_cast<unsigned char>(fold(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
+} // namespace
+
+int CompareStr(std::string_view a, std::string_view b) {
+    return CompareFolded(a, b, [](char c) { return c; });
+}
+
 int CompareText(std::string_view a, std::string_view b) {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(LowerChar(a[i]));
-        const auto y = static_cast<unsigned char>(LowerChar(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    return CompareFolded(a, b, LowerChar);
 }
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -92,6 +95,11 @@ bool IsAsciiSpace(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void RaiseNotValid(std::string_view text, const char* kind) {
+    throw EConvertError(
+        Format("'%.*s' is not a valid %s value", static_cast<int>(text.size()), text.data(), kind));
 }
 
 int HexValue(char c) {
@@ -169,9 +177,7 @@ int32_t StrToIntDef(std::string_view text, int32_t defaultValue) {
 
 int32_t StrToInt(std::string_view text) {
     int32_t value = 0;
-    if (!TryStrToInt(text, value))
-        throw EConvertError(
-            Format("'%.*s' is not a valid integer value", static_cast<int>(text.size()), text.data()));
+    if (!TryStrToInt(text, value)) RaiseNotValid(text, "integer");
     return value;
 }
 
@@ -295,9 +301,7 @@ double StrToFloatDef(std::string_view text, double defaultValue) {
 
 double StrToFloat(std::string_view text) {
     double value = 0;
-    if (!TryStrToFloat(text, value))
-        throw EConvertError(
-            Format("'%.*s' is not a valid floating point value", static_cast<int>(text.size()), text.data()));
+    if (!TryStrToFloat(text, value)) RaiseNotValid(text, "floating point");
     return value;
 }
 
