@@ -2,6 +2,7 @@
 
 #include "core/border_painter.h"
 #include "core/document_access.h"
+#include "platform/base/numeric.h"
 #include "platform/graphics/canvas.h"
 
 // The border and frame calls on a canvas. The CSS border draws with objects
@@ -12,13 +13,17 @@ namespace orvane {
 
 namespace {
 
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-bool MonochromeCanvas(TCanvas& canvas) {
-    TDeviceContext& dc = canvas.Handle();
-    return dc.GetDeviceCaps(BITSPIXEL) == 1 && dc.GetDeviceCaps(PLANES) == 1;
+// Fills the rectangle with a solid brush of color; the canvas brush is left
+// as it was.
+void FillSolid(TCanvas& canvas, const TRect& rect, TColor color) {
+    TBrush& brush = canvas.Brush();
+    const TColor oldColor = brush.Color();
+    const TBrushStyle oldStyle = brush.Style();
+    brush.SetColor(color);
+    brush.SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(rect);
+    brush.SetColor(oldColor);
+    brush.SetStyle(oldStyle);
 }
 
 } // namespace
@@ -35,19 +40,8 @@ void PaintBorderSide(TCanvas& canvas, const std::array<TPoint, 4>& points, TColo
 
 void DrawRaisedSunkenBorder(const TDocumentAccess& document, TCanvas& canvas, int32_t left, int32_t top,
                             int32_t right, int32_t bottom, bool raised, int32_t width) {
-    TColor light;
-    TColor dark;
-    if (document.Printing() && document.PrintMonochromeBlack() && MonochromeCanvas(canvas)) {
-        light = clBlack;
-        dark = clBlack;
-    } else {
-        dark = clBtnShadow;
-        const TColor bg = document.Background();
-        const bool white = (bg & 0x00FFFFFF) == 0xFFFFFF ||
-                           (bg == clWindow && (GetSysColor(COLOR_WINDOW) & 0x00FFFFFFu) == 0xFFFFFFu);
-        light = document.Printing() || white ? clSilver : clBtnHighlight;
-    }
-    DrawRaisedSunkenRect(canvas, left, top, right, bottom, light, dark, raised, width);
+    const TFrameColors colors = RaisedSunkenColors(document, canvas.Handle());
+    DrawRaisedSunkenRect(canvas, left, top, right, bottom, colors.Light, colors.Dark, raised, width);
 }
 
 void DrawRaisedSunkenRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -75,18 +69,10 @@ void DrawThinRaisedRect(TCanvas& canvas, int32_t left, int32_t top, int32_t righ
 
 void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         bool raised, bool honourMonochrome, bool faceFill) {
-    const bool mono = honourMonochrome && MonochromeCanvas(canvas);
-    right = Clamp32(int64_t{right} - 1);
-    bottom = Clamp32(int64_t{bottom} - 1);
-
-    TBrush& brush = canvas.Brush();
-    const TColor oldBrushColor = brush.Color();
-    const TBrushStyle oldBrushStyle = brush.Style();
-    brush.SetColor(faceFill && !mono ? clBtnFace : clWhite);
-    brush.SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(TRect{left, top, right, bottom});
-    brush.SetColor(oldBrushColor);
-    brush.SetStyle(oldBrushStyle);
+    const bool mono = honourMonochrome && IsMonochromeContext(canvas.Handle());
+    right = ClampToInt32(int64_t{right} - 1);
+    bottom = ClampToInt32(int64_t{bottom} - 1);
+    FillSolid(canvas, TRect{left, top, right, bottom}, faceFill && !mono ? clBtnFace : clWhite);
 
     TPen& pen = canvas.Pen();
     const TPenStyle oldStyle = pen.Style();
@@ -105,14 +91,7 @@ void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t righ
 }
 
 void FillWhiteRect(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    TBrush& brush = canvas.Brush();
-    const TColor oldColor = brush.Color();
-    const TBrushStyle oldStyle = brush.Style();
-    brush.SetColor(clWhite);
-    brush.SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(TRect{left, top, right, bottom});
-    brush.SetColor(oldColor);
-    brush.SetStyle(oldStyle);
+    FillSolid(canvas, TRect{left, top, right, bottom}, clWhite);
 }
 
 void DrawWrappedText(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "core/document_access.h"
+#include "platform/base/numeric.h"
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/pen_brush.h"
 
@@ -14,11 +14,6 @@
 namespace orvane {
 
 namespace {
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Selects a drawing object for the guard's lifetime; on the way out, also
 // after a failure, the previous object comes back and ours is deleted.
@@ -147,22 +142,23 @@ void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TC
     DrawStep(dc, PlanBorderSide(points, Rgb(color) | static_cast<COLORREF>(PaletteRelative), printing, side));
 }
 
+bool IsMonochromeContext(const TDeviceContext& dc) {
+    return dc.GetDeviceCaps(BITSPIXEL) == 1 && dc.GetDeviceCaps(PLANES) == 1;
+}
+
+TFrameColors RaisedSunkenColors(const TDocumentAccess& document, const TDeviceContext& dc) {
+    if (document.Printing() && document.PrintMonochromeBlack() && IsMonochromeContext(dc))
+        return TFrameColors{clBlack, clBlack};
+    const TColor bg = document.Background();
+    const bool white = (bg & 0x00FFFFFF) == 0xFFFFFF ||
+                       (bg == clWindow && (GetSysColor(COLOR_WINDOW) & 0x00FFFFFFu) == 0xFFFFFFu);
+    return TFrameColors{document.Printing() || white ? clSilver : clBtnHighlight, clBtnShadow};
+}
+
 void DrawRaisedSunkenBorder(const TDocumentAccess& document, TDeviceContext& dc, int32_t left, int32_t top,
                             int32_t right, int32_t bottom, bool raised, int32_t width) {
-    TColor light;
-    TColor dark;
-    if (document.Printing() && document.PrintMonochromeBlack() && dc.GetDeviceCaps(BITSPIXEL) == 1 &&
-        dc.GetDeviceCaps(PLANES) == 1) {
-        light = clBlack;
-        dark = clBlack;
-    } else {
-        dark = clBtnShadow;
-        const TColor bg = document.Background();
-        const bool white = (bg & 0x00FFFFFF) == 0xFFFFFF ||
-                           (bg == clWindow && (GetSysColor(COLOR_WINDOW) & 0x00FFFFFFu) == 0xFFFFFFu);
-        light = document.Printing() || white ? clSilver : clBtnHighlight;
-    }
-    DrawRaisedSunkenRect(dc, left, top, right, bottom, light, dark, raised, width);
+    const TFrameColors colors = RaisedSunkenColors(document, dc);
+    DrawRaisedSunkenRect(dc, left, top, right, bottom, colors.Light, colors.Dark, raised, width);
 }
 
 void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -174,8 +170,9 @@ void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t
     const TSideColors colors =
         raised ? PackSideColors(light, light, dark, dark) : PackSideColors(dark, dark, light, light);
     const int64_t w = width;
-    const TRect outer{Clamp32(left - w + 1), Clamp32(top - w + 1), Clamp32(right + w), Clamp32(bottom + w)};
-    const TRect inner{Clamp32(int64_t{left} + 1), Clamp32(int64_t{top} + 1), right, bottom};
+    const TRect outer{ClampToInt32(left - w + 1), ClampToInt32(top - w + 1), ClampToInt32(right + w),
+                      ClampToInt32(bottom + w)};
+    const TRect inner{ClampToInt32(int64_t{left} + 1), ClampToInt32(int64_t{top} + 1), right, bottom};
     PaintCssBorder(dc, outer, inner, colors, PackSideStyles(bssSolid, bssSolid, bssSolid, bssSolid), clNone,
                    false);
 }
@@ -204,9 +201,9 @@ void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t r
 
 void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         bool raised, bool honourMonochrome, bool faceFill) {
-    const bool mono = honourMonochrome && dc.GetDeviceCaps(BITSPIXEL) == 1 && dc.GetDeviceCaps(PLANES) == 1;
-    right = Clamp32(int64_t{right} - 1);
-    bottom = Clamp32(int64_t{bottom} - 1);
+    const bool mono = honourMonochrome && IsMonochromeContext(dc);
+    right = ClampToInt32(int64_t{right} - 1);
+    bottom = ClampToInt32(int64_t{bottom} - 1);
     {
         TOwned brush(CreateSolidBrush(faceFill && !mono ? Rgb(clBtnFace) : RGB(255, 255, 255)));
         dc.FillRect(TRect{left, top, right, bottom}, static_cast<HBRUSH>(brush.object));

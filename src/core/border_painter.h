@@ -133,6 +133,14 @@ void PaintBorderSide(TDeviceContext& dc, const std::array<TPoint, 4>& points, TC
 // and (printing or on a white background: silver, else button highlight).
 void DrawRaisedSunkenBorder(const TDocumentAccess& document, TDeviceContext& dc, int32_t left, int32_t top,
                             int32_t right, int32_t bottom, bool raised, int32_t width);
+// The light and dark colours of that frame on dc.
+struct TFrameColors {
+    TColor Light;
+    TColor Dark;
+};
+TFrameColors RaisedSunkenColors(const TDocumentAccess& document, const TDeviceContext& dc);
+// One bit per pixel in one plane: the contexts that get black frames.
+bool IsMonochromeContext(const TDeviceContext& dc);
 // left..right and top..bottom are the inclusive pixels of the innermost
 // ring; the frame grows outward by width pixels. Width 1 is the thin frame.
 void DrawRaisedSunkenRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "core/wide_strings.h"
+#include "platform/base/numeric.h"
 #include "platform/graphics/pen_brush.h"
 
 namespace orvane {
 
 namespace {
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // x * 0.75 rounded half to even, exactly.
 uint8_t ShadeComponent(uint8_t x) {
@@ -34,8 +29,8 @@ COLORREF PlainRGB(TColor c) {
 }
 
 TRect ShrunkBy(const TRect& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
-    return TRect{Clamp32(int64_t{r.Left} + l), Clamp32(int64_t{r.Top} + t), Clamp32(int64_t{r.Right} - rt),
-                 Clamp32(int64_t{r.Bottom} - b)};
+    return TRect{ClampToInt32(int64_t{r.Left} + l), ClampToInt32(int64_t{r.Top} + t),
+                 ClampToInt32(int64_t{r.Right} - rt), ClampToInt32(int64_t{r.Bottom} - b)};
 }
 
 std::array<TPoint, 4> Quad(const TRect& a, const TRect& b, int side) {
@@ -86,7 +81,8 @@ TVerticalLimits BorderClampLimits(const TRect& clipBox, int64_t widestSide) {
     // Beyond the clip by more than any side is wide, a clamped corner's
     // mitre lies wholly outside the clip too.
     const int64_t margin = BorderClipMargin + std::clamp<int64_t>(widestSide, 0, int64_t{1} << 30);
-    return TVerticalLimits{Clamp32(int64_t{clipBox.Top} - margin), Clamp32(int64_t{clipBox.Bottom} + margin)};
+    return TVerticalLimits{ClampToInt32(int64_t{clipBox.Top} - margin),
+                           ClampToInt32(int64_t{clipBox.Bottom} + margin)};
 }
 
 TBorderStep PlanBorderSide(const std::array<TPoint, 4>& p, COLORREF color, bool printing, int side) {
@@ -129,8 +125,8 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
     inner.Bottom = std::min(inner.Bottom, limits.Bottom);
 
     const int32_t width[4] = {
-        Clamp32(int64_t{inner.Left} - outer.Left), Clamp32(int64_t{inner.Top} - outer.Top),
-        Clamp32(int64_t{outer.Right} - inner.Right), Clamp32(int64_t{outer.Bottom} - inner.Bottom)};
+        ClampToInt32(int64_t{inner.Left} - outer.Left), ClampToInt32(int64_t{inner.Top} - outer.Top),
+        ClampToInt32(int64_t{outer.Right} - inner.Right), ClampToInt32(int64_t{outer.Bottom} - inner.Bottom)};
     uint8_t style[4];
     bool occurs[16] = {};
     for (int i = 0; i < 4; ++i) {
@@ -140,10 +136,10 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
 
     TRect middle{};
     if (occurs[bssGroove] || occurs[bssRidge] || occurs[bssDashed] || occurs[bssDotted])
-        middle = TRect{Clamp32((int64_t{outer.Left} + inner.Left) / 2),
-                       Clamp32((int64_t{outer.Top} + inner.Top) / 2),
-                       Clamp32((int64_t{outer.Right} + inner.Right) / 2),
-                       Clamp32((int64_t{outer.Bottom} + inner.Bottom) / 2)};
+        middle = TRect{ClampToInt32((int64_t{outer.Left} + inner.Left) / 2),
+                       ClampToInt32((int64_t{outer.Top} + inner.Top) / 2),
+                       ClampToInt32((int64_t{outer.Right} + inner.Right) / 2),
+                       ClampToInt32((int64_t{outer.Bottom} + inner.Bottom) / 2)};
     TRect shrunkOuter{};
     TRect grownInner{};
     if (occurs[bssDouble]) {
@@ -237,7 +233,7 @@ std::vector<TWrappedLine> WrapTextLines(std::u16string_view textIn, int64_t widt
         text.erase(0, blank == std::u16string::npos ? text.size() : blank);
         if (measure(pending + word) > width) {
             if (!pending.empty()) {
-                lines.push_back(TWrappedLine{pending, Clamp32(y)});
+                lines.push_back(TWrappedLine{pending, ClampToInt32(y)});
                 y += lineHeight;
             }
             pending = word + u" ";
@@ -245,7 +241,7 @@ std::vector<TWrappedLine> WrapTextLines(std::u16string_view textIn, int64_t widt
             pending += word + u" ";
         }
     }
-    if (!pending.empty() && bottom >= y + lineHeight) lines.push_back(TWrappedLine{pending, Clamp32(y)});
+    if (!pending.empty() && bottom >= y + lineHeight) lines.push_back(TWrappedLine{pending, ClampToInt32(y)});
     return lines;
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "core/attributes.h"
 #include "core/url_target.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/numeric.h"
 #include "platform/base/strings.h"
 
 namespace orvane {
@@ -14,13 +14,6 @@ namespace orvane {
 namespace {
 
 enum class TAreaShape { Rect, Circle, Poly };
-
-// Coordinates come from the document: sums are made in 64 bits and clamped
-// before they reach the region calls.
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 } // namespace
 
@@ -91,19 +84,20 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
     const size_t n = coords.size();
     HRGN region = nullptr;
     // A shape the platform refuses (too much work for its size) is skipped
-    // like one with too few coordinates.
+    // like one with too few coordinates. Coordinates come from the document:
+    // sums are made in 64 bits and clamped before they reach the region calls.
     try {
         switch (shape) {
         case TAreaShape::Rect:
             if (n >= 4)
-                region = CreateRectRgn(coords[0], coords[1], Clamp32(int64_t{coords[2]} + 1),
-                                       Clamp32(int64_t{coords[3]} + 1));
+                region = CreateRectRgn(coords[0], coords[1], ClampToInt32(int64_t{coords[2]} + 1),
+                                       ClampToInt32(int64_t{coords[3]} + 1));
             break;
         case TAreaShape::Circle:
             if (n >= 3) {
                 int64_t x = coords[0], y = coords[1], r = coords[2];
-                region =
-                    CreateEllipticRgn(Clamp32(x - r), Clamp32(y - r), Clamp32(x + r + 1), Clamp32(y + r + 1));
+                region = CreateEllipticRgn(ClampToInt32(x - r), ClampToInt32(y - r), ClampToInt32(x + r + 1),
+                                           ClampToInt32(y + r + 1));
             }
             break;
         case TAreaShape::Poly:
