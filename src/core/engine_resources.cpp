@@ -92,21 +92,24 @@ constexpr uint32_t Black = 0xFF000000;
 constexpr uint32_t White = 0xFFFFFFFF;
 
 // 32 x 32 art: 'k' black, 'w' white, anything else transparent. Rows start at
-// the given top row; missing rows and columns are transparent.
-HCURSOR CursorFromArt(std::initializer_list<std::string_view> rows, int top, int left, TPoint hotSpot) {
+// the given top row and column; missing rows and columns are transparent.
+HCURSOR CursorFromRows(const std::string_view* rows, size_t count, int top, int left, TPoint hotSpot) {
     std::vector<uint32_t> pixels(32 * 32, 0);
-    int y = top;
-    for (std::string_view row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
+    for (size_t r = 0; r < count; ++r) {
+        const int y = top + static_cast<int>(r);
+        for (size_t i = 0; i < rows[r].size(); ++i) {
             const int x = left + static_cast<int>(i);
             if (x < 0 || x >= 32 || y < 0 || y >= 32) continue;
             uint32_t& p = pixels[static_cast<size_t>(y * 32 + x)];
-            if (row[i] == 'k') p = Black;
-            if (row[i] == 'w') p = White;
+            if (rows[r][i] == 'k') p = Black;
+            if (rows[r][i] == 'w') p = White;
         }
-        ++y;
     }
     return CreateCursorImage(32, 32, hotSpot, std::move(pixels));
+}
+
+HCURSOR CursorFromArt(std::initializer_list<std::string_view> rows, int top, int left, TPoint hotSpot) {
+    return CursorFromRows(rows.begin(), rows.size(), top, left, hotSpot);
 }
 
 } // namespace
@@ -215,14 +218,7 @@ HCURSOR Arrows(bool up, bool down) {
     for (int i = 0; i < 4; ++i) rows[static_cast<size_t>(8 + i)] = Dot[i];
     if (down)
         for (int i = 0; i < 8; ++i) rows[static_cast<size_t>(12 + i)] = DownArrow[i];
-    std::vector<uint32_t> pixels(32 * 32, 0);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t i = 0; i < rows[r].size(); ++i) {
-            uint32_t& p = pixels[(6 + r) * 32 + 8 + i];
-            if (rows[r][i] == 'k') p = Black;
-            if (rows[r][i] == 'w') p = White;
-        }
-    return CreateCursorImage(32, 32, TPoint{16, 16}, std::move(pixels));
+    return CursorFromRows(rows.data(), rows.size(), 6, 8, TPoint{16, 16});
 }
 } // namespace
 
