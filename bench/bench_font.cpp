@@ -7,28 +7,19 @@
 #include <vector>
 
 #include "platform/graphics/font_engine.h"
+#include "text_fixtures.h"
 
 namespace {
 
 using namespace orvane;
 
-const std::u16string& Paragraph() {
-    static const std::u16string text = [] {
-        std::u16string p;
-        const std::u16string sentence =
-            u"The printed page, the preview and the screen break this line at the same place, "
-            u"because every character is measured once from its unhinted advance. ";
-        while (p.size() < 4000) p += sentence;
-        return p;
-    }();
-    return text;
-}
+using bench::SerifAt;
 
-TLogFont SerifAt(int32_t height) {
-    TLogFont lf;
-    lf.FaceName = "Times New Roman";
-    lf.Height = height;
-    return lf;
+const std::u16string& Paragraph() {
+    static const std::u16string text = bench::RepeatedParagraph(
+        u"The printed page, the preview and the screen break this line at the same place, "
+        u"because every character is measured once from its unhinted advance. ");
+    return text;
 }
 
 void BM_AdvancePerUnit(benchmark::State& state) {

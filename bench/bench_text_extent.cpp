@@ -8,29 +8,22 @@
 
 #include "platform/graphics/raster_context.h"
 #include "platform/graphics/recording_context.h"
+#include "text_fixtures.h"
 
 namespace {
 
 using namespace orvane;
 
 const std::u16string& Paragraph() {
-    static const std::u16string text = [] {
-        std::u16string p;
-        const std::u16string sentence =
-            u"A line breaker asks how much of a paragraph fits the width that is left, "
-            u"and then how wide each unit of the fitted part is, many times per page. ";
-        while (p.size() < 4000) p += sentence;
-        return p;
-    }();
+    static const std::u16string text =
+        bench::RepeatedParagraph(u"A line breaker asks how much of a paragraph fits the width that is left, "
+                                 u"and then how wide each unit of the fitted part is, many times per page. ");
     return text;
 }
 
 struct Setup {
     explicit Setup(bool printing) : pixels(8, 8), dc(&pixels) {
-        TLogFont lf;
-        lf.FaceName = "Times New Roman";
-        lf.Height = -16;
-        font = CreateFontIndirect(lf);
+        font = CreateFontIndirect(bench::SerifAt(-16));
         dc.SelectObject(font);
         if (printing) {
             dc.SetMapMode(MM_ANISOTROPIC);
