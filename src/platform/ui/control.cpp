@@ -667,6 +667,18 @@ void TWinControl::ScrollBy(int32_t dx, int32_t dy) {
     if (dy > 0) form->InvalidateArea(TRect{visible.Left, visible.Top, visible.Right, visible.Top + std::min(dy, h)});
     if (dy < 0) form->InvalidateArea(TRect{visible.Left, visible.Bottom - std::min(-dy, h), visible.Right, visible.Bottom});
     if (!pendingInside.IsEmpty()) form->InvalidateArea(IntersectRects(OffsetRectBy(pendingInside, dx, dy), visible));
+    // Controls lying on top of the scrolled area had their pixels moved
+    // with it: they are painted again where they are.
+    for (const TControl* c = this; c->Parent(); c = c->Parent()) {
+        const auto& siblings = c->Parent()->controls_;
+        auto it = std::find(siblings.begin(), siblings.end(), c);
+        if (it == siblings.end()) continue;
+        for (++it; it != siblings.end(); ++it) {
+            if (!(*it)->Visible()) continue;
+            TRect r = IntersectRects((*it)->WindowRect(), visible);
+            if (!r.IsEmpty()) form->InvalidateArea(r);
+        }
+    }
 }
 
 void TWinControl::EnableAlign() {

@@ -558,9 +558,13 @@ TEST_F(ControlTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesStrip) {
     EXPECT_TRUE(ScrollWindow(box->Handle(), 0, -20));
     EXPECT_EQ(child->Top(), 30);
     EXPECT_EQ(f.InvalidArea(), (TRect{0, 80, 100, 100}));
-    TCustomControl gone(nullptr);
-    HWND h = gone.Handle();
-    (void)h;
+    // A control lying on top of the scrolled one is painted again.
+    auto* overlay = new TCustomControl(&f);
+    overlay->SetParent(&f);
+    overlay->SetBounds(50, 10, 20, 20);
+    Pump();
+    box->ScrollBy(0, 5);
+    EXPECT_EQ(f.InvalidArea(), (TRect{0, 0, 100, 30})) << "the strip and the overlay";
     EXPECT_FALSE(ScrollWindow(reinterpret_cast<HWND>(uintptr_t{0x7FFFFFFF}), 1, 1));
 }
 
