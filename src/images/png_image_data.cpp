@@ -316,7 +316,11 @@ void TChunkIDAT::AfterLoad() {
     // the row is zero).
     auto readRow = [&](size_t count) {
         const size_t got = inflater.Read(current, count + 1);
-        if (got == 0) return false;
+        if (got == 0) {
+            // The buffer still holds a row from before the prior one.
+            std::memset(current, 0, count + 1);
+            return false;
+        }
         const size_t have = got - 1;
         UnfilterRow(current[0], current + 1, have, offset, prior + 1);
         if (got < count + 1) {

@@ -338,8 +338,56 @@ TEST(PngTruncationTest, InterlacedDataEndingInAPassKeepsEarlierPasses) {
         for (int x = 0; x < 8; ++x) EXPECT_EQ(bitmap->Image().GetIndex(x, y), (x == 0 && y == 0) ? 99u : 0u);
 }
 
-// Compressed data cut anywhere decodes without a fault: either an image
-// (the rest zero) or a clean error.
+// Data that ends exactly where a row ends: the rows never sent stay zero,
+// never a copy of an earlier row left in the row buffers.
+TEST(PngTruncationTest, DataEndingAtARowBoundaryLeavesLaterRowsZero) {
+    struct Case {
+        const char* Name;
+        int Depth, ColorType, Interlace, RowsSent;
+    };
+    const Case cases[] = {
+        {"grey 8, two rows", 8, 0, 0, 2},   {"grey 8, three rows", 8, 0, 0, 3},
+        {"grey 4, two rows", 4, 0, 0, 2},   {"grey 2, two rows", 2, 0, 0, 2},
+        {"grey 16, two rows", 16, 0, 0, 2}, {"rgb 8, two rows", 8, 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ImageSpec s;
+        s.Width = 4;
+        s.Height = 6;
+        s.Depth = c.Depth;
+        s.ColorType = c.ColorType;
+        // Every sent sample non-zero, so a stale copy would show.
+        s.Sample = [&](int, int y, int) { return static_cast<uint32_t>(y + 1) << (c.Depth == 16 ? 8 : 0); };
+        Bytes raw = RawImageData(s);
+        const size_t rowBytes = raw.size() / 6;
+        raw.resize(rowBytes * static_cast<size_t>(c.RowsSent));
+        const Bytes file = PngWithData(IhdrData(4, 6, c.Depth, c.ColorType), {}, Compress(raw));
+        const auto bitmap = DecodePngBuffer(file.data(), file.size());
+        for (int y = c.RowsSent; y < 6; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(bitmap->GetPixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+        EXPECT_NE(bitmap->GetPixel(0, 0) & 0xFFFFFF, 0u);
+    }
+}
+
+TEST(PngTruncationTest, InterlacedDataEndingAtARowBoundaryLeavesLaterRowsZero) {
+    // 8 x 8 grey, Adam7: passes 1 to 5 are whole, then the data ends after
+    // the first two of pass 6's four rows (y = 0 and 2; y = 4 and 6 unsent).
+    const Bytes raw = {0, 11, 0, 22, 0, 33, 33, 0, 44, 44, 0, 44, 44, 0, 55, 55, 55, 55, 0, 55, 55, 55, 55,
+                       0, 66, 66, 66, 66, 0, 77, 77, 77, 77};
+    const Bytes file = PngWithData(IhdrData(8, 8, 8, 0, 1), {}, Compress(raw));
+    const auto bitmap = DecodePngBuffer(file.data(), file.size());
+    for (int x = 1; x < 8; x += 2) {
+        EXPECT_EQ(bitmap->Image().GetIndex(x, 0), 66u) << x;
+        EXPECT_EQ(bitmap->Image().GetIndex(x, 2), 77u) << x;
+        EXPECT_EQ(bitmap->Image().GetIndex(x, 4), 0u) << x;
+        EXPECT_EQ(bitmap->Image().GetIndex(x, 6), 0u) << x;
+    }
+    // Pass 7 (the odd rows) never arrived.
+    for (int y = 1; y < 8; y += 2)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(bitmap->Image().GetIndex(x, y), 0u) << x << "," << y;
+}
+
 TEST(PngTruncationTest, CompressedDataCutAnywhereIsSafe) {
     ImageSpec s;
     s.Width = 20;
