@@ -1,6 +1,7 @@
 #include "core/css_values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -274,8 +275,8 @@ int32_t RgbComponent(std::string part) {
     const size_t percent = part.find('%');
     if (percent != std::string::npos) {
         part.erase(std::remove(part.begin(), part.end(), '%'), part.end());
-        double number = 0;
-        value = TryStrToFloat(part, number) ? Round(static_cast<long double>(number) * 2.55L) : 0;
+        long double number = 0;
+        value = TryStrToLongDouble(part, number) ? Round(number * 2.55L) : 0;
     } else {
         value = StrToIntDef(part, 0);
     }
@@ -321,6 +322,42 @@ void SetDefaultPointSize(long double points) {
     gDefaultPointSize = points;
 }
 
+bool TryStrToLongDouble(std::string_view text, long double& value) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    size_t end = text.size();
+    while (end > i && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    text = text.substr(i, end - i);
+    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits], nothing else.
+    size_t k = 0;
+    const bool negative = k < text.size() && text[k] == '-';
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    const size_t start = k;
+    size_t digits = 0;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
+    if (k < text.size() && text[k] == '.') {
+        ++k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
+    }
+    if (digits == 0) return false;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        const size_t exponentStart = k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        if (k == exponentStart) return false;
+    }
+    if (k != text.size()) return false;
+    long double magnitude = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(first, last, magnitude);
+    // Beyond the extended range: not a number this library can use.
+    if (read.ec != std::errc() || read.ptr != last) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 TNumberAndUnit SplitNumberAndUnit(std::string_view text) {
     // p: 1-based position at which reading a number fails, 0 when the whole
     // text is a number.
@@ -342,8 +379,8 @@ TNumberAndUnit SplitNumberAndUnit(std::string_view text) {
         numberText = std::string(text.substr(0, p - 1));
         result.Unit = Trim(text.substr(p - 1));
     }
-    double number = 0;
-    if (TryStrToFloat(numberText, number)) result.Number = number;
+    long double number = 0;
+    if (TryStrToLongDouble(numberText, number)) result.Number = number;
     return result;
 }
 

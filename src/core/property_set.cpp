@@ -513,9 +513,8 @@ int32_t TProperties::LineHeightFor(int32_t normalHeight) const {
     const Variant& v = Values[piLineHeight];
     if (!IsString(v)) return -1;
     const std::string s = v.AsString();
-    double number = 0;
-    if (TryStrToFloat(s, number))
-        return Round(static_cast<long double>(normalHeight) * static_cast<long double>(number));
+    long double number = 0;
+    if (TryStrToLongDouble(s, number)) return Round(static_cast<long double>(normalHeight) * number);
     return LengthToPixels(s, true, EmPixels, EmPixels, ExPixels, -1);
 }
 

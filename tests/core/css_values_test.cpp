@@ -96,7 +96,51 @@ TEST_F(CssValuesTest, HugeLengthsAreClampedNotOverflowed) {
     EXPECT_EQ(LengthToPixels("1e300", false, 0, 0, 0, 0), INT32_MAX);
     // The "e" of an exponent followed by a unit splits like em and ex.
     EXPECT_EQ(LengthToPixels("1e300in", false, 0, 0, 0, 6), 6);
-    EXPECT_EQ(LengthToPixels("1e999", false, 0, 0, 0, 5), 0);
+    // Numbers read in extended precision: 1e999 is a number, beyond that
+    // range the text reads as no number at all.
+    EXPECT_EQ(LengthToPixels("1e999", false, 0, 0, 0, 5), INT32_MAX);
+    EXPECT_EQ(LengthToPixels("1e5000", false, 0, 0, 0, 5), 0);
+    EXPECT_EQ(LengthToPixels("1e4931in", false, 0, 0, 0, 5), 5) << "splits before the e";
+    EXPECT_EQ(LengthToPixels("9e4931", true, 1000, 0, 0, 5), INT32_MAX);
+    EXPECT_EQ(static_cast<double>(FontSizeToPoints("9e4931", 12)), 1e6);
+    EXPECT_EQ(static_cast<double>(FontSizeToPoints("9e4931pt", 12)), 12) << "unit e4931pt is unknown";
+}
+
+// Numbers are read and scaled in extended precision: 1.15 and 0.35 sit
+// just above their decimal values there (just below them as doubles), so
+// ten em of them are exact halves that round to the even neighbour.
+TEST_F(CssValuesTest, ExtendedPrecisionDecidesHalves) {
+    struct Case {
+        const char* Text;
+        bool Relative;
+        int32_t Base;
+        int32_t Em;
+        int32_t Expected;
+    } cases[] = {
+        {"1.15em", false, 0, 10, 12}, {"0.35em", false, 0, 10, 4}, {"1.15", true, 10, 0, 12},
+        {"0.35", true, 10, 0, 4},     {"11.5%", false, 100, 0, 12}, {"2.5em", false, 0, 1, 2},
+        {"+1.15em", false, 0, 10, 12}, {"-0.35em", false, 0, 10, -4}, {" 1.15 em ", false, 0, 10, 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LengthToPixels(c.Text, c.Relative, c.Base, c.Em, c.Em / 2, -7), c.Expected) << c.Text;
+}
+
+TEST_F(CssValuesTest, NumbersReadWhole) {
+    struct Case {
+        const char* Text;
+        bool Ok;
+        long double Value;
+    } cases[] = {
+        {"1.15", true, 1.15L}, {" -2.5e1 ", true, -25}, {"+.5", true, 0.5L}, {"5.", true, 5},
+        {"1e", false, 0},      {".", false, 0},         {"", false, 0},      {"1.5px", false, 0},
+        {"--1", false, 0},     {"1e+", false, 0},       {"0x10", false, 0},  {"inf", false, 0},
+        {"1e5000", false, 0},
+    };
+    for (const Case& c : cases) {
+        long double v = 77;
+        EXPECT_EQ(TryStrToLongDouble(c.Text, v), c.Ok) << c.Text;
+        EXPECT_EQ(v, c.Ok ? c.Value : 77) << c.Text;
+    }
 }
 
 TEST_F(CssValuesTest, NumberAndUnitSplitBeforeAnExponentMarkerThatIsAUnit) {

@@ -304,6 +304,12 @@ TEST(PropertySetTest, LineHeightAndTextIndent) {
         p.SetPropertyByName("line-height", text);
         EXPECT_EQ(p.LineHeightFor(16), expected) << text;
     }
+    // A plain factor is read in extended precision: ten times 1.15 is the
+    // half 11.5, which rounds to 12 (as a double it would give 11).
+    p.SetPropertyByName("line-height", "1.15");
+    EXPECT_EQ(p.LineHeightFor(10), 12);
+    p.SetPropertyByName("line-height", " 0.35 ");
+    EXPECT_EQ(p.LineHeightFor(10), 4);
     bool percent = true;
     EXPECT_EQ(p.TextIndentValue(percent), 0);
     EXPECT_FALSE(percent);
