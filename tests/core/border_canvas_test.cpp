@@ -4,6 +4,7 @@
 #include "core/text_measure.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_context.h"
+#include "stub_document.h"
 
 namespace orvane {
 namespace {
@@ -68,6 +69,49 @@ TEST_F(BorderCanvasTest, ThinFrameUsesAndLeavesTheCanvasPen) {
     DrawRaisedSunkenRect(canvas, 30, 30, 40, 40, clRed, clLime, true, 2);
     EXPECT_EQ(buffer.At(29, 35), 0xFF0000u);
     EXPECT_EQ(buffer.At(41, 35), 0x00FF00u);
+}
+
+// The canvas form picks the frame colours the context form picks, also on a
+// monochrome printer where the document asks for black frames.
+TEST_F(BorderCanvasTest, RaisedSunkenBorderDrawsWhatTheContextFormDraws) {
+    struct Case {
+        bool printing;
+        bool mono;
+        TColor background;
+        int bits;
+    };
+    const Case cases[] = {
+        {false, false, clWhite, 32},
+        {false, false, static_cast<TColor>(RGB(0, 0, 128)), 32},
+        {true, false, static_cast<TColor>(RGB(0, 0, 128)), 32},
+        {true, true, clWhite, 1},
+        {true, true, clWhite, 32},
+        {false, true, clWhite, 1},
+    };
+    for (const Case& c : cases)
+        for (int width : {1, 2}) {
+            TStubDocument doc;
+            doc.printing = c.printing;
+            doc.mono = c.mono;
+            doc.background = c.background;
+            PixelBuffer expected(60, 60);
+            RasterContext expectedDc(&expected);
+            buffer = PixelBuffer(60, 60);
+            for (RasterContext* context : {&dc, &expectedDc}) {
+                TDeviceCaps caps = context->DeviceCaps();
+                caps.BitsPixel = c.bits;
+                caps.Planes = 1;
+                context->SetDeviceCaps(caps);
+            }
+            DrawRaisedSunkenBorder(doc, canvas, 20, 20, 40, 40, false, width);
+            DrawRaisedSunkenBorder(doc, expectedDc, 20, 20, 40, 40, false, width);
+            const bool blackFrame = c.printing && c.mono && c.bits == 1;
+            EXPECT_EQ(buffer.At(20, 30) == 0, blackFrame) << "case " << (&c - cases) << " width " << width;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                    ASSERT_EQ(buffer.At(x, y), expected.At(x, y))
+                        << "case " << (&c - cases) << " width " << width << " at " << x << "," << y;
+        }
 }
 
 TEST_F(BorderCanvasTest, ControlFrameRestoresPenStyleWidthAndBrush) {

@@ -4,6 +4,7 @@
 #include "core/document_access.h"
 #include "core/text_measure.h"
 #include "platform/graphics/raster_context.h"
+#include "stub_document.h"
 
 namespace orvane {
 namespace {
@@ -248,23 +249,8 @@ TEST_F(BorderPaintTest, RaisedSunkenFrames) {
     EXPECT_EQ(At(33, 36), White); // inside the innermost ring
 }
 
-class StubDocument : public TDocumentAccess {
-public:
-    int SourceToDocPosClamped(int p, bool) override { return p; }
-    bool CaretPosToPointClamped(TCanvas*, int, int&, int&) override { return false; }
-    bool LinksActive() const override { return false; }
-    void SetLinksActive(bool) override {}
-    bool Printing() const override { return printing; }
-    bool PrintMonochromeBlack() const override { return mono; }
-    bool PrintTableBackground() const override { return false; }
-    TColor Background() const override { return background; }
-    bool printing = false;
-    bool mono = false;
-    TColor background = clWhite;
-};
-
 TEST_F(BorderPaintTest, RaisedSunkenBorderColoursFromTheDocument) {
-    StubDocument doc;
+    TStubDocument doc;
     const uint32_t shadow = GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
     const uint32_t highlight = GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF;
     auto toPx = [](uint32_t c) { return Px(GetRValue(c), GetGValue(c), GetBValue(c)); };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/id_name_list.h"
+#include "stub_document.h"
 
 namespace orvane {
 namespace {
@@ -120,21 +121,14 @@ TEST_F(IndentManagerTest, ExtremeOriginDoesNotOverflow) {
 
 // A document stub that places source position p at Y = 2 * p, and refuses
 // positions from 1000 on.
-class StubDocument : public TDocumentAccess {
+class StubDocument : public TStubDocument {
 public:
-    int SourceToDocPosClamped(int sourcePos, bool) override { return sourcePos; }
     bool CaretPosToPointClamped(TCanvas*, int pos, int& x, int& y) override {
         if (pos >= 1000) return false;
         x = 0;
         y = 2 * pos;
         return true;
     }
-    bool LinksActive() const override { return false; }
-    void SetLinksActive(bool) override {}
-    bool Printing() const override { return false; }
-    bool PrintMonochromeBlack() const override { return false; }
-    bool PrintTableBackground() const override { return false; }
-    TColor Background() const override { return clWhite; }
 };
 
 // An element that records its own destruction.
