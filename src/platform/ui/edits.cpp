@@ -318,6 +318,10 @@ const std::vector<TTextLine>& TMemo::Layout() const {
         // A horizontal scroll bar turns wrapping off, as it does classically.
         bool wrap = wordWrap_ && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth;
         layout_ = LayoutLines(const_cast<TMemo*>(this)->UiCanvas(), chars_, wrap ? std::max(1, TextRect().Width()) : 0);
+        widest_ = 0;
+        if (!wrap) {
+            for (const TTextLine& l : layout_) widest_ = std::max(widest_, LineWidth(l));
+        }
         layoutValid_ = true;
     }
     return layout_;
@@ -336,6 +340,39 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
         text += lines[i];
     }
     SetText(text);
+}
+
+int32_t TMemo::LineWidth(const TTextLine& l) const {
+    return const_cast<TMemo*>(this)->UiCanvas().TextWidth(CharsToUtf8(chars_.substr(l.Start, l.Length)));
+}
+
+TScrollRange TMemo::VRange() const {
+    TScrollRange r;
+    r.Min = 0;
+    r.Max = std::max(0, LineCount() - 1);
+    r.Page = VisibleLines();
+    r.Position = topLine_;
+    return r;
+}
+
+TScrollRange TMemo::HRange() const {
+    Layout();
+    TScrollRange r;
+    r.Min = 0;
+    // One pixel beyond the widest line, where the caret stands after it.
+    r.Max = std::max(0, widest_);
+    r.Page = std::max(1, TextRect().Width());
+    r.Position = scrollX_;
+    return r;
+}
+
+void TMemo::SetScrollX(int32_t x) {
+    Layout();
+    int32_t maxX = std::max(0, widest_ - TextRect().Width() + 1);
+    int32_t v = std::clamp(x, 0, maxX);
+    if (v == scrollX_) return;
+    scrollX_ = v;
+    Invalidate();
 }
 
 int32_t TMemo::LineHeight() const { return std::max(1, const_cast<TMemo*>(this)->UiCanvas().TextHeight("Xg")); }
@@ -384,7 +421,7 @@ size_t TMemo::CharAt(int x, int y) const {
     line = std::clamp<int64_t>(line, 0, static_cast<int64_t>(layout.size()) - 1);
     const TTextLine& l = layout[static_cast<size_t>(line)];
     auto& canvas = const_cast<TMemo*>(this)->UiCanvas();
-    int64_t acc = tr.Left;
+    int64_t acc = int64_t{tr.Left} - scrollX_;
     for (size_t i = 0; i < l.Length; ++i) {
         int32_t w = canvas.TextWidth(CharToUtf8(chars_[l.Start + i]));
         if (x < acc + w / 2) return l.Start + i;
@@ -406,6 +443,13 @@ void TMemo::ScrollToCaret() {
     if (line < topLine_) SetTopLine(line);
     else if (line >= topLine_ + VisibleLines()) SetTopLine(line - VisibleLines() + 1);
     else SetTopLine(topLine_);
+    // Sideways too, when lines are not wrapped.
+    const TTextLine& l = Layout()[static_cast<size_t>(line)];
+    int32_t x = UiCanvas().TextWidth(CharsToUtf8(chars_.substr(l.Start, caret_ - l.Start)));
+    int32_t w = TextRect().Width();
+    if (x < scrollX_) SetScrollX(x);
+    else if (x >= scrollX_ + w) SetScrollX(x - w + 1);
+    else SetScrollX(scrollX_);
 }
 
 uint32_t TMemo::GetDialogCode() const {
@@ -441,25 +485,59 @@ void TMemo::KeyPress(char16_t& key) {
 
 void TMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TRect tr = TextRect();
-    bool v = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
-    if (button == mbLeft && v && x >= tr.Right + 1 && x < Width() - BorderInset()) {
+    int32_t bi = BorderInset();
+    bool onV = HasVBar() && x >= tr.Right + 1 && x < Width() - bi && y < tr.Bottom;
+    bool onH = HasHBar() && y >= tr.Bottom && y < Height() - bi && x < tr.Right + 1;
+    if (button == mbLeft && (onV || onH)) {
         TCustomControl::MouseDown(button, shift, x, y);
-        TScrollRange r;
-        r.Min = 0;
-        r.Max = std::max(0, LineCount() - 1);
-        r.Page = VisibleLines();
-        r.Position = topLine_;
-        int32_t length = Height() - 2 * BorderInset();
-        switch (r.HitPart(y - BorderInset(), length, TScrollBox::BarSize)) {
-        case TScrollRange::LineUp: SetTopLine(topLine_ - 1); break;
-        case TScrollRange::LineDown: SetTopLine(topLine_ + 1); break;
-        case TScrollRange::PageUp: SetTopLine(topLine_ - VisibleLines()); break;
-        case TScrollRange::PageDown: SetTopLine(topLine_ + VisibleLines()); break;
-        default: break;
+        if (onV) {
+            TScrollRange r = VRange();
+            int32_t length = tr.Bottom - bi;
+            if (vDrag_.Begin(r, y - bi, length, TScrollBox::BarSize)) return;
+            switch (r.HitPart(y - bi, length, TScrollBox::BarSize)) {
+            case TScrollRange::LineUp: SetTopLine(topLine_ - 1); break;
+            case TScrollRange::LineDown: SetTopLine(topLine_ + 1); break;
+            case TScrollRange::PageUp: SetTopLine(topLine_ - VisibleLines()); break;
+            case TScrollRange::PageDown: SetTopLine(topLine_ + VisibleLines()); break;
+            default: break;
+            }
+        } else {
+            TScrollRange r = HRange();
+            int32_t length = tr.Right + 1 - bi;
+            if (hDrag_.Begin(r, x - bi, length, TScrollBox::BarSize)) return;
+            int32_t step = std::max(1, UiCanvas().TextWidth("x"));
+            switch (r.HitPart(x - bi, length, TScrollBox::BarSize)) {
+            case TScrollRange::LineUp: SetScrollX(scrollX_ - step); break;
+            case TScrollRange::LineDown: SetScrollX(scrollX_ + step); break;
+            case TScrollRange::PageUp: SetScrollX(scrollX_ - tr.Width()); break;
+            case TScrollRange::PageDown: SetScrollX(scrollX_ + tr.Width()); break;
+            default: break;
+            }
         }
         return;
     }
     TCustomEdit::MouseDown(button, shift, x, y);
+}
+
+void TMemo::MouseMove(TShiftState shift, int x, int y) {
+    int32_t bi = BorderInset();
+    TRect tr = TextRect();
+    if (vDrag_.Active && (shift & ssLeft)) {
+        TCustomControl::MouseMove(shift, x, y);
+        SetTopLine(vDrag_.PositionAt(VRange(), y - bi, tr.Bottom - bi, TScrollBox::BarSize));
+        return;
+    }
+    if (hDrag_.Active && (shift & ssLeft)) {
+        TCustomControl::MouseMove(shift, x, y);
+        SetScrollX(hDrag_.PositionAt(HRange(), x - bi, tr.Right + 1 - bi, TScrollBox::BarSize));
+        return;
+    }
+    TCustomEdit::MouseMove(shift, x, y);
+}
+
+void TMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft) vDrag_.Active = hDrag_.Active = false;
+    TCustomEdit::MouseUp(button, shift, x, y);
 }
 
 bool TMemo::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
@@ -488,30 +566,26 @@ void TMemo::Paint(TUiCanvas& canvas) {
         int32_t y = static_cast<int32_t>(y64);
         const TTextLine& l = layout[i];
         std::u32string line = chars_.substr(l.Start, l.Length);
-        inner.TextOut(tr.Left, y, CharsToUtf8(line), enabled ? Font().Color() : clGrayText);
+        int32_t x0 = tr.Left - scrollX_;
+        inner.TextOut(x0, y, CharsToUtf8(line), enabled ? Font().Color() : clGrayText);
         if (focused && a != b) {
             size_t s = std::clamp(a, l.Start, l.Start + l.Length), e = std::clamp(b, l.Start, l.Start + l.Length);
             if (s < e) {
-                int32_t xs = tr.Left + inner.TextWidth(CharsToUtf8(chars_.substr(l.Start, s - l.Start)));
+                int32_t xs = x0 + inner.TextWidth(CharsToUtf8(chars_.substr(l.Start, s - l.Start)));
                 std::string sel = CharsToUtf8(chars_.substr(s, e - s));
                 inner.FillRect(TRect{xs, y, xs + inner.TextWidth(sel), y + lh}, clHighlight);
                 inner.TextOut(xs, y, sel, clHighlightText);
             }
         }
         if (focused && static_cast<int32_t>(i) == caretLine) {
-            int32_t xc = tr.Left + inner.TextWidth(CharsToUtf8(chars_.substr(l.Start, caret_ - l.Start)));
+            int32_t xc = x0 + inner.TextWidth(CharsToUtf8(chars_.substr(l.Start, caret_ - l.Start)));
             inner.VLine(xc, y, y + lh, clWindowText);
         }
     }
-    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
-        TScrollRange sr;
-        sr.Min = 0;
-        sr.Max = std::max(0, LineCount() - 1);
-        sr.Page = VisibleLines();
-        sr.Position = topLine_;
-        int32_t bi = BorderInset();
-        PaintScrollBar(canvas, TRect{tr.Right + 1, bi, Width() - bi, tr.Bottom}, true, sr, enabled, TScrollRange::None);
-    }
+    int32_t bi = BorderInset();
+    if (HasVBar()) PaintScrollBar(canvas, TRect{tr.Right + 1, bi, Width() - bi, tr.Bottom}, true, VRange(), enabled, TScrollRange::None);
+    if (HasHBar()) PaintScrollBar(canvas, TRect{bi, tr.Bottom, tr.Right + 1, Height() - bi}, false, HRange(), enabled, TScrollRange::None);
+    if (HasVBar() && HasHBar()) canvas.FillRect(TRect{tr.Right + 1, tr.Bottom, Width() - bi, Height() - bi}, clBtnFace);
 }
 
 // --- TSpinEdit ---

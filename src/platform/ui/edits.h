@@ -125,6 +125,10 @@ public:
     bool WantTabs = false;
     int32_t TopLine() const { return topLine_; }
     void SetTopLine(int32_t line);
+    // How far the text is scrolled to the left, in pixels (only without
+    // wrapping).
+    int32_t ScrollX() const { return scrollX_; }
+    void SetScrollX(int32_t x);
     // The line that holds a character position.
     int32_t LineOf(size_t pos) const;
 
@@ -133,6 +137,8 @@ protected:
     void KeyPress(char16_t& key) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     uint32_t GetDialogCode() const override;
     size_t CharAt(int x, int y) const override;
@@ -149,11 +155,20 @@ private:
     int32_t LineHeight() const;
     int32_t VisibleLines() const;
     void ScrollToCaret();
+    bool HasVBar() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }
+    bool HasHBar() const { return scrollBars_ == ssHorizontal || scrollBars_ == ssBoth; }
+    TScrollRange VRange() const;
+    TScrollRange HRange() const;
+    int32_t LineWidth(const TTextLine& line) const;
     bool wordWrap_ = true;
     TScrollStyle scrollBars_ = ssNone;
     int32_t topLine_ = 0;
+    int32_t scrollX_ = 0;
     mutable std::vector<TTextLine> layout_;
+    mutable int32_t widest_ = 0;
     mutable bool layoutValid_ = false;
+    TThumbDrag vDrag_;
+    TThumbDrag hDrag_;
 };
 
 class TSpinEdit : public TEdit {

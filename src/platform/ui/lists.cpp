@@ -121,16 +121,33 @@ void TListBox::SelectRange(int from, int to) {
 
 void TListBox::UserSelected() { TCustomControl::Click(); }
 
+TScrollRange TListBox::BarRange() const {
+    TScrollRange r;
+    r.Min = 0;
+    r.Max = std::max(0, Count() - 1);
+    r.Page = VisibleItems();
+    r.Position = topIndex_;
+    return r;
+}
+
+void TListBox::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    if (drag_.Active && (shift & ssLeft))
+        SetTopIndex(drag_.PositionAt(BarRange(), y - Inset(), Height() - 2 * Inset(), TScrollBox::BarSize));
+}
+
+void TListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (button == mbLeft) drag_.Active = false;
+}
+
 void TListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
     int32_t in = Inset();
     if (ScrollBarShown() && x >= Width() - in - TScrollBox::BarSize && x < Width() - in) {
-        TScrollRange r;
-        r.Min = 0;
-        r.Max = Count() - 1;
-        r.Page = VisibleItems();
-        r.Position = topIndex_;
+        TScrollRange r = BarRange();
+        if (drag_.Begin(r, y - in, Height() - 2 * in, TScrollBox::BarSize)) return;
         switch (r.HitPart(y - in, Height() - 2 * in, TScrollBox::BarSize)) {
         case TScrollRange::LineUp: SetTopIndex(topIndex_ - 1); break;
         case TScrollRange::LineDown: SetTopIndex(topIndex_ + 1); break;
@@ -232,14 +249,7 @@ void TListBox::Paint(TUiCanvas& canvas) {
                        !enabled ? clGrayText : sel ? clHighlightText : Font().Color());
         if (focused && i == itemIndex_) canvas.DottedFocusRect(row);
     }
-    if (bar) {
-        TScrollRange sr;
-        sr.Min = 0;
-        sr.Max = Count() - 1;
-        sr.Page = VisibleItems();
-        sr.Position = topIndex_;
-        PaintScrollBar(canvas, TRect{right, in, Width() - in, Height() - in}, true, sr, enabled, TScrollRange::None);
-    }
+    if (bar) PaintScrollBar(canvas, TRect{right, in, Width() - in, Height() - in}, true, BarRange(), enabled, TScrollRange::None);
 }
 
 // --- the popup of a combo box ---

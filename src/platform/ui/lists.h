@@ -8,6 +8,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/scroll_bar.h"
 
 namespace orvane {
 
@@ -48,6 +49,8 @@ public:
 protected:
     void Paint(TUiCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     // The list of a popup leaves the focus with the control that opened it.
     bool TakesFocusOnClick() const override {
@@ -62,6 +65,8 @@ private:
     friend class TComboBox;
     int32_t Inset() const { return borderStyle_ == bsSingle ? 2 : 0; }
     bool ScrollBarShown() const;
+    TScrollRange BarRange() const;
+    TThumbDrag drag_;
     void MakeVisible(int index);
     void SelectRange(int from, int to);
     std::vector<std::string> items_;

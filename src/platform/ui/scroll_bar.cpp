@@ -52,6 +52,15 @@ int32_t TScrollRange::PositionAt(int32_t thumbStart, int32_t length, int32_t thi
     return Clamp(Min + (offset * travel + free / 2) / free);
 }
 
+bool TThumbDrag::Begin(const TScrollRange& r, int32_t along, int32_t length, int32_t thickness) {
+    Active = r.HitPart(along, length, thickness) == TScrollRange::Thumb;
+    if (!Active) return false;
+    int32_t start, size;
+    r.ThumbGeometry(length, thickness, start, size);
+    Offset = along - start;
+    return true;
+}
+
 namespace {
 
 void PaintArrow(TUiCanvas& c, const TRect& r, bool vertical, bool up, bool enabled, bool pressed) {

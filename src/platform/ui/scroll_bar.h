@@ -40,6 +40,18 @@ struct TScrollRange {
     int32_t PositionAt(int32_t thumbStart, int32_t length, int32_t thickness) const;
 };
 
+// Dragging the thumb of a bar that a control paints inside itself (list
+// boxes, memos): Begin on a press on the thumb, then the position for each
+// move.
+struct TThumbDrag {
+    bool Active = false;
+    int32_t Offset = 0;
+    bool Begin(const TScrollRange& r, int32_t along, int32_t length, int32_t thickness);
+    int32_t PositionAt(const TScrollRange& r, int32_t along, int32_t length, int32_t thickness) const {
+        return r.PositionAt(along - Offset, length, thickness);
+    }
+};
+
 // Paints a bar (arrows, track and thumb) into rect.
 void PaintScrollBar(TUiCanvas& canvas, const TRect& rect, bool vertical, const TScrollRange& range, bool enabled,
                     TScrollRange::Part pressed);

@@ -382,6 +382,45 @@ TEST_F(ControlsTest, MemoEnterTypesLineBreakAndArrowsMoveByLine) {
     EXPECT_EQ(m->Text(), "abcd");
 }
 
+TEST_F(ControlsTest, MemoWithoutWrappingScrollsSidewaysToTheCaret) {
+    auto* m = Add<TMemo>(0, 0, 100, 100);   // text area 100 - 4 - 16 - 2 = 78 pixels
+    m->SetScrollBars(ssBoth);
+    form->Show();
+    m->SetFocus();
+    headless->Type(std::u16string(30, u'w'));   // 180 pixels
+    Pump();
+    EXPECT_EQ(m->LineCount(), 1);
+    EXPECT_EQ(m->ScrollX(), 180 - 78 + 1) << "the caret stays in view";
+    headless->Key(VK_HOME);
+    Pump();
+    EXPECT_EQ(m->ScrollX(), 0);
+    m->SetScrollX(100000);
+    EXPECT_EQ(m->ScrollX(), 180 - 78 + 1) << "room for the caret after the widest line";
+}
+
+TEST_F(ControlsTest, ListBoxThumbDrag) {
+    form->Show();
+    auto* lb = Add<TListBox>(0, 0, 100, 4 + 5 * 14);   // five rows, bar 70 pixels long
+    std::vector<std::string> items;
+    for (int i = 0; i < 100; ++i) items.push_back("item " + std::to_string(i));
+    lb->SetItems(items);
+    TScrollRange r;
+    r.Max = 99;
+    r.Page = 5;
+    int32_t start, size;
+    r.ThumbGeometry(70, TScrollBox::BarSize, start, size);
+    int32_t x = 100 - 2 - 8;
+    headless->MouseDown(*lb, mbLeft, TPoint{x, 2 + start + 1});
+    headless->MouseMove(*lb, TPoint{x, 500}, ssLeft);
+    Pump();
+    EXPECT_EQ(lb->TopIndex(), 95) << "dragged to the end";
+    headless->MouseMove(*lb, TPoint{x, -500}, ssLeft);
+    headless->MouseUp(*lb, mbLeft, TPoint{x, -500});
+    Pump();
+    EXPECT_EQ(lb->TopIndex(), 0);
+    EXPECT_EQ(lb->ItemIndex(), -1) << "dragging the bar selects nothing";
+}
+
 TEST_F(ControlsTest, MemoWheelScrollsThreeLines) {
     auto* m = Add<TMemo>(0, 0, 200, 4 + 5 * 14);
     std::vector<std::string> lines;
