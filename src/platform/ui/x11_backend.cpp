@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -435,7 +436,13 @@ void TX11Backend::HandleEvent(void* raw) {
 }
 
 std::unique_ptr<TUiBackend> CreateDefaultBackend() {
-    if (auto x = TX11Backend::Open()) return x;
+    // ORVANE_HEADLESS (any value but empty or "0") keeps a run off the
+    // display even when one is there.
+    const char* headless = std::getenv("ORVANE_HEADLESS");
+    bool forced = headless && *headless && std::string(headless) != "0";
+    if (!forced) {
+        if (auto x = TX11Backend::Open()) return x;
+    }
     return std::make_unique<THeadlessBackend>();
 }
 

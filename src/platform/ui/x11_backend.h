@@ -57,8 +57,8 @@ private:
     bool configuring_ = false;
 };
 
-// The backend a new application uses: X11 when a display opens, else
-// headless.
+// The backend a new application uses: X11 when a display opens (unless
+// ORVANE_HEADLESS is set), else headless.
 std::unique_ptr<TUiBackend> CreateDefaultBackend();
 
 } // namespace orvane
