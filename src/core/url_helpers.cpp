@@ -8,13 +8,6 @@ namespace orvane {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes escapes in one pass. Decoding always starts again at the first "%"
 // of the text, and everything before a decoded byte is already free of "%",
 // so the first "%" is always the byte just decoded or lies after it.
@@ -31,8 +24,8 @@ bool PercentDecode(std::string_view in, std::string& out) {
             out.push_back(c);
             continue;
         }
-        int hi = in.size() - i >= 2 ? HexDigit(in[i]) : -1;
-        int lo = in.size() - i >= 2 ? HexDigit(in[i + 1]) : -1;
+        int hi = in.size() - i >= 2 ? HexDigitValue(in[i]) : -1;
+        int lo = in.size() - i >= 2 ? HexDigitValue(in[i + 1]) : -1;
         if (hi < 0 || lo < 0) {
             out.push_back('%');
             out.append(in.substr(i));

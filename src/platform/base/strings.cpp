@@ -102,13 +102,6 @@ bool IsDigit(char c) {
         Format("'%.*s' is not a valid %s value", static_cast<int>(text.size()), text.data(), kind));
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string Trim(std::string_view s) {
@@ -153,7 +146,7 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
     constexpr uint64_t limit = 0xFFFFFFFFu;
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hex ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+        const int digit = hex ? HexDigitValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
         if (digit < 0) return false;
         magnitude = magnitude * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
         if (magnitude > limit) return false;
@@ -194,6 +187,13 @@ std::string IntToHex(uint64_t value, int digits) {
     if (digits > 16) digits = 16;
     if (static_cast<int>(hex.size()) < digits) hex.insert(0, static_cast<size_t>(digits) - hex.size(), '0');
     return hex;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 TDecimalIntRead ReadDecimalInt(std::string_view text, size_t pos) {

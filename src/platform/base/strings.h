@@ -41,6 +41,8 @@ int32_t StrToIntDef(std::string_view text, int32_t defaultValue);
 int32_t StrToInt(std::string_view text);
 std::string IntToStr(int64_t value);
 std::string IntToHex(uint64_t value, int digits);
+// The value of one hex digit (either case), -1 for any other byte.
+int HexDigitValue(char c);
 
 // A reader in the manner of strtol / strtod, but locale independent and
 // without inf, nan or hex floats. Reading starts at pos (0-based), skips

@@ -152,6 +152,19 @@ TEST(IntToText, DecimalAndHex) {
     EXPECT_EQ(IntToHex(~uint64_t(0), 99), "FFFFFFFFFFFFFFFF");
 }
 
+TEST(HexDigitValue, BothCasesAndNothingElse) {
+    const std::string digits = "0123456789abcdef";
+    for (int v = 0; v < 16; ++v) {
+        EXPECT_EQ(HexDigitValue(digits[static_cast<size_t>(v)]), v);
+        EXPECT_EQ(HexDigitValue(UpperChar(digits[static_cast<size_t>(v)])), v);
+    }
+    int accepted = 0;
+    for (int c = 0; c < 256; ++c)
+        if (HexDigitValue(static_cast<char>(c)) >= 0) ++accepted;
+    EXPECT_EQ(accepted, 22) << "only 0-9, a-f and A-F";
+    for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0'}) EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+}
+
 TEST(ReadDecimalInt, ReportsWhereReadingStopped) {
     struct Case {
         const char* text;
