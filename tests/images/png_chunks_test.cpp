@@ -209,7 +209,9 @@ TEST(PngHeaderTest, ShortHeaderIsAnError) {
     Bytes header = IhdrData(4, 2, 8, 0);
     header.resize(12);
     const Bytes file = Join({Signature(), Chunk("IHDR", header), Chunk("IDAT", GreyData()), Chunk("IEND", {})});
-    EXPECT_NE(ErrorIdOf(file), 0);
+    // Refused as the header it cannot be, not later as a format guessed
+    // from missing bytes.
+    EXPECT_EQ(ErrorIdOf(file), PNGIHDRNotFirst);
 }
 
 TEST(PngHeaderTest, AccessorsReadAndWriteTheHeaderBytes) {
