@@ -1,17 +1,12 @@
 #include "core/indent_manager_basic.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "platform/base/numeric.h"
 
 namespace orvane {
 
 namespace {
-
-int32_t ClampedSum(int64_t a, int64_t b) {
-    int64_t s = a + b;
-    s = std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(s);
-}
 
 // The largest bottom among one side's floats; false when the side has none.
 bool LargestFloatBottom(const TFreeList<IndentRec>& list, int32_t& bottom) {
@@ -55,7 +50,7 @@ int32_t IndentManagerBasic::LeftEdgeAt(int32_t y) const {
     for (const auto& rec : L)
         if (rec && Counts(*rec, y) && rec->X > x) x = rec->X;
     if (x == -99999) return LeftOrigin;
-    return ClampedSum(LeftOrigin, x);
+    return SafeAdd(LeftOrigin, x);
 }
 
 int32_t IndentManagerBasic::RightEdgeAt(int32_t y) const {
@@ -65,7 +60,7 @@ int32_t IndentManagerBasic::RightEdgeAt(int32_t y) const {
     // Where no edge applies the answer is the area's right side itself, not
     // an offset from the left origin.
     if (x == 99999) return RightLimit;
-    return ClampedSum(LeftOrigin, x);
+    return SafeAdd(LeftOrigin, x);
 }
 
 int32_t IndentManagerBasic::LowestFloatBottom() const {
@@ -78,8 +73,8 @@ int32_t IndentManagerBasic::LowestFloatBottom() const {
 
 void IndentManagerBasic::ClearLevels(int32_t& leftY, int32_t& rightY) const {
     int32_t b = 0;
-    leftY = LargestFloatBottom(L, b) ? ClampedSum(b, 1) : 0;
-    rightY = LargestFloatBottom(R, b) ? ClampedSum(b, 1) : 0;
+    leftY = LargestFloatBottom(L, b) ? SafeAdd(b, 1) : 0;
+    rightY = LargestFloatBottom(R, b) ? SafeAdd(b, 1) : 0;
 }
 
 int32_t IndentManagerBasic::NextEdgeChangeBelow(int32_t y) const {
