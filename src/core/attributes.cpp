@@ -1,11 +1,11 @@
 #include "core/attributes.h"
 
+#include "platform/base/strings.h"
+
 namespace orvane {
 
 std::string LowerAsciiLetters(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+    return LowerCase(text);
 }
 
 void TAttributeList::ClearAll() {
