@@ -240,10 +240,7 @@ void TApplication::Pump() {
 
 void TApplication::ProcessMessages() {
     Pump();
-    // Only what is waiting now: a handler that posts to itself must not keep
-    // this call from returning.
-    size_t n = queue_.size();
-    while (n-- > 0 && !queue_.empty()) DispatchOne();
+    for (size_t n = 0; n < MaxMessagesPerDrain && !queue_.empty(); ++n) DispatchOne();
     PaintPending();
 }
 

@@ -53,9 +53,12 @@ public:
     std::string ExeName() const;
     std::string Title;
 
-    // Handles every waiting message and then the paints, without waiting
-    // for anything; handlers may call it again.
+    // Handles every waiting message, also those posted meanwhile, and then
+    // the paints, without waiting for anything; handlers may call it again.
+    // A handler that keeps posting to itself is cut off after
+    // MaxMessagesPerDrain messages, so the call always returns.
     void ProcessMessages();
+    static constexpr size_t MaxMessagesPerDrain = 10000;
     // Handles one message, or waits for one when none is waiting (a headless
     // backend never waits: an idle modal run takes its scripted or default
     // answer instead).

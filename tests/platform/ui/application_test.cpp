@@ -86,26 +86,35 @@ TEST_F(ApplicationTest, ExceptionInHandlerIsShownAndTheQueueGoesOn) {
 TEST_F(ApplicationTest, ProcessMessagesIsReentrantAndReturnsForSelfPostingHandlers) {
     TForm& f = NewForm();
     std::vector<int> order;
-    int reposts = 0;
     f.SetMessageHandler(WM_USER + 1, [&](TMessage&) {
         order.push_back(1);
         app->ProcessMessages();   // handles message 2 inside message 1
         order.push_back(-1);
     });
     f.SetMessageHandler(WM_USER + 2, [&](TMessage&) { order.push_back(2); });
-    f.SetMessageHandler(WM_USER + 3, [&](TMessage&) {
-        ++reposts;
-        PostMessage(f.Handle(), WM_USER + 3);
-    });
     PostMessage(f.Handle(), WM_USER + 1);
     PostMessage(f.Handle(), WM_USER + 2);
     Pump();
     EXPECT_EQ(order, (std::vector<int>{1, 2, -1}));
-    PostMessage(f.Handle(), WM_USER + 3);
+    // Follow-up posts are drained in the same call...
+    int chain = 0;
+    f.SetMessageHandler(WM_USER + 3, [&](TMessage& m) {
+        ++chain;
+        if (m.WParam < 3) PostMessage(f.Handle(), WM_USER + 3, m.WParam + 1);
+    });
+    PostMessage(f.Handle(), WM_USER + 3, 1);
     Pump();
-    EXPECT_EQ(reposts, 1) << "a message posted during the drain waits for the next one";
+    EXPECT_EQ(chain, 3);
+    // ...but a handler that never stops posting cannot keep the call going.
+    size_t endless = 0;
+    f.SetMessageHandler(WM_USER + 4, [&](TMessage&) {
+        ++endless;
+        PostMessage(f.Handle(), WM_USER + 4);
+    });
+    PostMessage(f.Handle(), WM_USER + 4);
     Pump();
-    EXPECT_EQ(reposts, 2);
+    EXPECT_EQ(endless, TApplication::MaxMessagesPerDrain);
+    EXPECT_EQ(app->QueuedCount(), 1u);
     app->ClearQueue();
 }
 
