@@ -460,6 +460,13 @@ uint32_t TMemo::GetDialogCode() const {
 }
 
 void TMemo::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE) {
+        // The memo takes Enter, but Escape still cancels the dialog.
+        TCustomControl::KeyDown(key, shift);
+        TCustomForm* form = GetParentForm(this);
+        if (key != 0 && form && form->DialogKey(VK_ESCAPE, shift)) key = 0;
+        return;
+    }
     if (key == VK_PRIOR || key == VK_NEXT) {
         TCustomControl::KeyDown(key, shift);
         if (key == 0) return;

@@ -380,6 +380,15 @@ TEST_F(ControlsTest, MemoEnterTypesLineBreakAndArrowsMoveByLine) {
     Pump();
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(m->Text(), "abcd");
+    m->WantReturns = true;
+    auto* cancel = Add<TButton>(200, 40, 75, 25);
+    cancel->SetCancel(true);
+    int cancels = 0;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    headless->Key(VK_ESCAPE, 0, 27);
+    Pump();
+    EXPECT_EQ(cancels, 1) << "Escape in a memo still cancels";
+    EXPECT_EQ(m->Text(), "abcd");
 }
 
 TEST_F(ControlsTest, MemoWithoutWrappingScrollsSidewaysToTheCaret) {
