@@ -3,6 +3,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,40 @@ std::string LastCupsError() {
     return e && *e ? std::string(e) : std::string("no reason given");
 }
 
+// Device pixels for a length in 0.01 mm, held to the paper limit before it
+// meets a 32-bit integer.
 int32_t Pixels(int hundredthsMm, int dpi) {
     if (hundredthsMm <= 0) return 0;
-    return static_cast<int32_t>(std::llround(static_cast<double>(hundredthsMm) * dpi / 2540.0));
+    const double px = std::round(static_cast<double>(hundredthsMm) * dpi / 2540.0);
+    return static_cast<int32_t>(std::min<double>(px, MaxPaperPixels));
+}
+
+// The length of the UTF-8 sequence that starts at s[i], or 0 when the bytes
+// there are not a well-formed one (overlong forms, surrogates and values
+// beyond U+10FFFF included).
+size_t Utf8Length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return n;
 }
 
 // One destination copied out of the list CUPS answered, kept for the
@@ -71,11 +103,17 @@ private:
 class CupsJob : public TPrintJobSink {
 public:
     CupsJob(std::shared_ptr<CupsDest> dest, std::string title, const TPrinterSettings& settings)
-        : dest_(std::move(dest)), title_(std::move(title)), settings_(settings), spool_(std::tmpfile()) {
+        : dest_(std::move(dest)), title_(CupsJobName(title)), settings_(settings), spool_(std::tmpfile()) {
         if (!spool_) throw EPrinter("Cannot create the spool file for the print job");
-        writer_ = std::make_unique<PdfSheetWriter>(
-            [this](const unsigned char* d, unsigned n) { return std::fwrite(d, 1, n, spool_) == n; },
-            PageGeometry(settings_));
+        try {
+            writer_ = std::make_unique<PdfSheetWriter>(
+                [this](const unsigned char* d, unsigned n) { return std::fwrite(d, 1, n, spool_) == n; },
+                PageGeometry(settings_));
+        } catch (...) {
+            // The destructor does not run for a job that was never made.
+            std::fclose(spool_);
+            throw;
+        }
     }
     ~CupsJob() override { Abort(); }
 
@@ -176,41 +214,25 @@ public:
     TPrinterSettings DefaultSettings() override {
         cups_dest_t* d = dest_->get();
         DestInfo info(d);
+        // An unreachable queue still prints (to its spool) once it comes back.
+        if (!info.get()) return PaperSettings("A4", 600);
         int dpiX = 600, dpiY = 600;
-        TPrinterSettings s = PaperSettings("A4", dpiX);
-        if (!info.get()) return s;   // an unreachable queue still prints (to its spool) once it comes back
         if (ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, info.get(), "printer-resolution")) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
             const int x = ippGetResolution(res, 0, &y, &units);
-            if (units == IPP_RES_PER_CM) {
-                dpiX = static_cast<int>(std::lround(x * 2.54));
-                dpiY = static_cast<int>(std::lround(y * 2.54));
-            } else {
-                dpiX = x;
-                dpiY = y;
-            }
-            if (dpiX < MinPrinterResolution || dpiX > MaxPrinterResolution) dpiX = 600;
-            if (dpiY < MinPrinterResolution || dpiY > MaxPrinterResolution) dpiY = dpiX;
+            const int32_t gotX = CupsResolutionDpi(x, units == IPP_RES_PER_CM);
+            const int32_t gotY = CupsResolutionDpi(y, units == IPP_RES_PER_CM);
+            if (gotX > 0) dpiX = gotX;
+            dpiY = gotY > 0 ? gotY : dpiX;
         }
-        s.ResolutionX = dpiX;
-        s.ResolutionY = dpiY;
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.get(), 0, &size) && size.width > 0 &&
-            size.length > 0) {
-            s.PaperName = size.media;
-            s.PaperWidth = Pixels(size.width, dpiX);
-            s.PaperHeight = Pixels(size.length, dpiY);
-            s.MarginLeft = Pixels(size.left, dpiX);
-            s.MarginRight = Pixels(size.right, dpiX);
-            s.MarginTop = Pixels(size.top, dpiY);
-            s.MarginBottom = Pixels(size.bottom, dpiY);
-        } else {
-            s = PaperSettings("A4", dpiX);
-            s.ResolutionY = dpiY;
-        }
-        s.Color = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, info.get(), "print-color-mode", "color") != 0;
-        return BoundedSettings(s);
+        const bool haveSize = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.get(), 0, &size) != 0;
+        const bool color =
+            cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, info.get(), "print-color-mode", "color") != 0;
+        if (!haveSize) return CupsPaperSettings("", 0, 0, 0, 0, 0, 0, dpiX, dpiY, color);
+        return CupsPaperSettings(size.media, size.width, size.length, size.left, size.top, size.right, size.bottom,
+                                 dpiX, dpiY, color);
     }
 
     std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title, const TPrinterSettings& settings) override {
@@ -224,6 +246,54 @@ private:
 };
 
 } // namespace
+
+TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top, int right,
+                                   int bottom, int dpiX, int dpiY, bool color) {
+    dpiX = std::clamp(dpiX, MinPrinterResolution, MaxPrinterResolution);
+    dpiY = std::clamp(dpiY, MinPrinterResolution, MaxPrinterResolution);
+    TPrinterSettings s;
+    if (media.empty() || width <= 0 || length <= 0) {
+        // Both sides at their own resolution, for printers of unequal dots.
+        s = PaperSettings("A4", dpiX);
+        s.PaperHeight = PaperSettings("A4", dpiY).PaperHeight;
+    } else {
+        s.PaperName = media;
+        s.PaperWidth = Pixels(width, dpiX);
+        s.PaperHeight = Pixels(length, dpiY);
+        s.MarginLeft = Pixels(left, dpiX);
+        s.MarginRight = Pixels(right, dpiX);
+        s.MarginTop = Pixels(top, dpiY);
+        s.MarginBottom = Pixels(bottom, dpiY);
+    }
+    s.ResolutionX = dpiX;
+    s.ResolutionY = dpiY;
+    s.Color = color;
+    return BoundedSettings(s);
+}
+
+int32_t CupsResolutionDpi(int value, bool perCm) {
+    const double dpi = std::round(perCm ? value * 2.54 : static_cast<double>(value));
+    return dpi >= MinPrinterResolution && dpi <= MaxPrinterResolution ? static_cast<int32_t>(dpi) : 0;
+}
+
+std::string CupsJobName(const std::string& title) {
+    constexpr size_t MaxBytes = 255;
+    std::string out;
+    for (size_t i = 0; i < title.size();) {
+        const size_t n = Utf8Length(title, i);
+        const size_t take = n == 0 ? 1 : n;
+        if (out.size() + take > MaxBytes) break;
+        const unsigned char c = static_cast<unsigned char>(title[i]);
+        if (n == 0)
+            out += '?';
+        else if (c < 0x20 || c == 0x7F)
+            out += ' ';
+        else
+            out.append(title, i, n);
+        i += take;
+    }
+    return out;
+}
 
 std::vector<std::shared_ptr<TPrintDestination>> CupsPrintDestinations() {
     std::vector<std::shared_ptr<TPrintDestination>> list;

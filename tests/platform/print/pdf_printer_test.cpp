@@ -28,6 +28,7 @@ class PdfPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(folder_.Path().empty());
+        ASSERT_TRUE(print_test::kNoCups);
         RemoveTestPrinters();   // the system list: without CUPS, just the PDF printer
     }
     void TearDown() override { Printer().Refresh(); }

@@ -120,6 +120,9 @@ inline std::string RunTool(const std::vector<std::string>& argv, bool* ok = null
 // Installs test printers for one test and removes them afterwards.
 class TestPrinterFixture : public ::testing::Test {
 protected:
+    // Named here so the setting is surely made before any test of the
+    // suite reads the system's printer list.
+    static void SetUpTestSuite() { ASSERT_TRUE(kNoCups); }
     void Install(const std::vector<TTestPrinter>& printers) { InstallTestPrinters(printers); }
     void TearDown() override { RemoveTestPrinters(); }
 };
