@@ -26,6 +26,19 @@ void FillSolid(TCanvas& canvas, const TRect& rect, TColor color) {
     brush.SetStyle(oldStyle);
 }
 
+// The outline of the inclusive rectangle with the canvas pen: in first for
+// the left and top sides, then in second for the right and bottom ones.
+void DrawTwoToneOutline(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        TColor first, TColor second) {
+    canvas.Pen().SetColor(first);
+    canvas.MoveTo(left, bottom);
+    canvas.LineTo(left, top);
+    canvas.LineTo(right, top);
+    canvas.Pen().SetColor(second);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(left, bottom);
+}
+
 } // namespace
 
 void PaintCssBorder(TCanvas& canvas, const TRect& outer, const TRect& inner, const TSideColors& colors,
@@ -58,13 +71,7 @@ void DrawThinRaisedRect(TCanvas& canvas, int32_t left, int32_t top, int32_t righ
     const TVerticalLimits limits = BorderClampLimits(canvas.ClipRect(), 1);
     top = std::max(top, limits.Top);
     bottom = std::min(bottom, limits.Bottom);
-    canvas.Pen().SetColor(raised ? light : dark);
-    canvas.MoveTo(left, bottom);
-    canvas.LineTo(left, top);
-    canvas.LineTo(right, top);
-    canvas.Pen().SetColor(raised ? dark : light);
-    canvas.LineTo(right, bottom);
-    canvas.LineTo(left, bottom);
+    DrawTwoToneOutline(canvas, left, top, right, bottom, raised ? light : dark, raised ? dark : light);
 }
 
 void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -79,13 +86,9 @@ void DrawControlFrame3D(TCanvas& canvas, int32_t left, int32_t top, int32_t righ
     const int32_t oldWidth = pen.Width();
     pen.SetStyle(TPenStyle::psInsideFrame);
     pen.SetWidth(mono ? 1 : 2);
-    pen.SetColor(mono ? clBlack : raised ? clSilver : clBtnShadow);
-    canvas.MoveTo(left, bottom);
-    canvas.LineTo(left, top);
-    canvas.LineTo(right, top);
-    pen.SetColor(mono ? clBlack : raised ? clBtnShadow : clSilver);
-    canvas.LineTo(right, bottom);
-    canvas.LineTo(left, bottom);
+    const TColor first = mono ? clBlack : raised ? clSilver : clBtnShadow;
+    const TColor second = mono ? clBlack : raised ? clBtnShadow : clSilver;
+    DrawTwoToneOutline(canvas, left, top, right, bottom, first, second);
     pen.SetStyle(oldStyle);
     pen.SetWidth(oldWidth);
 }

@@ -127,6 +127,26 @@ COLORREF Rgb(TColor c) {
     return ColorToRGB(c) & 0x00FFFFFFu;
 }
 
+void FillSolid(TDeviceContext& dc, const TRect& rect, COLORREF color) {
+    TOwned brush(CreateSolidBrush(color));
+    dc.FillRect(rect, static_cast<HBRUSH>(brush.object));
+}
+
+// The outline of the inclusive rectangle in pens of style and width: first
+// for the left and top sides, second for the right and bottom ones.
+void DrawTwoToneOutline(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        uint32_t style, int32_t width, COLORREF first, COLORREF second) {
+    {
+        TSelected pen(dc, CreatePen(style, width, first));
+        dc.MoveToEx(left, bottom);
+        dc.LineTo(left, top);
+        dc.LineTo(right, top);
+    }
+    TSelected pen(dc, CreatePen(style, width, second));
+    dc.LineTo(right, bottom);
+    dc.LineTo(left, bottom);
+}
+
 } // namespace
 
 void PaintCssBorder(TDeviceContext& dc, const TRect& outer, const TRect& inner, const TSideColors& colors,
@@ -188,15 +208,8 @@ void DrawThinRaisedRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t r
         style = current->LineStyle();
         penWidth = current->Width;
     }
-    {
-        TSelected pen(dc, CreatePen(style, penWidth, Rgb(raised ? light : dark)));
-        dc.MoveToEx(left, bottom);
-        dc.LineTo(left, top);
-        dc.LineTo(right, top);
-    }
-    TSelected pen(dc, CreatePen(style, penWidth, Rgb(raised ? dark : light)));
-    dc.LineTo(right, bottom);
-    dc.LineTo(left, bottom);
+    DrawTwoToneOutline(dc, left, top, right, bottom, style, penWidth, Rgb(raised ? light : dark),
+                       Rgb(raised ? dark : light));
 }
 
 void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -204,27 +217,14 @@ void DrawControlFrame3D(TDeviceContext& dc, int32_t left, int32_t top, int32_t r
     const bool mono = honourMonochrome && IsMonochromeContext(dc);
     right = ClampToInt32(int64_t{right} - 1);
     bottom = ClampToInt32(int64_t{bottom} - 1);
-    {
-        TOwned brush(CreateSolidBrush(faceFill && !mono ? Rgb(clBtnFace) : RGB(255, 255, 255)));
-        dc.FillRect(TRect{left, top, right, bottom}, static_cast<HBRUSH>(brush.object));
-    }
-    const int32_t width = mono ? 1 : 2;
+    FillSolid(dc, TRect{left, top, right, bottom}, faceFill && !mono ? Rgb(clBtnFace) : RGB(255, 255, 255));
     const COLORREF first = mono ? RGB(0, 0, 0) : raised ? Rgb(clSilver) : Rgb(clBtnShadow);
     const COLORREF second = mono ? RGB(0, 0, 0) : raised ? Rgb(clBtnShadow) : Rgb(clSilver);
-    {
-        TSelected pen(dc, CreatePen(PS_INSIDEFRAME, width, first));
-        dc.MoveToEx(left, bottom);
-        dc.LineTo(left, top);
-        dc.LineTo(right, top);
-    }
-    TSelected pen(dc, CreatePen(PS_INSIDEFRAME, width, second));
-    dc.LineTo(right, bottom);
-    dc.LineTo(left, bottom);
+    DrawTwoToneOutline(dc, left, top, right, bottom, PS_INSIDEFRAME, mono ? 1 : 2, first, second);
 }
 
 void FillWhiteRect(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    TOwned brush(CreateSolidBrush(RGB(255, 255, 255)));
-    dc.FillRect(TRect{left, top, right, bottom}, static_cast<HBRUSH>(brush.object));
+    FillSolid(dc, TRect{left, top, right, bottom}, RGB(255, 255, 255));
 }
 
 void DrawWrappedText(TDeviceContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
