@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap_pixels.h"
+#include "platform/graphics/dib.h"
 
 namespace orvane {
 
@@ -324,10 +325,8 @@ std::unique_ptr<BitmapObject> DecodeDib(const uint8_t* info, size_t infoSize, co
 std::vector<uint8_t> EncodeBmp(const BitmapObject& image) {
     std::vector<uint8_t> out;
     if (image.Width() <= 0 || image.Height() <= 0) return out;
-    const TPixelFormat format = image.PixelFormat();
-    int bitCount = image.BitCount();
-    if (format == pfDevice || format == pfCustom) bitCount = 32;
-    const bool fields = format == pf16bit;
+    const int bitCount = NaturalDibBitCount(image);
+    const bool fields = image.PixelFormat() == pf16bit;
     const size_t tableEntries = image.Indexed() ? image.Colors().size() : 0;
     const size_t rowBytes = static_cast<size_t>(DibRowBytes(image.Width(), bitCount));
     const size_t imageBytes = rowBytes * static_cast<size_t>(image.Height());
