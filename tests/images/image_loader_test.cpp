@@ -199,6 +199,105 @@ TEST(ImageLoaderTest, LowerLeftMaskForABmp) {
         }
 }
 
+// A BMP written byte by byte: file header, 40-byte information header, a
+// colour table of tableEntries (B, G, R, 0) entries, then the pixel data.
+Bytes HandBmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& table,
+              const Bytes& pixels) {
+    auto le32 = [](Bytes& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto le16 = [](Bytes& out, uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+    Bytes out = {'B', 'M'};
+    le32(out, offset + static_cast<uint32_t>(pixels.size()));
+    le32(out, 0);
+    le32(out, offset);
+    le32(out, 40);
+    le32(out, static_cast<uint32_t>(width));
+    le32(out, static_cast<uint32_t>(height));
+    le16(out, 1);
+    le16(out, bits);
+    le32(out, compression);
+    le32(out, static_cast<uint32_t>(pixels.size()));
+    le32(out, 2835);
+    le32(out, 2835);
+    le32(out, static_cast<uint32_t>(table.size() / 4));
+    le32(out, 0);
+    out.insert(out.end(), table.begin(), table.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+// Run-length BMPs go through the whole route: decoded, masked by the
+// lower-left pixel and blackened there.
+TEST(ImageLoaderTest, RunLengthBmpsDecodeAndTakeALowerLeftMask) {
+    const Bytes table = {0, 0, 255, 0, 0, 255, 0, 0};  // 0 red, 1 green
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    struct Case {
+        const char* Name;
+        uint16_t Bits;
+        uint32_t Compression;
+        Bytes Pixels;
+    };
+    const Case cases[] = {
+        // Bottom row: two green, two red; end of line; top row: four green; end.
+        {"RLE8", 8, 1, {2, 1, 2, 0, 0, 0, 4, 1, 0, 1}},
+        // Nibble pairs: 0x11 is green green, 0x00 red red.
+        {"RLE4", 4, 2, {2, 0x11, 2, 0x00, 0, 0, 4, 0x11, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Loaded l = LoadBytes(HandBmp(4, 2, c.Bits, c.Compression, table, c.Pixels), tcLowerLeft);
+        ASSERT_TRUE(l.Bitmap);
+        ASSERT_TRUE(l.Mask);
+        const COLORREF want[2][4] = {{green, green, green, green}, {green, green, red, red}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const bool clear = want[y][x] == green;
+                EXPECT_EQ(l.Mask->Image().GetIndex(x, y), clear ? 1u : 0u) << x << "," << y;
+                EXPECT_EQ(l.Bitmap->GetPixel(x, y) & 0xFFFFFF, clear ? 0u : want[y][x]) << x << "," << y;
+            }
+    }
+}
+
+// A BMP whose header cannot be true gives no image and no mask, whatever
+// the code asked for.
+TEST(ImageLoaderTest, BmpsWithBadHeadersGiveNothing) {
+    const Bytes table = {0, 0, 0, 0, 255, 255, 255, 0};
+    const Bytes rows(8, 0x55);
+    struct Case {
+        const char* Name;
+        Bytes File;
+    };
+    std::vector<Case> cases = {
+        {"zero width", HandBmp(0, 2, 8, 0, table, rows)},
+        {"zero height", HandBmp(4, 0, 8, 0, table, rows)},
+        {"seven bits per pixel", HandBmp(4, 2, 7, 0, table, rows)},
+        {"unknown compression", HandBmp(4, 2, 8, 9, table, rows)},
+        {"RLE8 at 24 bits", HandBmp(4, 2, 24, 1, {}, Bytes(24, 0))},
+        {"rows missing", HandBmp(4, 1000, 8, 0, table, rows)},
+        {"over the pixel cap", HandBmp(0x7FFFFFFF, 0x7FFFFFFF, 1, 0, table, rows)},
+        {"RLE literal run past the data", HandBmp(4, 2, 8, 1, table, {0, 4, 1, 1})},
+    };
+    Bytes bigHeader = HandBmp(4, 2, 8, 0, table, rows);
+    bigHeader[14] = 0xFF;  // information header far larger than the file
+    bigHeader[15] = 0xFF;
+    cases.push_back({"header size past the end", bigHeader});
+    Bytes farPixels = HandBmp(4, 2, 8, 0, table, rows);
+    farPixels[12] = 0x7F;  // pixel offset beyond the file
+    cases.push_back({"pixel offset past the end", farPixels});
+    for (const Case& c : cases)
+        for (TransparencyCode code : {tcNone, tcLowerLeft}) {
+            SCOPED_TRACE(c.Name);
+            const Loaded l = LoadBytes(c.File, code);
+            EXPECT_FALSE(l.Bitmap);
+            EXPECT_FALSE(l.Mask);
+        }
+}
+
 // An RGB PNG with tRNS is not code 3; asked for code 1, its mask follows the
 // tRNS colour rather than the lower-left pixel.
 TEST(ImageLoaderTest, RgbPngTrnsColourDrivesTheLowerLeftMask) {
