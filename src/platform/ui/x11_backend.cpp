@@ -255,6 +255,8 @@ void TX11Backend::ActivateWindow(TCustomForm& form) {
     auto it = windows_.find(&form);
     if (it == windows_.end() || !it->second->mapped) return;
     XRaiseWindow(D(display_), it->second->id);
+    // Refused (and ignored) while the window is not viewable yet.
+    XSetInputFocus(D(display_), it->second->id, RevertToParent, CurrentTime);
     XFlush(D(display_));
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,32 @@ TEST_F(ApplicationTest, TimerHasAtMostOnePendingTick) {
     EXPECT_EQ(ticks, 6);
     size_t queued = app->QueuedCount();
     EXPECT_LE(queued, 1u);
+}
+
+TEST_F(ApplicationTest, FailuresInTimersAndPaintsAreShownAndLifeGoesOn) {
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        if (++ticks == 1) throw EInOutError("Tick failed");
+    };
+    TForm& f = NewForm();
+    int paints = 0;
+    f.OnPaint = [&](TObject*) {
+        if (++paints == 1) throw EOutOfResources("Paint failed");
+    };
+    f.Show();
+    AdvanceVirtualClock(10);
+    Pump();
+    AdvanceVirtualClock(10);
+    Pump();
+    EXPECT_EQ(ticks, 2) << "the timer kept ticking";
+    int before = paints;
+    f.Repaint();
+    EXPECT_EQ(paints, before + 1) << "the form still paints";
+    std::vector<std::string> texts = headless->MessageBoxTexts;
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Paint failed.", "Tick failed."}));
 }
 
 TEST_F(ApplicationTest, FreedTimerDropsItsPendingTick) {
