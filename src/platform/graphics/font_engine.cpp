@@ -31,11 +31,6 @@ constexpr int32_t kMaxHeight = 16384;
 // 96 pixels per inch).
 constexpr double kDefaultEm = 16.0;
 
-constexpr uint8_t FF_ROMAN = 0x10;
-constexpr uint8_t FF_SWISS = 0x20;
-constexpr uint8_t FF_MODERN = 0x30;
-constexpr uint8_t FF_SCRIPT = 0x40;
-constexpr uint8_t FF_DECORATIVE = 0x50;
 // Classic tmPitchAndFamily bits: "fixed pitch" set means variable pitch.
 constexpr uint8_t TMPF_FIXED_PITCH = 0x01;
 constexpr uint8_t TMPF_VECTOR = 0x02;

@@ -46,6 +46,10 @@ enum : uint8_t {
 
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
 
+// Classic family values: the high nibble of TLogFont::PitchAndFamily and of
+// TTextMetric::tmPitchAndFamily.
+enum : uint8_t { FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40, FF_DECORATIVE = 0x50 };
+
 struct TLogFont {
     int32_t Height = 0;   // negative: character height; positive: cell height; 0: a default size
     int32_t Width = 0;    // 0: the face's own proportions

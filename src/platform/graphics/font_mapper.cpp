@@ -15,11 +15,6 @@ namespace orvane {
 
 namespace {
 
-// Classic family bits (high nibble of PitchAndFamily).
-constexpr uint8_t FF_ROMAN = 0x10;
-constexpr uint8_t FF_SWISS = 0x20;
-constexpr uint8_t FF_MODERN = 0x30;
-
 struct Substitute {
     const char* Name;
     std::vector<std::string> Targets;
