@@ -24,10 +24,6 @@ namespace {
 
 using font_test::Request;
 
-constexpr uint8_t FF_ROMAN = 0x10;
-constexpr uint8_t FF_SWISS = 0x20;
-constexpr uint8_t FF_MODERN = 0x30;
-
 int32_t Nearest(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 std::string FamilyOf(FT_Face face) { return face && face->family_name ? face->family_name : ""; }
