@@ -347,6 +347,29 @@ TEST(ImageLoaderTest, RefusedInputsGiveNothing) {
     EXPECT_FALSE(LoadBytes(Bytes(64, 0xAB), tcNone).Bitmap);
 }
 
+// A regular file that exists but that the file layer refuses to open (here:
+// over the read size limit) is a damaged image, never an error that would
+// end the print it belongs to.
+TEST(ImageLoaderTest, ExistingFileThatCannotBeOpenedGivesNothingWithoutRaising) {
+    const std::string file = testing::TempDir() + "orvane_png_big_" + std::to_string(getpid()) + ".png";
+    const Bytes png = PalettePng({0x445566, 0x0}, {255, 0}, {0, 1, 1, 0});
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    const int64_t limit = MaxReadFileSize();
+    SetMaxReadFileSize(16);
+    TransparencyCode code = tcNone;
+    std::unique_ptr<TBitmap> mask = std::make_unique<TBitmap>(1, 1, pf1bit);
+    std::unique_ptr<TBitmap> bitmap;
+    EXPECT_NO_THROW(bitmap = LoadImageFile(file, code, mask));
+    SetMaxReadFileSize(limit);
+    unlink(file.c_str());
+    EXPECT_FALSE(bitmap);
+    EXPECT_FALSE(mask);
+    EXPECT_EQ(code, tcNone);
+}
+
 TEST(ImageLoaderTest, LoadImageFileGivesNothingForMissingOrUnreadableFiles) {
     TransparencyCode code = tcNone;
     std::unique_ptr<TBitmap> mask;
