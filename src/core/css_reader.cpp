@@ -650,7 +650,15 @@ void ReadStyleSheet(TCssSheetTarget& target, char& ch, const TCssCharSource& get
 void ReadStyleSheet(TStyleList& styles, char& ch, const TCssCharSource& getChar, bool fromLink,
                     std::string_view basePath) {
     TStyleListTarget target(styles);
-    ReadStyleSheet(target, ch, getChar, fromLink, basePath);
+    // The rules of a whole sheet join the sorted list in one go.
+    styles.BeginBulkStore();
+    try {
+        ReadStyleSheet(target, ch, getChar, fromLink, basePath);
+    } catch (...) {
+        styles.EndBulkStore();
+        throw;
+    }
+    styles.EndBulkStore();
 }
 
 void ReadStyleAttribute(std::string_view text, TProperties& properties) {

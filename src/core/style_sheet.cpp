@@ -254,6 +254,8 @@ TStyleList::~TStyleList() {
 
 void TStyleList::Clear() {
     defaultEntry_ = nullptr;
+    pending_.clear();
+    pendingIndex_.clear();
     TStringList::Clear();
     sequenceCounter_ = kFirstSequence;
 }
@@ -285,7 +287,31 @@ TProperties* TStyleList::Entry(int index) const {
 
 TProperties* TStyleList::FindEntry(std::string_view key) const {
     int index = 0;
-    return Find(std::string(key), index) ? Entry(index) : nullptr;
+    if (Find(std::string(key), index)) return Entry(index);
+    if (pending_.empty()) return nullptr;
+    const auto it = pendingIndex_.find(LowerCase(key));
+    return it == pendingIndex_.end() ? nullptr : pending_[it->second].second.get();
+}
+
+void TStyleList::BeginBulkStore() {
+    ++bulkDepth_;
+}
+
+void TStyleList::EndBulkStore() {
+    if (bulkDepth_ == 0 || --bulkDepth_ > 0 || pending_.empty()) return;
+    std::vector<std::pair<std::string, std::unique_ptr<TProperties>>> pending;
+    pending.swap(pending_);
+    pendingIndex_.clear();
+    // No waiting key equals a listed one (it would have been found), so
+    // appending and one stable sort give the order in-place inserts give.
+    SetSorted(false);
+    try {
+        for (auto& [key, entry] : pending) AddEntry(key, std::move(entry));
+    } catch (...) {
+        SetSorted(true);
+        throw;
+    }
+    SetSorted(true);
 }
 
 void TStyleList::StoreDeclaration(const std::string& key, std::string_view propertyName,
@@ -299,7 +325,15 @@ void TStyleList::StoreDeclaration(const std::string& key, std::string_view prope
         entry = fresh.get();
     }
     StoreByIndex(*entry, key, index, value);
-    if (fresh) AddEntry(key, std::move(fresh));
+    if (fresh) {
+        if (bulkDepth_ > 0) {
+            fresh->ElemTag = key;
+            pendingIndex_.emplace(LowerCase(key), pending_.size());
+            pending_.emplace_back(key, std::move(fresh));
+        } else {
+            AddEntry(key, std::move(fresh));
+        }
+    }
     if (key.find(":hover") != std::string::npos && document_) document_->SetLinksActive(true);
     if (key == "a") StoreDeclaration("::link", propertyName, value);
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/property_set.h"
@@ -66,6 +68,14 @@ public:
     // color of the entry "::" + state, when it exists.
     void SetStateColor(std::string_view state, TColor colour);
 
+    // While a whole sheet is read, new keys wait outside the sorted list
+    // and join it in one sort at the end: inserting each in place would
+    // move the whole list once per key. Meanwhile FindEntry and
+    // StoreDeclaration see the waiting entries, while Count, Strings and
+    // the cascade see only the list. Calls nest; the outermost end sorts.
+    void BeginBulkStore();
+    void EndBulkStore();
+
     // The counter's value in decimal; the counter then grows by 1.
     std::string NextSequenceText();
     int32_t SequenceCounter() const { return sequenceCounter_; }
@@ -82,6 +92,11 @@ private:
     TDocumentAccess* document_ = nullptr;
     int32_t sequenceCounter_ = 10;
     TProperties* defaultEntry_ = nullptr;
+    // Entries created during a bulk store, in creation order, and their
+    // index by case-folded key (the list's own comparison ignores case).
+    int bulkDepth_ = 0;
+    std::vector<std::pair<std::string, std::unique_ptr<TProperties>>> pending_;
+    std::unordered_map<std::string, size_t> pendingIndex_;
 };
 
 // One simple selector of a key: tag, class, ID and pseudo-class (empty when

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/css_reader.h"
 #include "core/document_access.h"
 
 namespace orvane {
@@ -182,6 +183,101 @@ TEST(StyleListTest, SequenceNumbersOfDescendantKeys) {
         {"a 11000000000000000000000p ", INT64_MAX},
     };
     for (const auto& [key, sequence] : cases) EXPECT_EQ(DescendantSequence(key), sequence) << key;
+}
+
+// What a list holds, entry by entry: key, ElemTag and the 57 values.
+std::vector<std::string> Contents(const TStyleList& styles) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < styles.Count(); ++i) {
+        const TProperties& e = *styles.Entry(i);
+        std::string row = styles.Strings(i) + "|" + e.ElemTag;
+        for (const Variant& v : e.Values) row += "|" + v.AsString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Declaration {
+    const char* Key;
+    const char* Name;
+    const char* Value;
+};
+
+// A sheet stored in bulk ends exactly as the same declarations stored one
+// by one: the same keys in the same order, values accumulated per key,
+// "a" reaching "::link", link colours reaching waiting state entries, and
+// keys differing only in case joining the entry already listed.
+TEST(StyleListTest, BulkStoreEndsAsSingleStores) {
+    const Declaration sheet[] = {
+        {"P", "color", "red"},          {"::hover", "color", "green"}, {"p", "margin-top", "1px"},
+        {"zz", "width", "1px"},         {"a", "color", "navy"},        {":link", "color", "#123456"},
+        {"b 210div ", "color", "blue"}, {"b 211div ", "color", "red"}, {"zz", "width", "2px"},
+        {"::visited", "color", "red"},  {":visited", "color", "lime"}, {"nothing", "no-such", "1"},
+        {".c", "border", "1px"},        {"ab", "color", "teal"},       {"::link", "width", "5px"},
+    };
+    for (const bool withPrelisted : {false, true}) {
+        TStyleList single, bulk;
+        for (TStyleList* list : {&single, &bulk})
+            if (withPrelisted) {
+                list->StoreDeclaration("m", "color", "red");
+                list->StoreDeclaration("::visited", "color", "blue");
+            }
+        for (const Declaration& d : sheet) single.StoreDeclaration(d.Key, d.Name, d.Value);
+
+        bulk.BeginBulkStore();
+        const int listed = bulk.Count();
+        for (const Declaration& d : sheet) bulk.StoreDeclaration(d.Key, d.Name, d.Value);
+        EXPECT_EQ(bulk.Count(), listed) << "new keys wait outside the list";
+        ASSERT_TRUE(bulk.FindEntry("ZZ"));
+        EXPECT_EQ(bulk.FindEntry("zz")->Values[piWidth], Variant(std::string("2px")));
+        EXPECT_FALSE(bulk.FindEntry("nothing"));
+        bulk.EndBulkStore();
+
+        EXPECT_EQ(Contents(bulk), Contents(single)) << withPrelisted;
+        EXPECT_EQ(Keys(bulk), Keys(single)) << withPrelisted;
+    }
+}
+
+TEST(StyleListTest, BulkStoresNestAndClearFreesWaitingEntries) {
+    TStyleList styles;
+    styles.BeginBulkStore();
+    styles.BeginBulkStore();
+    styles.StoreDeclaration("p", "color", "red");
+    styles.EndBulkStore();
+    EXPECT_EQ(styles.Count(), 0) << "only the outermost end sorts the entries in";
+    styles.EndBulkStore();
+    EXPECT_EQ(Keys(styles), std::vector<std::string>{"p"});
+    styles.EndBulkStore(); // an unpaired end changes nothing
+
+    styles.BeginBulkStore();
+    styles.StoreDeclaration("q", "color", "red");
+    styles.Clear();
+    EXPECT_FALSE(styles.FindEntry("q"));
+    styles.EndBulkStore();
+    EXPECT_EQ(styles.Count(), 0);
+
+    // After the bulk store, keys are inserted in place again.
+    styles.StoreDeclaration("b", "color", "red");
+    styles.StoreDeclaration("a", "color", "red");
+    EXPECT_EQ(Keys(styles), (std::vector<std::string>{"::link", "a", "b"}));
+}
+
+// Reading a sheet stores in bulk, and what it leaves is a sorted list the
+// cascade can search at once.
+TEST(StyleListTest, ReadSheetLeavesASortedList) {
+    TStyleList styles;
+    styles.StoreDeclaration("m", "color", "red");
+    const std::string text = "z { color: red } b, a { width: 1px } div p { color: blue } m { width: 2px }";
+    size_t at = 1;
+    char ch = text[0];
+    ReadStyleSheet(
+        styles, ch, [&]() -> char { return at < text.size() ? text[at++] : 0; }, false, "");
+    EXPECT_EQ(Keys(styles), (std::vector<std::string>{"::link", "a", "b", "m", "p 110div ", "z"}));
+    int index = -1;
+    ASSERT_TRUE(styles.Find("p 110div ", index));
+    EXPECT_EQ(styles.Entry(index)->ElemTag, "p 110div ");
+    EXPECT_EQ(styles.FindEntry("m")->Values[piWidth], Variant(std::string("2px")));
+    EXPECT_EQ(styles.FindEntry("m")->Values[piColor], Variant(TColor{0x0000FF}));
 }
 
 } // namespace
