@@ -30,6 +30,17 @@ RegionObject VisiblePart(const TDeviceContext& dc, const TRect& surface, const T
     return r;
 }
 
+// Scales the replay of a recording. cairo moves the paths of a recording
+// played under a pure scale by a scale held to 1/256 (a tenth becomes
+// 26/256, a page 1.6 % too large); any shear, however small, sends it down
+// its exact path. This one moves nothing by more than a thousandth of a
+// pixel on the largest page.
+void ScaleForReplay(cairo_t* cr, double sx, double sy) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, sx, 0, sx * 1e-9, sy, 0, 0);
+    cairo_transform(cr, &m);
+}
+
 uint8_t Over(uint32_t src, uint32_t dst, uint32_t inverseAlpha) {
     return static_cast<uint8_t>(std::min<uint32_t>(255, src + (dst * inverseAlpha + 127) / 255));
 }
@@ -107,7 +118,7 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
         for (const TRect& r : visible.Rects()) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
         cairo_clip(cr);
         cairo_translate(cr, dest.Left, dest.Top);
-        cairo_scale(cr, sx, sy);
+        ScaleForReplay(cr, sx, sy);
         cairo_set_source(cr, picture_);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -128,7 +139,7 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
     }
     cairo_t* cr = cairo_create(img);
     cairo_translate(cr, dest.Left - box.Left, dest.Top - box.Top);
-    cairo_scale(cr, sx, sy);
+    ScaleForReplay(cr, sx, sy);
     cairo_set_source(cr, picture_);
     cairo_paint(cr);
     cairo_destroy(cr);

@@ -322,6 +322,67 @@ TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
     EXPECT_FALSE(outer.Empty());
 }
 
+// The way a page preview shows a recorded sheet: the paper fills the box,
+// logical (0, 0) is the printable corner, the metafile drawn there at its
+// recorded size.
+TEST(MetafileTest, DrawnAtItsSizeThroughAPreviewMapping) {
+    const int32_t paperW = 2400, paperH = 3000, offX = 120, offY = 240;
+    RecordingContext printer(paperW, paperH, 300);
+    TMetafile mf;
+    mf.SetWidth(paperW);
+    mf.SetHeight(paperH);
+    {
+        TMetafileCanvas canvas(mf, &printer);
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(Rect(0, 0, 1200, 1500));   // the printable area's top-left quarter
+    }
+    PixelBuffer box(240, 300);   // a tenth of the paper
+    RasterContext dc(&box);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExtEx(paperW, paperH);
+    dc.SetViewportExtEx(240, 300);
+    dc.SetWindowOrgEx(-offX, -offY);
+    TCanvas canvas(&dc);
+    canvas.Draw(0, 0, mf);
+    // Printable (0, 0) lands at (12, 24); the quarter ends at (132, 174).
+    EXPECT_EQ(InkBox(box, Rect(0, 0, 240, 300)), Rect(12, 24, 132, 174));
+
+    // Played at a tenth into another recording, and that at its own size:
+    // the same place.
+    TMetafile small;
+    small.SetWidth(240);
+    small.SetHeight(300);
+    {
+        TMetafileCanvas canvas2(small, nullptr);
+        canvas2.StretchDraw(Rect(0, 0, 240, 300), mf);
+    }
+    PixelBuffer again(240, 300);
+    RasterContext dc2(&again);
+    ASSERT_TRUE(small.Play(dc2, Rect(0, 0, 240, 300)));
+    EXPECT_EQ(InkBox(again, Rect(0, 0, 240, 300)), Rect(0, 0, 120, 150));
+}
+
+// Shrinking by factors that are no power of two keeps every edge in place.
+TEST(MetafileTest, EdgesStayInPlaceAtAnyScale) {
+    TMetafile mf;
+    mf.SetWidth(1200);
+    mf.SetHeight(1200);
+    {
+        TMetafileCanvas canvas(mf, nullptr);
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(Rect(240, 120, 960, 1080));
+    }
+    for (int divisor : {3, 5, 6, 10, 12, 15, 24}) {
+        const int32_t side = 1200 / divisor;
+        PixelBuffer px(side, side);
+        RasterContext dc(&px);
+        ASSERT_TRUE(mf.Play(dc, Rect(0, 0, side, side)));
+        EXPECT_EQ(InkBox(px, Rect(0, 0, side, side)),
+                  Rect(240 / divisor, 120 / divisor, 960 / divisor, 1080 / divisor))
+            << "shrunk by " << divisor;
+    }
+}
+
 TEST(MetafileTest, CallsAreKeptWhenAskedFor) {
     SetMetafileCallLogging(true);
     TMetafile mf;
