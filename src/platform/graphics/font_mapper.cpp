@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 
 #include "platform/base/exceptions.h"
@@ -119,6 +120,28 @@ FaceRank Rank(const FontFaceInfo& f, int lookPenalty, int weight, bool italic) {
     int distance = std::abs(f.Weight - weight);
     int side = (f.Weight >= weight) == (weight >= 600) ? 0 : 1;
     return FaceRank(lookPenalty * 2 + slant, width, distance * 2 + side, -f.Version, 0, f.File, f.Index);
+}
+
+// The index of the face that ranks first for request among the usable faces
+// that accept takes; with a look, a face of another look ranks after every
+// face of that look. -1 when no face is taken.
+template <typename Accept>
+int BestFace(const std::vector<FontFaceInfo>& faces, const TLogFont& request, std::optional<FontClass> look,
+             Accept accept) {
+    int best = -1;
+    FaceRank bestRank;
+    const int weight = RequestedWeight(request);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const FontFaceInfo& f = faces[i];
+        if (f.Broken || !accept(i)) continue;
+        const int lookPenalty = look && f.Class != *look ? 1 : 0;
+        FaceRank r = Rank(f, lookPenalty, weight, request.Italic);
+        if (best < 0 || r < bestRank) {
+            best = static_cast<int>(i);
+            bestRank = r;
+        }
+    }
+    return best;
 }
 
 bool ListsFamily(const FontFaceInfo& f, const std::string& family) {
@@ -268,19 +291,7 @@ FT_Face FontMapper::Face(int faceId) {
 }
 
 int FontMapper::BestInFamily(const std::string& family, const TLogFont& request) {
-    int best = -1;
-    FaceRank bestRank;
-    int weight = RequestedWeight(request);
-    for (size_t i = 0; i < faces_.size(); ++i) {
-        const FontFaceInfo& f = faces_[i];
-        if (f.Broken || !ListsFamily(f, family)) continue;
-        FaceRank r = Rank(f, 0, weight, request.Italic);
-        if (best < 0 || r < bestRank) {
-            best = static_cast<int>(i);
-            bestRank = r;
-        }
-    }
-    return best;
+    return BestFace(faces_, request, std::nullopt, [&](size_t i) { return ListsFamily(faces_[i], family); });
 }
 
 bool FontMapper::Covers(int faceId, const char* lang) const {
@@ -290,34 +301,12 @@ bool FontMapper::Covers(int faceId, const char* lang) const {
 }
 
 int FontMapper::BestForLanguage(const char* lang, FontClass look, const TLogFont& request) {
-    int best = -1;
-    FaceRank bestRank;
-    int weight = RequestedWeight(request);
-    for (size_t i = 0; i < faces_.size(); ++i) {
-        const FontFaceInfo& f = faces_[i];
-        if (f.Broken || f.Symbol || !Covers(static_cast<int>(i), lang)) continue;
-        FaceRank r = Rank(f, f.Class == look ? 0 : 1, weight, request.Italic);
-        if (best < 0 || r < bestRank) {
-            best = static_cast<int>(i);
-            bestRank = r;
-        }
-    }
-    return best;
+    return BestFace(faces_, request, look,
+                    [&](size_t i) { return !faces_[i].Symbol && Covers(static_cast<int>(i), lang); });
 }
 
 int FontMapper::BestSymbolFace(const TLogFont& request) {
-    int best = -1;
-    FaceRank bestRank;
-    int weight = RequestedWeight(request);
-    for (size_t i = 0; i < faces_.size(); ++i) {
-        if (!faces_[i].Symbol || faces_[i].Broken) continue;
-        FaceRank r = Rank(faces_[i], 0, weight, request.Italic);
-        if (best < 0 || r < bestRank) {
-            best = static_cast<int>(i);
-            bestRank = r;
-        }
-    }
-    return best;
+    return BestFace(faces_, request, std::nullopt, [&](size_t i) { return faces_[i].Symbol; });
 }
 
 uint8_t FontMapper::NaturalCharSet(int faceId) {
@@ -355,19 +344,8 @@ FontChoice FontMapper::Choose(const TLogFont& request) {
                     family = fam;
                     break;
                 }
-        if (id < 0) {
-            // None of the usual faces: the closest of whatever is installed.
-            FaceRank bestRank;
-            for (size_t i = 0; i < faces_.size(); ++i) {
-                if (faces_[i].Broken || faces_[i].Symbol) continue;
-                FaceRank r = Rank(faces_[i], faces_[i].Class == look ? 0 : 1, RequestedWeight(request),
-                                  request.Italic);
-                if (id < 0 || r < bestRank) {
-                    id = static_cast<int>(i);
-                    bestRank = r;
-                }
-            }
-        }
+        // None of the usual faces: the closest of whatever is installed.
+        if (id < 0) id = BestFace(faces_, request, look, [&](size_t i) { return !faces_[i].Symbol; });
         if (id < 0) throw EOutOfResources("No usable font is installed");
         if (!Face(id)) continue;
 
