@@ -221,7 +221,11 @@ std::unique_ptr<TBitmap> DecodeImageStream(TMemoryStream* stream, TransparencyCo
             if (!mask) mask = std::make_unique<TBitmap>(bitmap->Width(), bitmap->Height(), pf1bit);
             BlackenThroughMask(*bitmap, *mask);
         }
-        return AdaptBitmapToDisplay(std::move(bitmap));
+        std::unique_ptr<TBitmap> shown = AdaptBitmapToDisplay(std::move(bitmap));
+        // Dithering to a palette display spreads the error of opaque
+        // neighbours into the blackened pixels: make them black again.
+        if (shown && mask) BlackenThroughMask(*shown, *mask);
+        return shown;
     } catch (...) {
         mask.reset();
         return nullptr;

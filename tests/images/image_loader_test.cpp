@@ -548,6 +548,55 @@ TEST_F(DisplayDepthTest, PaletteDisplaysShowOnlyPaletteColours) {
     for (int x = 0; x < 4; ++x) EXPECT_TRUE(inPalette(l.Bitmap->GetPixel(x, 0))) << x;
 }
 
+// On palette displays the loaded image is dithered to the display's
+// colours; the pixels under the mask must still be black afterwards, since
+// drawing through the mask ORs the image in.
+TEST_F(DisplayDepthTest, MaskedPixelsStayBlackAfterTheAdaptation) {
+    // 8 x 8 palette PNG of odd colours no display palette holds; every third
+    // pixel uses entry 1, whose alpha is 0.
+    Bytes raw;
+    for (int y = 0; y < 8; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < 8; ++x) raw.push_back(static_cast<uint8_t>((x + 3 * y) % 3 == 0 ? 1 : (x + y) % 2 + 2));
+    }
+    const Bytes png = PngWithData(IhdrData(8, 8, 8, 3),
+                                  Join({PaletteChunk({0x000000, 0x7A3F91, 0x9E6B2D, 0x3C8FA7}), Chunk("tRNS", {255, 0})}),
+                                  Compress(raw));
+    TBitmap source(8, 8, pf24bit);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0x91, 0x3F, 0x7A) : RGB(0x2D + 9 * x, 0x6B, 0x9E - 7 * y));
+    source.SetPixel(0, 7, RGB(0x91, 0x3F, 0x7A));  // the lower-left pixel is the key
+    const Bytes bmp = BmpOf(source);
+    for (int depth : {24, 8, 4}) {
+        InitEngineBasics(depth);
+        struct Route {
+            const char* Name;
+            const Bytes& File;
+            TransparencyCode Code;
+        };
+        const Route routes[] = {{"palette PNG, code 3", png, tcNone}, {"BMP, code 1", bmp, tcLowerLeft}};
+        for (const Route& r : routes) {
+            SCOPED_TRACE(std::string(r.Name) + " at " + std::to_string(depth) + " bits");
+            const Loaded l = LoadBytes(r.File, r.Code);
+            ASSERT_TRUE(l.Bitmap);
+            ASSERT_TRUE(l.Mask);
+            int masked = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (l.Mask->Image().GetIndex(x, y) != 0) {
+                        ++masked;
+                        EXPECT_EQ(l.Bitmap->GetPixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+                    }
+            EXPECT_GT(masked, 10);
+            // Still in the display's colours, not widened back to RGB.
+            if (depth <= 8) {
+                EXPECT_TRUE(l.Bitmap->Image().Indexed());
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orvane
 
