@@ -117,8 +117,8 @@ TEST_F(CssValuesTest, ExtendedPrecisionDecidesHalves) {
         int32_t Em;
         int32_t Expected;
     } cases[] = {
-        {"1.15em", false, 0, 10, 12}, {"0.35em", false, 0, 10, 4}, {"1.15", true, 10, 0, 12},
-        {"0.35", true, 10, 0, 4},     {"11.5%", false, 100, 0, 12}, {"2.5em", false, 0, 1, 2},
+        {"1.15em", false, 0, 10, 12},  {"0.35em", false, 0, 10, 4},   {"1.15", true, 10, 0, 12},
+        {"0.35", true, 10, 0, 4},      {"11.5%", false, 100, 0, 12},  {"2.5em", false, 0, 1, 2},
         {"+1.15em", false, 0, 10, 12}, {"-0.35em", false, 0, 10, -4}, {" 1.15 em ", false, 0, 10, 12},
     };
     for (const Case& c : cases)
@@ -205,6 +205,65 @@ TEST_F(CssValuesTest, BoxValuesOfAnEmptyBox) {
     EXPECT_EQ(out[bxTop], AutoValue);
     EXPECT_EQ(out[bxLeft], AutoValue);
     EXPECT_EQ(autoCount, 1) << "the auto width counts";
+}
+
+// Every kind of value in every group of entries: strings are lengths of
+// the width (height: of the height), unset numbers give each group's
+// neutral value, other numbers are taken, except top and left, which only
+// a length moves off auto.
+TEST_F(CssValuesTest, BoxValuesPerIndex) {
+    struct Case {
+        int Entry;
+        Variant Value;
+        int32_t Expected;
+        int32_t AutoCount; // with the width left auto, which counts 1
+    } cases[] = {
+        {bxBackgroundColor, Variant(), clNone, 1},
+        {bxBackgroundColor, Variant(int32_t{0x123456}), 0x123456, 1},
+        {bxBorderColor, Variant(int32_t{0x020000FF}), 0x020000FF, 1},
+        {bxMarginRight, Variant("auto"), AutoValue, 2},
+        {bxMarginRight, Variant("10%"), 50, 1},
+        {bxMarginLeft, Variant(UnsetValue), 0, 1},
+        {bxMarginLeft, Variant(int32_t{-7}), -7, 1},
+        {bxMarginLeft, Variant(2.5), 2, 1},
+        {bxMarginLeft, Variant(), 0, 1},
+        {bxPaddingTop, Variant("1em"), 16, 1},
+        {bxPaddingRight, Variant(UnsetValue), 0, 1},
+        {bxPaddingBottom, Variant(int32_t{5}), 5, 1},
+        {bxPaddingLeft, Variant(), 0, 1},
+        {bxPaddingLeft, Variant("auto"), 0, 1},
+        {bxBorderTopColor, Variant(int32_t{0x00FF00}), 0x00FF00, 1},
+        {bxBorderRightColor, Variant("3px"), 3, 1},
+        {bxBorderBottomColor, Variant(UnsetValue), 0, 1},
+        {bxBorderLeftColor, Variant(), 0, 1},
+        {bxBorderTopStyle, Variant(int32_t{6}), 6, 1},
+        {bxBorderLeftStyle, Variant(), 0, 1},
+        {bxWidth, Variant("100px"), 100, 0},
+        {bxWidth, Variant("auto"), AutoValue, 1},
+        {bxWidth, Variant(int32_t{200}), 200, 0},
+        {bxWidth, Variant(), AutoValue, 1},
+        {bxHeight, Variant("10%"), 40, 1},
+        {bxHeight, Variant("5em"), 80, 1},
+        {bxHeight, Variant(UnsetValue), 0, 1},
+        {bxHeight, Variant(int32_t{9}), 9, 1},
+        {bxHeight, Variant("auto"), 0, 1},
+        {bxHeight, Variant(), 0, 1},
+        {bxTop, Variant("10px"), 10, 1},
+        {bxTop, Variant("auto"), AutoValue, 1},
+        {bxLeft, Variant(int32_t{5}), AutoValue, 1},
+        {bxLeft, Variant(UnsetValue), AutoValue, 1},
+        {bxLeft, Variant("10%"), 50, 1},
+    };
+    for (const Case& c : cases) {
+        TVMarginArray v = UnsetBox();
+        v[static_cast<size_t>(c.Entry)] = c.Value;
+        TBoxValues out{};
+        int32_t autoCount = -1;
+        ComputeBoxValues(v, 500, 400, 16, 8, autoCount, out);
+        EXPECT_EQ(out[static_cast<size_t>(c.Entry)], c.Expected)
+            << "entry " << c.Entry << " " << c.Value.AsString();
+        EXPECT_EQ(autoCount, c.AutoCount) << "entry " << c.Entry << " " << c.Value.AsString();
+    }
 }
 
 TEST_F(CssValuesTest, BorderWidthsNeedAStyle) {
