@@ -138,6 +138,34 @@ TEST(PngTransparentColorTest, FirstAlphaZeroEntryGivesTheColour) {
     }
 }
 
+// Palette and alpha chunks longer than 256 entries are read as far as
+// their buffers go: the first 256 entries count, the rest is skipped.
+TEST(PngTransparentColorTest, OversizedPaletteAndAlphaChunksAreCutToTheirBuffers) {
+    std::vector<uint32_t> plte;
+    for (int i = 0; i < 300; ++i) plte.push_back(static_cast<uint32_t>(0x010203 * (i % 80)));
+    struct Case {
+        const char* Name;
+        int ZeroAt;  // index of the one alpha-0 entry
+        bool Found;
+    };
+    const Case cases[] = {{"entry 200", 200, true}, {"entry 255", 255, true}, {"entry 256", 256, false},
+                          {"entry 299", 299, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes alphas(300, 255);
+        alphas[static_cast<size_t>(c.ZeroAt)] = 0;
+        const Bytes raw = {0, 0};
+        const Bytes file =
+            PngWithData(IhdrData(1, 1, 8, 3), Join({PaletteChunk(plte), Chunk("tRNS", alphas)}), Compress(raw));
+        COLORREF color = 0;
+        EXPECT_EQ(FindPngTransparentColor(*StreamOf(file), color), c.Found);
+        if (c.Found) {
+            const uint32_t rgb = plte[static_cast<size_t>(c.ZeroAt)];
+            EXPECT_EQ(color, RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+    }
+}
+
 TEST(PngTransparentColorTest, RgbTrnsAndDamagedStreamsGiveNothing) {
     const Bytes raw = {0, 1, 2, 3};
     auto rgb = StreamOf(PngWithData(IhdrData(1, 1, 8, 2), Chunk("tRNS", {0, 1, 0, 2, 0, 3}), Compress(raw)));
