@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 
@@ -111,6 +112,47 @@ TEST_F(PdfPrinterTest, ThreePagesWithTextRectanglesAndAnImage) {
         const std::string images = RunTool({"pdfimages", "-list", "-f", "2", "-l", "2", file}, &ok);
         EXPECT_NE(images.find("image"), std::string::npos) << images;
     }
+}
+
+// Lengths on paper are the device lengths at the printer's resolution:
+// a rectangle of 3600 x 4800 pixels at 600 dpi is 6 x 8 inches.
+TEST_F(PdfPrinterTest, DeviceLengthsHoldOnPaper) {
+    {
+        Dc dc = Open();
+        ASSERT_GT(Start(dc.get(), "lengths"), 0);
+        ASSERT_GT(StartPage(dc.get()), 0);
+        TCanvas canvas(dc.get());
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(Rect(600, 1200, 4200, 6000));
+        ASSERT_GT(EndPage(dc.get()), 0);
+        ASSERT_GT(EndDoc(dc.get()), 0);
+    }
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils are not installed";
+    bool ok = false;
+    const std::string ppm = RunTool({"pdftoppm", "-r", "50", "-gray", folder_.Path() + "/lengths.pdf"}, &ok);
+    ASSERT_TRUE(ok);
+    const size_t header = ppm.find("255\n");
+    ASSERT_NE(header, std::string::npos);
+    const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header + 4);
+    // "P5\nW H\n255\n": A4 at 50 dpi is about 414 x 585 pixels.
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(ppm.c_str(), "P5 %d %d", &width, &height), 2);
+    EXPECT_NEAR(width, 414, 1);
+    EXPECT_NEAR(height, 585, 1);
+    ASSERT_EQ(ppm.size() - header - 4, static_cast<size_t>(width) * height);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (px[y * width + x] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    EXPECT_EQ(left, 50);
+    EXPECT_EQ(top, 100);
+    EXPECT_EQ(right, 350);
+    EXPECT_EQ(bottom, 500);
 }
 
 TEST_F(PdfPrinterTest, LetterPaperFromTheEnvironment) {
