@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
@@ -63,14 +62,9 @@ std::unique_ptr<BitmapObject> MapToTable(const BitmapObject& source, TPixelForma
     if (table.size() > limit) table.resize(limit);
     for (auto& e : table) e.peFlags = 0;
     out->SetColors(table);
-    std::unordered_map<COLORREF, uint32_t> nearest;
+    pixels::NearestIndexFinder nearest(table);
     for (int32_t y = 0; y < source.Height(); ++y)
-        for (int32_t x = 0; x < source.Width(); ++x) {
-            const COLORREF c = source.GetPixel(x, y);
-            auto it = nearest.find(c);
-            if (it == nearest.end()) it = nearest.emplace(c, static_cast<uint32_t>(NearestColorIndex(table, c))).first;
-            out->SetIndex(x, y, it->second);
-        }
+        for (int32_t x = 0; x < source.Width(); ++x) out->SetIndex(x, y, nearest(source.GetPixel(x, y)));
     return out;
 }
 
@@ -232,19 +226,13 @@ std::unique_ptr<BitmapObject> BitmapObject::Converted(TPixelFormat format) const
             }
             return out;
         }
-        std::unordered_map<uint32_t, uint32_t> nearest;
+        pixels::NearestIndexFinder nearest(out->colors_);
         for (int32_t y = 0; y < height_; ++y) {
             const uint8_t* s = ScanLine(y);
             uint8_t* d = out->Bits8() + static_cast<size_t>(y) * out->rowBytes_;
             for (int32_t x = 0; x < width_; ++x) {
                 const uint32_t rgb = pixels::RawToRgb32(format_, pixels::ReadRaw(s, x, srcBits), colors_);
-                auto it = nearest.find(rgb);
-                if (it == nearest.end()) {
-                    const auto index =
-                        static_cast<uint32_t>(NearestColorIndex(out->colors_, pixels::Rgb32ToColorRef(rgb)));
-                    it = nearest.emplace(rgb, index).first;
-                }
-                pixels::WriteRaw(d, x, dstBits, it->second);
+                pixels::WriteRaw(d, x, dstBits, nearest(pixels::Rgb32ToColorRef(rgb)));
             }
         }
         return out;

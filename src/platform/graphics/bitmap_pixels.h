@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
@@ -92,5 +93,22 @@ inline uint32_t Rgb32ToRaw(TPixelFormat format, uint32_t rgb) {
     default: return rgb & 0xFFFFFF;
     }
 }
+
+// NearestColorIndex for the many pixels of one conversion: each distinct
+// colour is searched for once. The table must outlive the finder.
+class NearestIndexFinder {
+public:
+    explicit NearestIndexFinder(const std::vector<TPaletteEntry>& table) : table_(table) {}
+    uint32_t operator()(COLORREF color) {
+        auto it = found_.find(color);
+        if (it == found_.end())
+            it = found_.emplace(color, static_cast<uint32_t>(NearestColorIndex(table_, color))).first;
+        return it->second;
+    }
+
+private:
+    const std::vector<TPaletteEntry>& table_;
+    std::unordered_map<COLORREF, uint32_t> found_;
+};
 
 } // namespace orvane::pixels

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/bitmap_pixels.h"
@@ -114,7 +113,7 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
     if (rows == 0 || rowBytes * rows > bitsSize) return 0;
 
     const bool sameIndexed = bitmap.Indexed() && bitmap.BitCount() == depth && !palette;
-    std::unordered_map<uint32_t, uint32_t> nearest;
+    pixels::NearestIndexFinder nearest(searched);
     for (uint32_t i = 0; i < rows; ++i) {
         // Scan line n of the output counts from the bottom of a bottom-up
         // image and from the top of a top-down one.
@@ -131,13 +130,7 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
             } else {
                 const uint32_t rgb = pixels::RawToRgb32(bitmap.PixelFormat(), raw, bitmap.Colors());
                 if (depth <= 8) {
-                    auto it = nearest.find(rgb);
-                    if (it == nearest.end())
-                        it = nearest
-                                 .emplace(rgb, static_cast<uint32_t>(
-                                                   NearestColorIndex(searched, pixels::Rgb32ToColorRef(rgb))))
-                                 .first;
-                    v = it->second;
+                    v = nearest(pixels::Rgb32ToColorRef(rgb));
                 } else if (depth == 16) {
                     v = pixels::Rgb32ToRaw(pf15bit, rgb);
                 } else {
