@@ -18,9 +18,11 @@ struct HookState {
     uint64_t generation = 0;
 };
 
+// Never destroyed: the global printer object may still end a job on a test
+// printer while the program's statics go away.
 HookState& Hook() {
-    static HookState state;
-    return state;
+    static HookState* state = new HookState;
+    return *state;
 }
 
 class TestJob : public TPrintJobSink {

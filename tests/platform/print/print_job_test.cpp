@@ -305,3 +305,27 @@ TEST_F(PrinterObjectJobTest, StateErrorsAndAbort) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+// A job still open on a test printer when the program ends is discarded
+// cleanly, whichever of the printer object and the test hook came first.
+TEST(PrintJobExitTest, AJobOpenAtExitEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Printer().Refresh();   // the printer object before the hook
+            TTestPrinter p = MakeTestPrinter("Exit", 300, 2550, 3300);
+            p.IsDefault = true;
+            InstallTestPrinters({p});
+            Printer().SetTitle("left open");
+            Printer().BeginDoc();
+            Printer().Canvas().TextOut(10, 10, std::u16string(u"x"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace orvane
