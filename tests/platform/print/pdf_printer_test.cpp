@@ -190,6 +190,32 @@ TEST_F(PdfPrinterTest, AMissingFolderIsAClearError) {
     EXPECT_EQ(StartPage(dc.get()), SP_ERROR);
 }
 
+TEST_F(PdfPrinterTest, FolderErrorsReachThePrinterObjectAndLeaveNoJob) {
+    const std::string file = folder_.Path() + "/plain-file";
+    { std::ofstream(file) << "x"; }
+    const struct {
+        std::string dir, message;
+    } cases[] = {
+        {folder_.Path() + "/not-there", "The folder for PDF files does not exist: " + folder_.Path() + "/not-there"},
+        {file, "The place for PDF files is not a folder: " + file},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv dir("ORVANE_PDF_DIR", c.dir.c_str());
+        TPrinter& printer = Printer();
+        printer.SetPrinterIndex(printer.Printers().IndexOf(PdfPrinterName));
+        printer.SetTitle("t");
+        try {
+            printer.BeginDoc();
+            ADD_FAILURE() << "no error for " << c.dir;
+        } catch (const EPrinter& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_FALSE(printer.Printing()) << c.dir;
+        EXPECT_THROW(printer.EndDoc(), EPrinter) << c.dir;
+    }
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{"plain-file"});
+}
+
 TEST_F(PdfPrinterTest, AbortedAndEmptyJobsLeaveNoFile) {
     {
         Dc dc = Open();
