@@ -138,7 +138,9 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
         return false;
     }
     cairo_t* cr = cairo_create(img);
-    cairo_translate(cr, dest.Left - box.Left, dest.Top - box.Top);
+    // In doubles: a page placed far off to the left or top lies further from
+    // the visible box than 32 bits reach.
+    cairo_translate(cr, static_cast<double>(dest.Left) - box.Left, static_cast<double>(dest.Top) - box.Top);
     ScaleForReplay(cr, sx, sy);
     cairo_set_source(cr, picture_);
     cairo_paint(cr);

@@ -311,6 +311,12 @@ TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
     EXPECT_TRUE(mf.Play(dc, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)));
     EXPECT_TRUE(mf.Play(dc, Rect(-1000, -1000, 1020, 1020)));   // large but placeable
     EXPECT_EQ(px.At(10, 10), 0u);
+    // The same with a visible part that does not start at the corner.
+    HRGN clip = CreateRectRgn(5, 5, 15, 15);
+    dc.SelectClipRgn(clip);
+    DeleteObject(clip);
+    EXPECT_TRUE(mf.Play(dc, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)));
+    EXPECT_TRUE(mf.Play(dc, Rect(INT32_MIN, INT32_MIN, 10, 10)));
     RecordingContext reference(100, 100, 96);
     TMetafile outer;
     outer.SetWidth(50);
