@@ -343,9 +343,13 @@ void TGif::DecodeLzw(TGifImage& image, const std::vector<uint8_t>& data) {
         if (visibleWidth == 0 || visibleHeight == 0) return true;
         return !image.Interlaced && s.Y >= visibleHeight;
     };
+    // Pixels placed so far, to tell when every position has had one.
+    const int64_t total = int64_t(width) * height;
+    int64_t placed = 0;
     auto flushPixels = [&]() {
         while (s.StackLength > 0) {
             uint8_t pixel = s.Stack[--s.StackLength];
+            ++placed;
             if (s.X < visibleWidth && s.Y < visibleHeight)
                 image.Pixels[size_t(s.Y) * visibleWidth + s.X] = pixel;
             if (++s.X < width) continue;
@@ -402,8 +406,11 @@ void TGif::DecodeLzw(TGifImage& image, const std::vector<uint8_t>& data) {
         }
         flushPixels();
         // Go on while a whole code is left, also when only the bit buffer
-        // holds it: the last pixels of small images live there.
-        if (pos < data.size() || s.BitCount >= s.CodeSize)
+        // holds it: the last pixels of small images live there. Once the
+        // bytes are gone, what the buffer holds of a complete image is only
+        // padding, which must not wrap round onto an interlaced image's
+        // first rows.
+        if (pos < data.size() || (s.BitCount >= s.CodeSize && placed < total))
             code = readCode();
         else
             break;
@@ -452,6 +459,9 @@ std::unique_ptr<TBitmap> TGif::BuildStrip(std::unique_ptr<TBitmap>& mask) const 
     const int64_t stripBytes = rowBytes * h + 54;
     if (stripBytes > GifMaxStripBytes) RaiseGifError(gifTooLarge);
     if (masked && stripBytes > GifMaxMaskedStripBytes) RaiseGifError(gifTooLarge);
+    // A screen without height makes the size small whatever the width; the
+    // width must still be one a bitmap can have.
+    if (w * n > INT32_MAX) RaiseGifError(gifTooLarge);
 
     const int32_t stripWidth = static_cast<int32_t>(w * n);
     auto strip = std::make_unique<TBitmap>(stripWidth, static_cast<int32_t>(h), pf24bit);

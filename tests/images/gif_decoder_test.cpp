@@ -82,6 +82,48 @@ TEST(GifLzw, HandWrittenCodeStreams) {
     }
 }
 
+TEST(GifLzw, AFullTableWithoutAClearGoesOnWithTwelveBitCodes) {
+    // Random pixels fill the table long before the end; the writer then
+    // keeps sending 12-bit codes of the frozen table.
+    std::mt19937 rng(11);
+    Bytes pixels(200 * 200);
+    for (auto& p : pixels) p = uint8_t(rng() % 256);
+    GifBuilder b;
+    b.width = b.height = 200;
+    b.global.assign(256, 0);
+    Frame f;
+    f.width = f.height = 200;
+    f.minCodeSize = 8;
+    f.data = EncodeLzw(pixels, 8, true, false);
+    ASSERT_GT(f.data.size(), 4096u * 3 / 2);   // more codes than the table has entries
+    b.AddFrame(f);
+    TGif gif;
+    Read(gif, b.Build());
+    EXPECT_EQ(FramePixels(gif, 0), pixels);
+}
+
+TEST(GifLzw, PaddingBitsAfterTheLastCodeAreNotPixels) {
+    // Codes 4 1 2 3 without an end code: the last code raises the code size
+    // to 4 bits, and the 4 bits left in the final byte are padding. They
+    // would read as a code 0, and on an interlaced image a surplus pixel
+    // wraps round to the first row.
+    for (bool interlaced : {false, true}) {
+        BitWriter w;
+        for (int code : {4, 1, 2, 3}) w.Put(code, 3);
+        GifBuilder b;
+        b.width = 3;
+        b.height = 1;
+        Frame f;
+        f.width = 3;
+        f.interlaced = interlaced;
+        f.data = w.Finish();
+        b.AddFrame(f);
+        TGif gif;
+        Read(gif, b.Build());
+        EXPECT_EQ(FramePixels(gif, 0), (Bytes{1, 2, 3})) << "interlaced " << interlaced;
+    }
+}
+
 TEST(GifLzw, SurplusCodesAreDroppedAndShortDataLeavesZeros) {
     GifBuilder b;
     b.width = 3;
@@ -206,6 +248,16 @@ TEST(GifRead, EachFormatErrorRaisesItsMessage) {
     }
     {
         GifBuilder b;
+        b.body = {0x21, 0x01, 11};
+        cases.push_back({b.Build(), "TGif: Invalid Extension Block Size"});
+    }
+    {
+        GifBuilder b;
+        b.body = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0};
+        cases.push_back({b.Build(false), "TGif: Unexpected end of file"});
+    }
+    {
+        GifBuilder b;
         b.body = {0x21, 0xF9, 4, 0, 0, 0, 0, 9};
         cases.push_back({b.Build(), "TGif: Invalid Extension Block Terminator"});
     }
@@ -269,6 +321,36 @@ TEST(GifRead, EachFormatErrorRaisesItsMessage) {
     Read(gif, valid().Build());
     EXPECT_THROW(gif.FrameWidth(1), EInvalidGraphicOperation);
     EXPECT_THROW(gif.FrameDelay(-1), EInvalidGraphicOperation);
+    try {
+        gif.FrameLeft(gif.ImageCount());
+        ADD_FAILURE() << "index past the images accepted";
+    } catch (const EInvalidGraphicOperation& e) {
+        EXPECT_STREQ(e.what(), "TGif: Value Out Of Range");
+    }
+}
+
+TEST(GifRead, CommentAndPlainTextBlocksAreReadAndPassedOver) {
+    GifBuilder b;
+    b.body = {0x21, 0xFE, 2, 'h', 'i', 0,
+              0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 3, 'a', 'b', 'c', 0};
+    b.AddFrame(FrameOf(1, 1, {2}));
+    TGif gif;
+    Read(gif, b.Build());
+    ASSERT_EQ(gif.ImageCount(), 1);
+    EXPECT_EQ(gif.PixelIndex(0, 0, 0), 2);
+    ASSERT_EQ(gif.Image(0).Extensions.size(), 2u);
+    EXPECT_EQ(gif.Image(0).Extensions[1]->SubBlocks, (std::vector<Bytes>{{'a', 'b', 'c'}}));
+    EXPECT_EQ(gif.GraphicControl(0), nullptr);
+}
+
+TEST(GifRead, AnImagePastThePixelCapIsRefusedWhateverPartOfItIsVisible) {
+    // 65535 x 65535 on a 1 x 1 screen: one pixel would be kept, but the
+    // image itself is beyond any bitmap.
+    GifBuilder b;
+    b.width = b.height = 1;
+    Frame f = FrameOf(65535, 65535, {1});
+    b.AddFrame(f);
+    EXPECT_EQ(ErrorOf(b.Build()), "out of memory");
 }
 
 TEST(GifRead, FramesAreClippedToTheScreenAndRefusedPastTheStripLimit) {
@@ -308,6 +390,23 @@ TEST(GifRead, FramesAreClippedToTheScreenAndRefusedPastTheStripLimit) {
         EXPECT_EQ(gif.Image(0).VisibleWidth, 0);
         auto s = gif.BuildStrip(mask);
         EXPECT_EQ(s->Width(), 2 * o.width);
+    }
+
+    // A screen without height keeps the strip's byte size small whatever
+    // its width, but a strip wider than any bitmap is still refused.
+    GifBuilder flat;
+    flat.width = 65535;
+    flat.height = 0;
+    Frame thin = FrameOf(1, 1, {1});
+    thin.data.clear();
+    for (int i = 0; i < 32769; ++i) flat.AddFrame(thin);
+    Read(gif, flat.Build());
+    EXPECT_EQ(gif.ImageCount(), 32769);
+    try {
+        gif.BuildStrip(mask);
+        ADD_FAILURE() << "a strip of 65535 x 32769 pixels accepted";
+    } catch (const EInvalidGraphicOperation& e) {
+        EXPECT_STREQ(e.what(), "TGif: Animated GIF too large");
     }
 
     // Three 5000 x 5000 frames on a screen that size can never fit a strip.

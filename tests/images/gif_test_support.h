@@ -39,7 +39,9 @@ struct BitWriter {
 
 // A plain GIF LZW encoder that tracks the decoder's code size, so that the
 // codes it writes are read back with the same widths.
-inline Bytes EncodeLzw(const Bytes& pixels, int m, bool endCode = true) {
+// Without clearWhenFull the encoder goes on with 12-bit codes and a full
+// table, as some writers do, instead of sending a clear code.
+inline Bytes EncodeLzw(const Bytes& pixels, int m, bool endCode = true, bool clearWhenFull = true) {
     BitWriter bits;
     const int clear = 1 << m, end = clear + 1;
     int decNext = 0, decSize = m + 1, decLimit = 0;
@@ -85,7 +87,7 @@ inline Bytes EncodeLzw(const Bytes& pixels, int m, bool endCode = true) {
         emit(w);
         if (encNext < 4096)
             dict[{w, c}] = encNext++;
-        else
+        else if (clearWhenFull)
             emit(clear);
         w = c;
     }
