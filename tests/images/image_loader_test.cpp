@@ -574,6 +574,19 @@ TEST_F(DisplayDepthTest, PaletteDisplaysShowOnlyPaletteColours) {
     const Loaded l = LoadBytes(PalettePng({0x445566, 0x00FF00}, {}, {0, 1, 0, 1}), tcNone);
     ASSERT_TRUE(l.Bitmap);
     for (int x = 0; x < 4; ++x) EXPECT_TRUE(inPalette(l.Bitmap->GetPixel(x, 0))) << x;
+
+    // A colour JPEG is decoded to 8 bits through the display palette, and a
+    // grey one keeps its grey levels within the palette's reach.
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey JPEG" : "colour JPEG");
+        const Loaded j = LoadBytes(MakeJpeg(grey, 200, 90, 40, 16), tcLowerLeft);
+        ASSERT_TRUE(j.Bitmap);
+        EXPECT_EQ(j.Code, tcNone);
+        EXPECT_FALSE(j.Mask);
+        EXPECT_EQ(j.Bitmap->Width(), 16);
+        for (int y = 0; y < 16; y += 5)
+            for (int x = 0; x < 16; x += 5) EXPECT_TRUE(inPalette(j.Bitmap->GetPixel(x, y))) << x << "," << y;
+    }
 }
 
 // On palette displays the loaded image is dithered to the display's
