@@ -33,8 +33,8 @@ RegionObject VisiblePart(const TDeviceContext& dc, const TRect& surface, const T
 // Scales the replay of a recording. cairo moves the paths of a recording
 // played under a pure scale by a scale held to 1/256 (a tenth becomes
 // 26/256, a page 1.6 % too large); any shear, however small, sends it down
-// its exact path. This one moves nothing by more than a thousandth of a
-// pixel on the largest page.
+// its exact path. This one moves a point of the largest page by at most
+// 0.0002 pixels times the scale.
 void ScaleForReplay(cairo_t* cr, double sx, double sy) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, sx, 0, sx * 1e-9, sy, 0, 0);
