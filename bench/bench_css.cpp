@@ -107,6 +107,29 @@ void BM_CascadeOverDeepStack(benchmark::State& state) {
 }
 BENCHMARK(BM_CascadeOverDeepStack)->RangeMultiplier(4)->Range(16, 16384)->Complexity(benchmark::oN);
 
+// One element's cascade against a large sheet: the scans pass every key
+// that begins like the element's tag, class or pseudo-class.
+void BM_CascadeOverLargeSheet(benchmark::State& state) {
+    TStyleList styles;
+    LoadDefaults(styles);
+    const std::string sheet = MakeSheet(static_cast<int>(state.range(0)));
+    size_t at = 1;
+    char ch = sheet[0];
+    ReadStyleSheet(
+        styles, ch, [&]() -> char { return at < sheet.size() ? sheet[at++] : 0; }, true, "");
+    TPropStack stack;
+    stack.StartWith(&styles);
+    for (const char* tag : {"body", "div", "ul", "li"})
+        stack.PushProperties(&styles, tag, "", "", "", "", nullptr);
+    for (auto _ : state) {
+        stack.PushProperties(&styles, "p", "c6", "", "", "", nullptr);
+        benchmark::DoNotOptimize(stack.TopItem()->Values[piColor]);
+        stack.PopTopProperties();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CascadeOverLargeSheet)->RangeMultiplier(4)->Range(256, 16384)->Complexity(benchmark::oN);
+
 // A link deep in the stack: its four state fonts run the cascade three more
 // times on temporary entries, each walking the same ancestors.
 void BM_LinkFontsOverDeepStack(benchmark::State& state) {

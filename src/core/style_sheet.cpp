@@ -39,6 +39,32 @@ TSelectorPart SplitSimpleSelector(std::string text) {
     return part;
 }
 
+// The same split without copies, for the many keys a scan only passes.
+struct TSelectorView {
+    std::string_view Tag, Class, Id, Pseudo;
+};
+
+TSelectorView SplitSimpleView(std::string_view text) {
+    TSelectorView part;
+    size_t at = text.find(':');
+    if (at != std::string_view::npos) {
+        part.Pseudo = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    at = text.find('#');
+    if (at != std::string_view::npos) {
+        part.Id = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    at = text.find('.');
+    if (at != std::string_view::npos) {
+        part.Class = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    part.Tag = text;
+    return part;
+}
+
 bool FieldMatches(const std::string& field, const std::string& value) {
     return field.empty() || field == value;
 }
@@ -160,12 +186,19 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
     // before splitting the whole key.
     const size_t space = key.find(' ');
     {
-        const TSelectorPart subject = SplitSimpleSelector(key.substr(0, space));
+        const TSelectorView subject = SplitSimpleView(std::string_view(key).substr(0, space));
         if (!(subject.Tag == request.Tag || subject.Class == request.Class ||
               subject.Pseudo == request.Pseudo))
             return false;
+        if (space == std::string::npos) return true;
+        auto fits = [](std::string_view field, const std::string& value) {
+            return field.empty() || field == value;
+        };
+        // A subject that does not fit the element needs no ancestors.
+        if (!(fits(subject.Tag, request.Tag) && fits(subject.Class, request.Class) &&
+              fits(subject.Id, request.Id) && fits(subject.Pseudo, request.Pseudo)))
+            return true;
     }
-    if (space == std::string::npos) return true;
     const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
     if (parts.size() < 2) return true;
     const TSelectorPart& subject = parts[0];
