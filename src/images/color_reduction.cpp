@@ -350,7 +350,8 @@ void TColorQuantizer::MergeDeepestNode() {
     }
     reducible_[i] = node->Next;
     node->Next = nullptr;
-    int32_t red = 0, green = 0, blue = 0, children = 0;
+    int64_t red = 0, green = 0, blue = 0;
+    int32_t children = 0;
     for (TOctreeNode*& child : node->Children) {
         if (!child) continue;
         red += child->RedSum;
@@ -376,7 +377,7 @@ int32_t TColorQuantizer::FillColorTable(std::vector<std::array<uint8_t, 4>>& tab
         const TOctreeNode* node = stack.back();
         stack.pop_back();
         if (node->Leaf) {
-            int32_t n = node->PixelCount;
+            const int64_t n = node->PixelCount;
             std::array<uint8_t, 4> quad{};
             if (n > 0) {
                 quad[0] = static_cast<uint8_t>(node->BlueSum / n);
@@ -475,14 +476,12 @@ std::unique_ptr<TBitmap> ReduceBitmapColors(TBitmap& source, uint8_t paletteKind
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* s = reader.RowPointer(row);
         uint8_t* d = writer.RowPointer(row);
-        const int32_t direction = engine->Direction();
-        s += 3 * engine->Column();
-        d += engine->Column();
-        while (engine->Column() >= 0 && engine->Column() < width) {
-            uint8_t rgb[3] = {s[2], s[1], s[0]};
-            *d = engine->DitherPixel(rgb[0], rgb[1], rgb[2], rgb[0], rgb[1], rgb[2]);
-            s += 3 * direction;
-            d += direction;
+        // The engine's column starts at 0 or width - 1 as the row's direction
+        // asks and steps with every pixel.
+        for (int32_t x = engine->Column(); x >= 0 && x < width; x = engine->Column()) {
+            const uint8_t* p = s + 3 * size_t(x);
+            uint8_t rgb[3] = {p[2], p[1], p[0]};
+            d[x] = engine->DitherPixel(rgb[0], rgb[1], rgb[2], rgb[0], rgb[1], rgb[2]);
         }
         engine->NextRow();
     }

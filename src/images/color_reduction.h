@@ -168,8 +168,9 @@ public:
     TOctreeNode(int level, int colorBits, int32_t& leafCount, std::array<TOctreeNode*, 8>& reducible);
     ~TOctreeNode();
     bool Leaf = false;
-    int32_t PixelCount = 0;
-    int32_t RedSum = 0, GreenSum = 0, BlueSum = 0;
+    // 64-bit: one colour over a large image passes 2^31 in its sums.
+    int64_t PixelCount = 0;
+    int64_t RedSum = 0, GreenSum = 0, BlueSum = 0;
     TOctreeNode* Next = nullptr;
     std::array<TOctreeNode*, 8> Children{};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "core/display_palette.h"
@@ -201,6 +202,29 @@ TEST(ColorReductionEntry, KindsOutsideTheTablesRaiseInsteadOfAnUnconvertedPictur
     DoneEngineBasics();
 }
 
+TEST(ColorReductionEntry, RowsAreWalkedBothWaysAndEachIndexLandsOnItsPixel) {
+    // The conversion against the engine driven by hand over the same pixels,
+    // rows alternately left to right and right to left.
+    auto source = Gradient(5, 3, pf24bit);
+    source->SetPixel(4, 1, RGB(250, 10, 10));   // a pixel the reversed row meets first
+    auto result = ReduceBitmapColors(*source, pkWebSafe, dkFloydSteinberg);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->PixelFormat(), pf8bit);
+    TNetscapeColorLookup lookup;
+    TFloydSteinbergEngine engine(5, lookup);
+    for (int y = 0; y < 3; ++y) {
+        for (int i = 0; i < 5; ++i) {
+            const int x = engine.Column();
+            const COLORREF c = source->GetPixel(x, y);
+            uint8_t r, g, b;
+            const uint8_t index = engine.DitherPixel(GetRValue(c), GetGValue(c), GetBValue(c), r, g, b);
+            EXPECT_EQ(result->Image().GetIndex(x, y), index) << x << "," << y;
+            EXPECT_EQ(result->GetPixel(x, y), RGB(r, g, b)) << x << "," << y;
+        }
+        engine.NextRow();
+    }
+}
+
 TEST(ColorReductionQuantizer, OptimizedPaletteKeepsTheSystemColours) {
     auto sourceOwner = Gradient(40, 40, pf24bit);
     TBitmap& source = *sourceOwner;
@@ -230,6 +254,19 @@ TEST(ColorReductionQuantizer, OptimizedPaletteKeepsTheSystemColours) {
     TDIBReader reader(three, pf24bit);
     q.ScanImage(reader, 3, 1);
     EXPECT_LE(q.LeafCount(), 2);
+}
+
+TEST(ColorReductionQuantizer, SumsOfALargeOneColourImageDoNotOverflow) {
+    // 255 x 8,425,472 pixels is past 2^31 in every channel's sum.
+    TBitmap white(4096, 2057, pf24bit);
+    for (int32_t y = 0; y < white.Height(); ++y) std::memset(white.ScanLine(y), 0xFF, white.RowBytes());
+    white.PixelsChanged();
+    HPALETTE palette = OptimizedPaletteOf(white, 2, 1, false);
+    TPaletteEntry e[2];
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 2, e), 2u);
+    EXPECT_EQ(e[0], (TPaletteEntry{255, 255, 255, 0}));
+    EXPECT_EQ(e[1], (TPaletteEntry{0, 0, 0, 0}));   // asked for but never filled
+    DeleteObject(palette);
 }
 
 } // namespace
