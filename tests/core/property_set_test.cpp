@@ -9,6 +9,7 @@
 #include "core/font_info.h"
 #include "core/property_stack.h"
 #include "platform/graphics/font_engine.h"
+#include "platform/graphics/raster_context.h"
 #include "platform/ui/screen.h"
 
 namespace orvane {
@@ -592,6 +593,77 @@ TEST_F(FontInfoTest, CopyOfAMyFontCarriesTheAddedFields) {
     b.Assign(plain);
     EXPECT_EQ(b.CharExtra, 3) << "a plain font has no added fields to copy";
     EXPECT_EQ(b.Name(), "Courier New");
+}
+
+// The line breaker and painter select fonts this way: the font and its
+// letter spacing both reach the context.
+TEST_F(FontInfoTest, SelectIntoSetsFontAndCharacterExtra) {
+    PixelBuffer pixels(4, 4);
+    RasterContext dc(&pixels);
+    TMyFont font;
+    font.SetName("Arial");
+    font.SetHeight(-16);
+    font.CharExtra = 3;
+    font.SelectInto(dc);
+    EXPECT_EQ(dc.GetTextCharacterExtra(), 3);
+    EXPECT_EQ(dc.GetCurrentObject(OBJ_FONT), font.Handle());
+    font.CharExtra = 0;
+    font.SelectInto(dc);
+    EXPECT_EQ(dc.GetTextCharacterExtra(), 0) << "a font without spacing clears the previous one";
+}
+
+TEST_F(FontInfoTest, LinkFontsCopyIntoATextRunsArray) {
+    TProperties link;
+    link.LinkFonts = std::make_unique<TFontInfoArray>();
+    for (int state = 0; state < 4; ++state) {
+        ThtFontInfo& info = link.LinkFonts->Ar[state];
+        info.FontName = "Face" + std::to_string(state);
+        info.SizePoints = 10 + state;
+        info.Color = 0x100 + state;
+        info.Background = 0x200 + state;
+        info.Charset = static_cast<uint8_t>(state);
+        info.LetterSpacing = Variant(int32_t{state});
+        if (state % 2) info.Style.Include(fsBold);
+    }
+    TFontInfoArray target;
+    target.Ar[0].FontName = "old";
+    link.CopyFontInfosTo(target);
+    for (int state = 0; state < 4; ++state) {
+        const ThtFontInfo& info = target.Ar[state];
+        EXPECT_EQ(info.FontName, "Face" + std::to_string(state));
+        EXPECT_EQ(info.SizePoints, 10 + state);
+        EXPECT_EQ(info.Color, 0x100 + state);
+        EXPECT_EQ(info.Background, 0x200 + state);
+        EXPECT_EQ(info.Charset, state);
+        EXPECT_EQ(info.LetterSpacing, Variant(int32_t{state}));
+        EXPECT_EQ(info.Style.Contains(fsBold), state % 2 == 1);
+    }
+    link.LinkFonts->Ar[1].FontName = "changed";
+    EXPECT_EQ(target.Ar[1].FontName, "Face1") << "an independent copy";
+
+    TProperties plain;
+    plain.CopyFontInfosTo(target);
+    EXPECT_EQ(target.Ar[0].FontName, "Face0") << "no link fonts: the target stays";
+}
+
+// The bottom entry of the reader's stack: the default entry's values and
+// character set, under the tag "default".
+TEST(PropertySetTest, ResetToDefaultTakesValuesAndCharset) {
+    TProperties entry;
+    entry.SetPropertyByName("font-family", "arial");
+    entry.SetPropertyByName("margin-top", "3px");
+    entry.Charset = 31;
+    entry.ElemTag = "::whatever";
+    TProperties root;
+    root.SetPropertyByName("color", "red");
+    root.SetByRule[piColor] = true;
+    root.ResetToDefault(entry);
+    EXPECT_EQ(root.ElemTag, "default");
+    EXPECT_EQ(root.Values[piFontFamily], Variant(std::string("arial")));
+    EXPECT_EQ(root.Values[piMarginTop], Variant(std::string("3px")));
+    EXPECT_TRUE(root.Values[piColor].IsEmpty()) << "every value comes from the entry";
+    EXPECT_EQ(root.Charset, 238);
+    EXPECT_EQ(root.CodePage, 28592);
 }
 
 } // namespace
