@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_context.h"
 #include "platform/print/printer_context.h"
@@ -230,6 +231,53 @@ TEST_F(PrintJobTest, AJobKeepsTheSettingsItWasCreatedWith) {
     EXPECT_EQ(TestPrintJobs()[0].Settings.Copies, 2);
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 300);
     EXPECT_EQ(dc->GetDeviceCaps(PHYSICALOFFSETX), 30);
+}
+
+// The way a page loop draws: a mapping from screen-sized units to the
+// printer's dots and a clip region in device units, selected once and
+// kept from sheet to sheet.
+TEST_F(PrintJobTest, MappingAndClipHoldOnEverySheet) {
+    auto dc = Dc();
+    ASSERT_GT(Start(dc.get(), "mapped"), 0);
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExtEx(96, 96);
+    dc->SetViewportExtEx(300, 300);   // one unit: 1/96 inch at 300 dpi
+    HRGN clip = CreateRectRgn(300, 300, 600, 450);
+    dc->SelectClipRgn(clip);
+    DeleteObject(clip);
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        ASSERT_GT(StartPage(dc.get()), 0);
+        TCanvas canvas(dc.get());
+        canvas.Brush().SetColor(clBlack);
+        canvas.Pen().SetColor(clBlack);
+        // Figures and images are cut by the device's clip, not beforehand.
+        if (sheet == 1) {
+            TBitmap ink(4, 4, pf24bit);
+            ink.Canvas().Brush().SetColor(clBlack);
+            ink.Canvas().FillRect(Rect(0, 0, 4, 4));
+            canvas.StretchDraw(Rect(0, 0, 960, 960), ink);
+        } else {
+            canvas.Ellipse(-960, -960, 1920, 1920);   // more than the whole page
+        }
+        ASSERT_GT(EndPage(dc.get()), 0);
+    }
+    ASSERT_GT(EndDoc(dc.get()), 0);
+    ASSERT_EQ(TestPrintJobs().at(0).Sheets.size(), 3u);
+    for (const TRecordedSheet& sheet : TestPrintJobs()[0].Sheets) {
+        const TMetafile& pic = *sheet.Picture;
+        PixelBuffer out(700, 500);   // the corner of the sheet is enough
+        RasterContext rc(&out);
+        ASSERT_TRUE(pic.Play(rc, Rect(0, 0, pic.Width(), pic.Height())));
+        EXPECT_EQ(out.At(450, 400), 0u);           // inside the clip
+        EXPECT_EQ(out.At(299, 400), 0xFFFFFFu);    // left of it
+        EXPECT_EQ(out.At(450, 450), 0xFFFFFFu);    // below it
+        EXPECT_EQ(out.At(100, 100), 0xFFFFFFu);    // far outside
+        ASSERT_FALSE(sheet.Calls.empty());
+        const RecordedCall& fill = sheet.Calls.back();   // the ellipse or the image
+        EXPECT_EQ(fill.ViewportExt.cx, 300);
+        EXPECT_EQ(fill.WindowExt.cx, 96);
+        EXPECT_TRUE(fill.HasClip);
+    }
 }
 
 TEST_F(PrintJobTest, UnknownPrinterGivesNoContext) {
