@@ -129,7 +129,7 @@ std::unique_ptr<TGIFImage> LoadGifImageFromStream(bool& singleFrame, TStream& st
             image->FrameList.push_back(std::move(frame));
         }
         return image;
-    } catch (const std::exception&) {
+    } catch (...) {
         return nullptr;
     }
 }
@@ -139,7 +139,7 @@ std::unique_ptr<TGIFImage> LoadGifImageFromFile(const std::string& fileName, boo
     try {
         TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
         return LoadGifImageFromStream(singleFrame, stream);
-    } catch (const std::exception&) {
+    } catch (...) {
         return nullptr;
     }
 }
@@ -198,7 +198,9 @@ void TGIFImage::SetAnimating(bool value) {
     if (value == Running) return;
     Running = value;
     if (value && FrameTotal > 1) {
-        CurrentDelay = uint32_t(std::max(FrameAt(FrameList, FrameIndex).DelayMs, 1));
+        const int32_t delay =
+            FrameIndex >= 1 && FrameIndex <= int32_t(FrameList.size()) ? FrameAt(FrameList, FrameIndex).DelayMs : 0;
+        CurrentDelay = uint32_t(std::max(delay, 1));
         LastTick = timeGetTime();
     }
 }

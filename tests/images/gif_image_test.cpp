@@ -106,6 +106,35 @@ TEST_F(GifAnimation, DelaysHaveAFloorOf30Ms) {
     EXPECT_EQ(image->FrameIndex, 2);
 }
 
+TEST_F(GifAnimation, StoppingKeepsTheFrameAndThePassCount) {
+    auto image = Load(Animation(3, -1, {10, 20, 30}));
+    ASSERT_NE(image, nullptr);
+    AdvanceVirtualClock(5000);   // time before the start does not count
+    image->SetAnimating(true);
+    AdvanceVirtualClock(99);
+    image->AdvanceAnimation(nullptr);
+    EXPECT_EQ(image->FrameIndex, 1);
+    AdvanceVirtualClock(1);
+    image->AdvanceAnimation(nullptr);
+    EXPECT_EQ(image->FrameIndex, 2);
+    EXPECT_EQ(image->CurrentDelay, 200u);
+
+    image->SetAnimating(false);
+    AdvanceVirtualClock(1000);
+    image->AdvanceAnimation(nullptr);
+    EXPECT_EQ(image->FrameIndex, 2);   // a stopped clock does not step
+
+    // Started again, it goes on from frame 2 within the same single pass and
+    // stops on the last frame.
+    image->SetAnimating(true);
+    EXPECT_EQ(Run(*image, 5), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(image->Running);
+    image->SetAnimating(true);
+    EXPECT_EQ(Run(*image, 5), (std::vector<int>{3}));
+    EXPECT_FALSE(image->Running);
+    EXPECT_EQ(image->PassNumber, 1);
+}
+
 TEST_F(GifAnimation, SingleFrameNeverAdvances) {
     bool single = false;
     auto image = Load(Animation(1, 0), &single);
