@@ -502,6 +502,42 @@ TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) 
     EXPECT_EQ(Rgb(*strip, 4 + 1, 0), 0x0000FF);
 }
 
+TEST_F(GifStrip, OnlyDisposalsTwoAndThreeClearTheNextMaskBlock) {
+    // Frame 0 opaque over (1,0)-(2,1); frame 1 transparent everywhere. The
+    // disposal is read modulo 4, so 6 and 7 act as 2 and 3.
+    struct Case {
+        int disposal;
+        bool cleared;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {6, true}, {7, true}};
+    for (const Case& c : cases) {
+        GifBuilder b;
+        b.width = 4;
+        b.height = 2;
+        Frame f0 = FrameOf(2, 2, {1, 1, 1, 1});
+        f0.left = 1;
+        f0.control = true;
+        f0.disposal = c.disposal;
+        b.AddFrame(f0);
+        Frame f1 = FrameOf(4, 2, Bytes(8, 3));
+        f1.control = true;
+        f1.transparent = 3;
+        b.AddFrame(f1);
+        TGif gif;
+        Read(gif, b.Build());
+        std::unique_ptr<TBitmap> mask;
+        auto strip = gif.BuildStrip(mask);
+        ASSERT_NE(mask, nullptr);
+        for (int y = 0; y < 2; ++y) {
+            EXPECT_FALSE(White(*mask, 1, y));   // frame 0 itself is opaque
+            EXPECT_EQ(White(*mask, 4 + 1, y), c.cleared) << "disposal " << c.disposal;
+            EXPECT_EQ(White(*mask, 4 + 2, y), c.cleared) << "disposal " << c.disposal;
+            EXPECT_TRUE(White(*mask, 4 + 0, y));
+            EXPECT_TRUE(White(*mask, 4 + 3, y));
+            EXPECT_EQ(Rgb(*strip, 4 + 1, y), 0x0000FF);   // the colours are never cleared
+        }
+    }
+}
+
 TEST_F(GifStrip, IndicesPastTheTableAreBlackAndOversizedStripsAreRefused) {
     GifBuilder b;
     b.width = 2;
