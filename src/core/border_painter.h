@@ -110,6 +110,9 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outer, const TRect& inner, c
 // next word still fits (measure answers a text's width), a word wider than
 // the box stands on a line of its own, and a line whose lineHeight would
 // pass bottom is dropped. Every line keeps the blank after its last word.
+// measure must add up (a text is as wide as its pieces together), as the
+// platform's per-character advances do: a line's width is summed word by
+// word rather than measured again for every word.
 struct TWrappedLine {
     std::u16string Text;
     int32_t Y = 0;

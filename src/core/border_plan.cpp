@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/wide_strings.h"
 #include "platform/base/numeric.h"
 #include "platform/graphics/pen_brush.h"
 
@@ -217,29 +216,42 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
     return steps;
 }
 
-std::vector<TWrappedLine> WrapTextLines(std::u16string_view textIn, int64_t width, int64_t lineHeight,
+std::vector<TWrappedLine> WrapTextLines(std::u16string_view text, int64_t width, int64_t lineHeight,
                                         int32_t top, int32_t bottom,
                                         const std::function<int64_t(std::u16string_view)>& measure) {
     std::vector<TWrappedLine> lines;
+    // The trailing blanks and control characters never belong to a word.
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] < 33) --end;
+    text = text.substr(0, end);
+    // One pass over the text, and widths summed word by word: an ALT text
+    // of a megabyte in a huge box must not cost a copy of the rest or a
+    // measure of the whole line per word.
+    const int64_t blankWidth = measure(u" ");
     int64_t y = top;
-    std::u16string text(textIn);
+    size_t at = 0;
     std::u16string pending;
-    // Every turn removes the word it looks at, so the loop ends with the text.
-    while (!text.empty() && bottom >= y + lineHeight) {
-        text = WideTrim(text);
-        if (text.empty()) break;
-        const size_t blank = text.find(u' ');
-        const std::u16string word = text.substr(0, blank);
-        text.erase(0, blank == std::u16string::npos ? text.size() : blank);
-        if (measure(pending + word) > width) {
+    int64_t pendingWidth = 0;
+    while (at < text.size() && bottom >= y + lineHeight) {
+        while (at < text.size() && text[at] < 33) ++at;
+        if (at == text.size()) break;
+        const size_t blank = text.find(u' ', at);
+        const size_t stop = blank == std::u16string_view::npos ? text.size() : blank;
+        const std::u16string_view word = text.substr(at, stop - at);
+        at = stop;
+        const int64_t wordWidth = measure(word);
+        if (pendingWidth + wordWidth > width) {
             if (!pending.empty()) {
                 lines.push_back(TWrappedLine{pending, ClampToInt32(y)});
                 y += lineHeight;
             }
-            pending = word + u" ";
+            pending.assign(word);
+            pendingWidth = 0;
         } else {
-            pending += word + u" ";
+            pending.append(word);
         }
+        pending.push_back(u' ');
+        pendingWidth += wordWidth + blankWidth;
     }
     if (!pending.empty() && bottom >= y + lineHeight) lines.push_back(TWrappedLine{pending, ClampToInt32(y)});
     return lines;

@@ -27,6 +27,18 @@ TEST(WrapTextLinesTest, Table) {
         {u"a", 40, 0, 9, {}},                      // lower than one line
         {u" \t ", 40, 0, 100, {}},
         {u"", 40, 0, 100, {}},
+        // Trailing blanks and control characters end the text, also after
+        // the last blank.
+        {u"ab\t \t", 40, 0, 100, {{u"ab ", 0}}},
+        {u"a\x01"
+         u"b c\r\n",
+         40,
+         0,
+         100,
+         {{u"a\x01"
+           u"b ",
+           0},
+          {u"c ", 10}}},
     };
     for (const C& c : cases) {
         auto got = WrapTextLines(c.text, c.width, 10, c.top, c.bottom, measure);
@@ -45,6 +57,22 @@ TEST(WrapTextLinesTest, ZeroLineHeightStillEnds) {
     for (int i = 0; i < 2000; ++i) many += u"ab ";
     auto lines = WrapTextLines(many, 30, 0, 0, 0, measure);
     EXPECT_EQ(lines.size(), 2000u);
+}
+
+TEST(WrapTextLinesTest, LongTextInAHugeBoxStaysLinear) {
+    // 400,000 words in a box of 3,000 lines of 1,000 words each: every word
+    // is looked at once and measured once.
+    int64_t measured = 0;
+    auto measure = [&](std::u16string_view s) {
+        measured += static_cast<int64_t>(s.size());
+        return int64_t{10} * static_cast<int64_t>(s.size());
+    };
+    std::u16string many;
+    for (int i = 0; i < 400000; ++i) many += u"ab ";
+    auto lines = WrapTextLines(many, 30000, 10, 0, 30000, measure);
+    ASSERT_EQ(lines.size(), 400u);
+    EXPECT_EQ(lines[0].Text.size(), 3000u);
+    EXPECT_LE(measured, 3 * static_cast<int64_t>(many.size()));
 }
 
 class BorderCanvasTest : public ::testing::Test {

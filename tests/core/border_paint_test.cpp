@@ -3,6 +3,7 @@
 #include "core/border_painter.h"
 #include "core/document_access.h"
 #include "core/text_measure.h"
+#include "platform/graphics/font_engine.h"
 #include "platform/graphics/raster_context.h"
 #include "stub_document.h"
 
@@ -364,6 +365,27 @@ TEST_F(BorderPaintTest, WrappedTextBreaksAtBlanks) {
     DrawWrappedText(big, 0, 0, one.cx + 1, a.cy + a.cy / 2, u"AA AA");
     EXPECT_GT(inkInRows(0, a.cy), 0);
     EXPECT_EQ(inkInRows(a.cy, 200), 0);
+}
+
+TEST_F(BorderPaintTest, WrappedTextWidthsAddUpWordByWord) {
+    // The wrapped text sums its line widths word by word; that is exact only
+    // while a text is as wide as its pieces together.
+    auto width = [&](std::u16string_view s) {
+        TSize size{};
+        dc.GetTextExtentPoint32W(s.data(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    };
+    for (int height : {13, 17, 40}) {
+        TLogFont lf;
+        lf.Height = -height;
+        lf.FaceName = "Times New Roman";
+        HFONT font = CreateFontIndirect(lf);
+        HGDIOBJ old = dc.SelectObject(font);
+        EXPECT_EQ(width(u"Wave To AVA "), width(u"Wave") + width(u"To") + width(u"AVA") + 3 * width(u" "))
+            << height;
+        dc.SelectObject(old);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(BorderPaintTest, FitInExtent) {
