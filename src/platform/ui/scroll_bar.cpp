@@ -148,7 +148,10 @@ int32_t TScrollBar::SetScrollInfo(const SCROLLINFO& info, bool redraw) {
         int64_t span = int64_t{max} - min + 1;
         range_.Page = static_cast<int32_t>(std::clamp<int64_t>(info.nPage, 0, span));
     }
-    if (info.fMask & SIF_DISABLENOSCROLL) DisableNoScroll = true;
+    // The flag belongs to the call that sets the range or page: a later call
+    // without it lets the bar drop only its thumb again.
+    if (info.fMask & (SIF_RANGE | SIF_PAGE)) DisableNoScroll = (info.fMask & SIF_DISABLENOSCROLL) != 0;
+    else if (info.fMask & SIF_DISABLENOSCROLL) DisableNoScroll = true;
     int32_t pos = (info.fMask & SIF_POS) ? info.nPos : range_.Position;
     int32_t old = range_.Position;
     range_.Position = range_.Clamp(pos);

@@ -83,7 +83,8 @@ public:
     const TScrollRange& Range() const { return range_; }
 
     // The classic scroll-info calls (SIF_RANGE, SIF_PAGE, SIF_POS,
-    // SIF_DISABLENOSCROLL); answers the new position.
+    // SIF_DISABLENOSCROLL); answers the new position. A call that sets the
+    // range or the page also sets DisableNoScroll from its flag.
     int32_t SetScrollInfo(const SCROLLINFO& info, bool redraw = true);
     bool GetScrollInfo(SCROLLINFO& info) const;
     // The position while the thumb is dragged.

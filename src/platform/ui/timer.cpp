@@ -35,7 +35,11 @@ void TTimer::Restart() { due_ = GetTickCount() + interval_; }
 
 void TTimer::Fire() {
     if (!enabled_ || interval_ == 0) return;
-    if (OnTimer) OnTimer(this);
+    if (!OnTimer) return;
+    // A one-shot timer may free itself in its handler: run a copy, so the
+    // handler's own state outlives the timer for the rest of the call.
+    TNotifyEvent handler = OnTimer;
+    handler(this);
 }
 
 } // namespace orvane

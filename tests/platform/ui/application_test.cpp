@@ -241,6 +241,27 @@ TEST_F(ApplicationTest, FreedTimerDropsItsPendingTick) {
     EXPECT_FALSE(timer);
 }
 
+TEST_F(ApplicationTest, TimerMayFreeItselfInItsOwnHandler) {
+    // A one-shot timer: the handler frees the timer that is calling it, and
+    // the state it captured must still be there for the rest of the handler.
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(10);
+    std::vector<std::string> seen;
+    std::string label(64, 'x');   // long enough to live on the heap
+    timer->OnTimer = [timer, label, &seen](TObject* sender) {
+        EXPECT_EQ(sender, timer);
+        delete timer;
+        seen.push_back(label);
+    };
+    AdvanceVirtualClock(10);
+    Pump();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], label);
+    AdvanceVirtualClock(100);
+    Pump();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(ApplicationTest, ZeroIntervalNeverTicksAndOwnerFreesTimer) {
     TForm& f = NewForm();
     auto* timer = new TTimer(&f);

@@ -69,6 +69,46 @@ TEST_F(ControlsTest, ScrollBarRangeRuleWithPage) {
     EXPECT_EQ(out.nPos, 150);
 }
 
+TEST_F(ControlsTest, DisableNoScrollHoldsOnlyForTheCallThatAsksForIt) {
+    form->Show();
+    auto* sb = Add<TScrollBar>(0, 0, 16, 116);
+    sb->SetKind(sbVertical);
+    sb->SetBounds(0, 0, 16, 116);
+    int notes = 0;
+    sb->SetMessageHandler(CN_VSCROLL, [&](TMessage&) { ++notes; });
+    auto setRange = [&](int32_t max, UINT page, bool disableNoScroll) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (disableNoScroll ? SIF_DISABLENOSCROLL : 0u);
+        si.nMax = max;
+        si.nPage = page;
+        sb->SetScrollInfo(si);
+    };
+    struct Case {
+        int32_t max;
+        UINT page;
+        bool flag;
+        bool disabled;   // shown disabled: a press on an arrow does nothing
+    };
+    for (const Case& c : std::vector<Case>{
+             {100, 200, true, true},     // nothing to scroll, asked to disable
+             {100, 200, false, false},   // the same range without the flag: arrows live again
+             {500, 200, true, false},    // scrollable: the flag changes nothing
+             {50, 51, true, true},
+         }) {
+        setRange(c.max, c.page, c.flag);
+        EXPECT_EQ(sb->DisableNoScroll, c.flag) << c.max << "/" << c.page;
+        notes = 0;
+        headless->Click(*sb, TPoint{8, 4});
+        Pump();
+        EXPECT_EQ(notes > 0, !c.disabled) << c.max << "/" << c.page;
+    }
+    // A position-only call keeps what the last range call said.
+    SCROLLINFO pos;
+    pos.fMask = SIF_POS;
+    sb->SetScrollInfo(pos);
+    EXPECT_TRUE(sb->DisableNoScroll);
+}
+
 TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
     form->Show();
     auto* sb = Add<TScrollBar>(0, 0, 16, 116);   // arrows 16, track 84
