@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -19,6 +18,16 @@
 
 namespace orvane {
 namespace {
+
+// The value of a "Label:   value" line of pdfinfo's report ("" when absent).
+std::string InfoField(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label + ":");
+    if (at == std::string::npos) return "";
+    size_t begin = info.find_first_not_of(' ', at + label.size() + 1);
+    size_t end = info.find('\n', at);
+    if (begin == std::string::npos || begin > end) return "";
+    return info.substr(begin, end - begin);
+}
 
 using print_test::HaveTool;
 using print_test::RunTool;
@@ -93,11 +102,11 @@ TEST_F(PdfPrinterTest, ThreePagesWithTextRectanglesAndAnImage) {
     bool ok = false;
     const std::string info = RunTool({"pdfinfo", file}, &ok);
     ASSERT_TRUE(ok) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+3\n)"))) << info;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) << info;
-    EXPECT_NEAR(std::stod(m[1]), 595.3, 0.2);   // A4 in points
-    EXPECT_NEAR(std::stod(m[2]), 841.9, 0.2);
+    EXPECT_EQ(InfoField(info, "Pages"), "3") << info;
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(InfoField(info, "Page size").c_str(), "%lf x %lf pts", &width, &height), 2) << info;
+    EXPECT_NEAR(width, 595.3, 0.2);   // A4 in points
+    EXPECT_NEAR(height, 841.9, 0.2);
     for (int page = 1; page <= 3; ++page) {
         const std::string text = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"}, &ok);
         ASSERT_TRUE(ok);
@@ -174,7 +183,7 @@ TEST_F(PdfPrinterTest, TwoJobsWithOneTitleGiveTwoFiles) {
     kept >> content;
     EXPECT_EQ(content, "mine");
     if (!HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils are not installed";
-    EXPECT_TRUE(std::regex_search(RunTool({"pdfinfo", folder_.Path() + "/Report-3.pdf"}), std::regex(R"(Pages:\s+2\n)")));
+    EXPECT_EQ(InfoField(RunTool({"pdfinfo", folder_.Path() + "/Report-3.pdf"}), "Pages"), "2");
 }
 
 TEST_F(PdfPrinterTest, AMissingFolderIsAClearError) {
