@@ -397,8 +397,19 @@ std::vector<TPaletteEntry> TChunkPLTE::BuildPalette(int tableSize) const {
 }
 
 void TChunkPLTE::WriteChunk(TStream& stream) const {
-    const std::vector<TPaletteEntry>& colors = Image().Colors();
-    if (colors.empty()) return;
+    const TPNGImage& image = Image();
+    if (image.Empty() || !image.Image().Indexed()) return;
+    // A palette file needs an entry for every index its pixels use, and at
+    // most 2^bits of them: indices past the bitmap's own table show black,
+    // so black entries stand in for them, and a table longer than the
+    // depth can address is cut.
+    std::vector<TPaletteEntry> colors = image.Colors();
+    const BitmapObject& pixels = image.Image();
+    uint32_t highest = 0;
+    for (int32_t y = 0; y < pixels.Height(); ++y)
+        for (int32_t x = 0; x < pixels.Width(); ++x) highest = std::max(highest, pixels.GetIndex(x, y));
+    const size_t limit = size_t{1} << std::min(pixels.BitCount(), 8);
+    colors.resize(std::min(std::max(colors.size(), size_t{highest} + 1), limit), TPaletteEntry{0, 0, 0, 0});
     const TChunkGAMA* gamma = GammaChunk();
     std::vector<uint8_t> data;
     data.reserve(colors.size() * 3);

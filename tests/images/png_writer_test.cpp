@@ -157,6 +157,48 @@ TEST(PngWriterTest, PaletteImagesGetAPaletteBeforeTheData) {
 
 // A loaded gamma is written again and the pixels and palette go out
 // through its inverse table, so reading them back shows the same colours.
+// An indexed bitmap whose colour table is empty, too short for its pixels
+// or longer than its depth allows still gives a palette file that reads
+// back to the same picture (indices past the table show black).
+TEST(PngWriterTest, PaletteCoversEveryIndexTheBitmapUses) {
+    struct Case {
+        const char* Name;
+        TPixelFormat Format;
+        size_t TableSize;
+        size_t WantEntries;
+    };
+    const Case cases[] = {
+        {"1 bit, no table", pf1bit, 0, 2},    {"4 bits, no table", pf4bit, 0, 10},
+        {"8 bits, no table", pf8bit, 0, 10},  {"8 bits, 3 colours", pf8bit, 3, 10},
+        {"8 bits, 40 colours", pf8bit, 40, 40}, {"1 bit, 16 colours", pf1bit, 16, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPNGImage image;
+        image.SetPixelFormat(c.Format);
+        image.SetSize(5, 2);
+        std::vector<TPaletteEntry> table;
+        for (size_t i = 0; i < c.TableSize; ++i)
+            table.push_back(TPaletteEntry{uint8_t(20 + i), uint8_t(200 - i), uint8_t(7 * i), 0});
+        image.SetColors(table);
+        const uint32_t maxIndex = c.Format == pf1bit ? 1 : 9;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 5; ++x)
+                image.Image().SetIndex(x, y, static_cast<uint32_t>(x + 5 * y) % (maxIndex + 1));
+        const Bytes file = Save(image);
+        // The PLTE chunk follows the 8-byte signature and the 25-byte IHDR.
+        ASSERT_EQ(ChunkTypes(file)[1], "PLTE");
+        const uint32_t length = (uint32_t{file[33]} << 24) | (uint32_t{file[34]} << 16) |
+                                (uint32_t{file[35]} << 8) | uint32_t{file[36]};
+        EXPECT_EQ(length, 3 * c.WantEntries);
+        TPNGImage back;
+        ASSERT_NO_THROW(back.LoadFromBuffer(file.data(), file.size()));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(back.GetPixel(x, y) & 0xFFFFFF, image.GetPixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
 TEST(PngWriterTest, GammaRoundTrips) {
     ImageSpec s;
     s.Width = 16;
