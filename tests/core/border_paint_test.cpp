@@ -124,7 +124,9 @@ TEST_F(BorderPaintTest, DoubleLeavesTheMiddleThirdOpen) {
         int w;
         const char* columns; // '#' painted, '.' open, from the outer edge in
     };
-    const C cases[] = {{3, "#.#"}, {4, "#..#"}, {5, "##.##"}};
+    // A third is width div 3, one more when the remainder is 2: a 2-pixel
+    // double is two touching lines, a 1-pixel one has no line at all.
+    const C cases[] = {{1, "."}, {2, "##"}, {3, "#.#"}, {4, "#..#"}, {5, "##.##"}, {6, "##..##"}};
     for (const C& c : cases) {
         for (TColor bg : {clNone, static_cast<TColor>(clYellow)}) {
             buffer = PixelBuffer(60, 60);

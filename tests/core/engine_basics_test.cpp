@@ -49,6 +49,15 @@ TEST(DisplayPaletteTest, Layout) {
         ++cube;
     }
     EXPECT_EQ(cube, 215);
+    // Cube order: blue slowest, red fastest.
+    for (int b = 0; b < 6; ++b)
+        for (int g = 0; g < 6; ++g)
+            for (int r = 0; r < 6; ++r) {
+                if (b == 5 && g == 5 && r == 5) continue;
+                EXPECT_EQ(rgb(10 + 36 * b + 6 * g + r),
+                          (A{DisplayCubeLevels[r], DisplayCubeLevels[g], DisplayCubeLevels[b]}))
+                    << b << g << r;
+            }
     // No grey of the ramp repeats a grey of the cube.
     for (int i = 225; i <= 244; ++i)
         for (uint8_t level : DisplayCubeLevels) EXPECT_NE(e[static_cast<size_t>(i)].peRed, level);
