@@ -324,7 +324,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
     if (!(dc_->GetTextAlign() & TA_UPDATECP)) {
         TSize sz;
         dc_->GetTextExtentPoint32W(text.data(), static_cast<int>(text.size()), &sz);
-        dc_->MoveToEx(x + sz.cx, y);
+        dc_->MoveToEx(TRect::Saturate(int64_t{x} + sz.cx), y);
     }
 }
 
@@ -335,7 +335,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::string_view bytes) {
     if (!(dc_->GetTextAlign() & TA_UPDATECP)) {
         TSize sz;
         dc_->GetTextExtentPoint32A(bytes.data(), static_cast<int>(bytes.size()), &sz);
-        dc_->MoveToEx(x + sz.cx, y);
+        dc_->MoveToEx(TRect::Saturate(int64_t{x} + sz.cx), y);
     }
 }
 
@@ -365,7 +365,8 @@ TSize TCanvas::TextExtent(std::string_view bytes) {
 
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic& graphic) {
     if (graphic.Empty()) return;
-    graphic.Draw(*this, TRect{x, y, x + graphic.Width(), y + graphic.Height()});
+    graphic.Draw(*this, TRect{x, y, TRect::Saturate(int64_t{x} + graphic.Width()),
+                             TRect::Saturate(int64_t{y} + graphic.Height())});
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic& graphic) {

@@ -23,10 +23,16 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    // Extents of rectangles that span more than the 32-bit range stop at
+    // the range instead of overflowing.
+    int32_t Width() const { return Saturate(int64_t{Right} - Left); }
+    int32_t Height() const { return Saturate(int64_t{Bottom} - Top); }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     friend bool operator==(const TRect&, const TRect&) = default;
+
+    static constexpr int32_t Saturate(int64_t v) {
+        return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+    }
 };
 
 struct TPaletteEntry {

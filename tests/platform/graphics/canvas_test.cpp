@@ -153,5 +153,34 @@ TEST(CanvasTest, BitmapCanvasFollowsAResize) {
     EXPECT_EQ(c.ClipRect(), Rect(0, 0, 6, 3));
 }
 
+
+TEST(CanvasTest, ExtremeCoordinatesSaturateInsteadOfOverflowing) {
+    // Positions next to the ends of the 32-bit range: the pen position after
+    // text and the box of a drawn picture stop at the range, and nothing
+    // lands on the bitmap.
+    constexpr int32_t Max = INT32_MAX, Min = INT32_MIN;
+    TBitmap src(2, 2, pf24bit);
+    TBitmap dst(4, 4, pf32bit);
+    TCanvas& c = dst.Canvas();
+    c.Brush().SetColor(clBlack);
+    c.FillRect(Rect(0, 0, 4, 4));
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.TextOut(Max - 1, 0, std::u16string_view(u"wide text"));
+    EXPECT_EQ(c.PenPos().X, Max);
+    c.TextOut(Max - 1, 0, std::string_view("wide text"));
+    EXPECT_EQ(c.PenPos().X, Max);
+    c.Draw(Max - 1, Max - 1, src);
+    c.StretchDraw(Rect(Min, Min, Max, Max), src);
+    c.CopyRect(Rect(Max - 1, 0, Min, 4), src.Canvas(), Rect(Min, Min, Max, Max));
+    // The stretched picture covered the bitmap: its pixels are the source's.
+    EXPECT_EQ(dst.GetPixel(0, 0), src.GetPixel(0, 0));
+    // Extents of a rectangle spanning the whole range stop at the range.
+    EXPECT_EQ(Rect(Min, 0, Max, 1).Width(), Max);
+    EXPECT_EQ(Rect(Max, Max, Min, Min).Width(), Min);
+    EXPECT_EQ(Rect(0, Min, 1, Max).Height(), Max);
+    EXPECT_EQ(Rect(2, 3, 7, 5).Width(), 5);
+    EXPECT_EQ(Rect(2, 3, 7, 5).Height(), 2);
+}
+
 } // namespace
 } // namespace orvane
