@@ -66,7 +66,8 @@ public:
 
 // A private device-independent copy (bottom-up rows, 40-byte header and a
 // full colour table), built at the first row access and loaded back into
-// the bitmap by Close() (or the destructor) as one BMP image.
+// the bitmap by Close() as one BMP image. The destructor only frees the
+// copy: a writer dropped by a failure leaves its bitmap as it was.
 class TDIBWriter : public TDIB {
 public:
     TDIBWriter(TBitmap& bitmap, TPixelFormat format) : TDIB(bitmap, format) {}

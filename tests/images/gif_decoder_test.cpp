@@ -290,6 +290,16 @@ TEST(GifRead, EachFormatErrorRaisesItsMessage) {
         cases.push_back({b.Build(), "TGif: Invalid LZW Data Format"});
     }
     {
+        // Without a leading clear code the table is empty: only 0 is known.
+        BitWriter w;
+        w.Put(1, 3);
+        GifBuilder b;
+        Frame f;
+        f.data = w.Finish();
+        b.AddFrame(f);
+        cases.push_back({b.Build(), "TGif: Invalid LZW Data Format"});
+    }
+    {
         BitWriter w;
         for (int code : {4, 1, 7}) w.Put(code, 3);
         GifBuilder b;
