@@ -571,6 +571,10 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     try {
         ResetChunks();
         chunks_.Clear();
+        // Nothing of an earlier file stays: only this file's tRNS may make
+        // the image transparent.
+        SetTransparent(false);
+        SetTransparentMode(tmAuto);
         uint8_t signature[8];
         stream.ReadBuffer(signature, 8);
         if (std::memcmp(signature, kSignature, 8) != 0) RaisePNGError(PNGInvalidHeader);

@@ -456,5 +456,21 @@ TEST(PngImageTest, FailedLoadLeavesAnEmptyImage) {
     EXPECT_FALSE(image.Transparent());
 }
 
+// An image loaded again takes everything from the new file: a transparent
+// colour from an earlier RGB file with tRNS does not stay behind.
+TEST(PngImageTest, LoadingAgainForgetsTheEarlierTransparentColour) {
+    const Bytes raw = {0, 1, 2, 3, 4, 5, 6};
+    const Bytes withTrns = PngWithData(IhdrData(2, 1, 8, 2), Chunk("tRNS", {0, 4, 0, 5, 0, 6}), Compress(raw));
+    const Bytes plain = PngWithData(IhdrData(2, 1, 8, 2), {}, Compress(raw));
+    TPNGImage image;
+    image.LoadFromBuffer(withTrns.data(), withTrns.size());
+    ASSERT_TRUE(image.Transparent());
+    ASSERT_EQ(image.TransparentMode(), tmFixed);
+    image.LoadFromBuffer(plain.data(), plain.size());
+    EXPECT_FALSE(image.Transparent());
+    EXPECT_EQ(image.TransparentMode(), tmAuto);
+    EXPECT_FALSE(DecodePng(plain.data(), plain.size()).Bitmap->Transparent());
+}
+
 } // namespace
 } // namespace orvane
