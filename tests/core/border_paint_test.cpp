@@ -169,13 +169,26 @@ TEST_F(BorderPaintTest, DashedAndDottedStayInTheBandAndShowTheBackground) {
 }
 
 TEST_F(BorderPaintTest, NoneSidesAndClNoneColoursAreNotPainted) {
+    // Not white underneath: clNone's bits would read as white.
+    constexpr uint32_t Under = 0x123456;
+    buffer = PixelBuffer(60, 60, Under);
     const TRect outer{10, 10, 50, 50}, inner{13, 13, 47, 47};
     PaintCssBorder(dc, outer, inner, PackSideColors(clNone, clRed, clRed, clRed),
                    PackSideStyles(bssSolid, bssSolid, bssNone, 12), clNone, false);
-    EXPECT_EQ(At(11, 30), White); // clNone
+    EXPECT_EQ(At(11, 30), Under); // clNone
     EXPECT_EQ(At(30, 11), Px(255, 0, 0));
-    EXPECT_EQ(At(48, 30), White); // none
-    EXPECT_EQ(At(30, 48), White); // code above double
+    EXPECT_EQ(At(48, 30), Under); // none
+    EXPECT_EQ(At(30, 48), Under); // code above double
+    // Every style skips a clNone side, and a lone clNone band is not drawn.
+    for (uint8_t style = bssSolid; style <= bssDouble; ++style) {
+        buffer = PixelBuffer(60, 60, Under);
+        PaintCssBorder(dc, outer, inner, PackSideColors(clNone, clNone, clNone, clNone), AllSides(style),
+                       clNone, false);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) ASSERT_EQ(At(x, y), Under) << int(style) << " " << x << "," << y;
+    }
+    PaintBorderSide(dc, {TPoint{10, 50}, TPoint{10, 10}, TPoint{13, 13}, TPoint{13, 47}}, clNone, false, 0);
+    EXPECT_EQ(At(11, 30), Under);
 }
 
 TEST_F(BorderPaintTest, TallBorderSeenThroughAnOffsetWindowIsNotCut) {
