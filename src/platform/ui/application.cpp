@@ -627,7 +627,9 @@ void TApplication::HandleException(TObject* sender) {
 
 void TApplication::ShowException(const std::exception& e) {
     std::string text = e.what();
-    if (!text.empty() && text.back() != '.') text += '.';
+    // The classic rule: a period only after a character that sorts above
+    // it (a letter, a digit, "?"), so "!", "(x)" or a trailing blank stay.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     MessageBox(text, Title.empty() ? "Error" : Title, MB_OK | MB_ICONERROR);
 }
 

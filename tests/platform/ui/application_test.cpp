@@ -84,6 +84,28 @@ TEST_F(ApplicationTest, ExceptionInHandlerIsShownAndTheQueueGoesOn) {
     EXPECT_EQ(headless->MessageBoxTexts[0], "Disk full.");
 }
 
+TEST_F(ApplicationTest, ErrorBoxAddsAPeriodOnlyAfterALetterOrDigit) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Disk full", "Disk full."},
+             {"Page 5", "Page 5."},
+             {"Done.", "Done."},
+             {"Really?", "Really?."},   // "?" sorts above "."
+             {"Printer not available!", "Printer not available!"},
+             {"(none)", "(none)"},
+             {"Can't locate file: a b ", "Can't locate file: a b "},
+             {"", ""},
+         }) {
+        headless->MessageBoxTexts.clear();
+        app->ShowException(Exception(c.message));
+        ASSERT_EQ(headless->MessageBoxTexts.size(), 1u) << c.message;
+        EXPECT_EQ(headless->MessageBoxTexts[0], c.shown) << c.message;
+    }
+}
+
 TEST_F(ApplicationTest, ProcessMessagesIsReentrantAndReturnsForSelfPostingHandlers) {
     TForm& f = NewForm();
     std::vector<int> order;
