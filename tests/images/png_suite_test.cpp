@@ -11,6 +11,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/engine_basics.h"
+#include "images/image_loader.h"
 #include "images/png_image.h"
 #include "platform/base/numeric.h"
 #include "platform/base/streams.h"
@@ -224,6 +226,59 @@ TEST(PngSuiteTest, NoTransparencyWithoutAnRgbOrPaletteTrns) {
         EXPECT_FALSE(l.Result.Bitmap->Transparent());
         EXPECT_TRUE(l.Result.TransparentPixelValues.empty());
     }
+}
+
+// Every suite file through the whole loader on true-colour and palette
+// displays, with and without a lower-left mask: valid files give a bitmap
+// of their size (with a mask of that size whose pixels are black in the
+// image), damaged ones give nothing, and nothing raises.
+TEST(PngSuiteTest, TheLoaderTakesEveryFileOnEveryDisplay) {
+    REQUIRE_SUITE();
+    // Back to the true-colour display the other tests expect, however this
+    // one ends.
+    struct DepthRestorer {
+        ~DepthRestorer() { InitEngineBasics(24); }
+    } restore;
+    int loaded = 0;
+    for (int depth : {24, 8, 4}) {
+        InitEngineBasics(depth);
+        for (const std::string& name : SuiteNames()) {
+            const std::vector<uint8_t> bytes = ReadBytes(SuiteDir() + "/png/" + name + ".png");
+            for (TransparencyCode asked : {tcNone, tcLowerLeft}) {
+                SCOPED_TRACE(name + " at " + std::to_string(depth) + " bits, code " + std::to_string(asked));
+                TMemoryStream stream;
+                stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+                TransparencyCode code = asked;
+                std::unique_ptr<TBitmap> mask;
+                std::unique_ptr<TBitmap> bitmap;
+                ASSERT_NO_THROW(bitmap = LoadImageStream(&stream, code, mask));
+                if (name[0] == 'x') {
+                    EXPECT_FALSE(bitmap);
+                    EXPECT_FALSE(mask);
+                    continue;
+                }
+                ASSERT_TRUE(bitmap);
+                const PngDecodeResult plain = DecodePng(bytes.data(), bytes.size());
+                EXPECT_EQ(bitmap->Width(), plain.Bitmap->Width());
+                EXPECT_EQ(bitmap->Height(), plain.Bitmap->Height());
+                ++loaded;
+                if (!mask) {
+                    EXPECT_TRUE(code == tcNone && asked == tcNone);
+                    continue;
+                }
+                EXPECT_TRUE(code == tcLowerLeft || code == tcPngPalette);
+                ASSERT_EQ(mask->Width(), bitmap->Width());
+                ASSERT_EQ(mask->Height(), bitmap->Height());
+                for (int y = 0; y < bitmap->Height(); ++y)
+                    for (int x = 0; x < bitmap->Width(); ++x) {
+                        if (mask->Image().GetIndex(x, y) != 0) {
+                            ASSERT_EQ(bitmap->GetPixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+                        }
+                    }
+            }
+        }
+    }
+    EXPECT_GT(loaded, 300);
 }
 
 } // namespace
