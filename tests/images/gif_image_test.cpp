@@ -11,6 +11,11 @@
 #include "platform/base/clock.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/ui_canvas.h"
 
 #include "gif_test_support.h"
 
@@ -133,6 +138,50 @@ TEST_F(GifAnimation, StoppingKeepsTheFrameAndThePassCount) {
     EXPECT_EQ(Run(*image, 5), (std::vector<int>{3}));
     EXPECT_FALSE(image->Running);
     EXPECT_EQ(image->PassNumber, 1);
+}
+
+// A panel that notes what it was asked to repaint.
+struct PaintProbe : TCustomControl {
+    using TCustomControl::TCustomControl;
+    void Paint(TUiCanvas& canvas) override {
+        ++paints;
+        clip = canvas.ClipRect();
+    }
+    int paints = 0;
+    TRect clip{};
+};
+
+TEST_F(GifAnimation, AFrameChangeRepaintsTheDrawnRectangleOnly) {
+    TApplication* app = Application();
+    Headless().Reset();
+    app->ClearQueue();
+    {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* panel = new PaintProbe(&form);
+        panel->SetParent(&form);
+        panel->SetBounds(0, 0, 200, 100);
+        form.Show();
+        app->ProcessMessages();
+
+        auto image = Load(Animation(2, 0));   // 100 ms a frame
+        ASSERT_NE(image, nullptr);
+        image->DrawnRect = TRect{10, 20, 30, 40};
+        image->SetAnimating(true);
+        const int before = panel->paints;
+        AdvanceVirtualClock(99);
+        image->AdvanceAnimation(panel);
+        app->ProcessMessages();
+        EXPECT_EQ(panel->paints, before);   // still frame 1: nothing to repaint
+        AdvanceVirtualClock(1);
+        image->AdvanceAnimation(panel);
+        app->ProcessMessages();
+        EXPECT_EQ(image->FrameIndex, 2);
+        EXPECT_GT(panel->paints, before);
+        EXPECT_EQ(panel->clip, image->DrawnRect);
+    }
+    app->ProcessMessages();
+    app->ClearQueue();
 }
 
 TEST_F(GifAnimation, SingleFrameNeverAdvances) {
