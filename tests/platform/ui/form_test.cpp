@@ -54,6 +54,95 @@ TEST_F(FormTest, NestedModalLoopsWithADialogPostingToItself) {
     EXPECT_FALSE(outer.Visible());
 }
 
+// A progress window: a label, a Cancel button that only sets a flag, and a
+// page loop that pumps the queue after every page and stops at the next
+// page once the flag is set.
+struct TProgressWindow {
+    explicit TProgressWindow(TComponent* owner) : form(new TForm(owner)) {
+        form->SetBorderStyle(bsDialog);
+        form->SetBorderIcons(0);
+        form->SetBounds(0, 0, 250, 80);
+        label = new TLabel(form);
+        label->SetParent(form);
+        label->SetBounds(4, 4, 200, 14);
+        cancel = new TButton(form);
+        cancel->SetParent(form);
+        cancel->SetCaption("Cancel");
+        cancel->SetCancel(true);
+        cancel->SetBounds(80, 40, 75, 25);
+        cancel->OnClick = [this](TObject*) { cancelled = true; };
+    }
+    // Answers the number of pages done.
+    int RunPages(int pages) {
+        int done = 0;
+        Application()->ProcessMessages();
+        for (int page = 1; page <= pages && !cancelled; ++page) {
+            ++done;
+            label->SetCaption("Page Number " + std::to_string(page));
+            label->Repaint();
+            captions.push_back(label->Caption());
+            paintsSeen.push_back(form->PaintCount());
+            Application()->ProcessMessages();
+        }
+        return done;
+    }
+    TForm* form;
+    TLabel* label = nullptr;
+    TButton* cancel = nullptr;
+    bool cancelled = false;
+    std::vector<std::string> captions;
+    std::vector<uint32_t> paintsSeen;
+};
+
+TEST_F(FormTest, PageLoopSeesCancelDeliveredWhileItPumps) {
+    struct Case {
+        const char* name;
+        bool modal;        // work posted to the window before its modal run
+        bool byKey;        // Escape instead of a click on Cancel
+        uint64_t atPump;   // the pump of the loop at which the user acts
+        int pagesDone;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"shown, click before the first page", false, false, 1, 0},
+             {"shown, click after page 2", false, false, 3, 2},
+             {"modal, Escape after page 1", true, true, 2, 1},
+             {"modal, click after page 3", true, false, 4, 3},
+             {"modal, nobody cancels", true, false, 0, 5},
+         }) {
+        TProgressWindow w(nullptr);
+        std::unique_ptr<TForm> owned(w.form);
+        int done = -1;
+        uint64_t base = 0;
+        auto act = [&] {
+            if (c.byKey) headless->Key(VK_ESCAPE, 0, 27);
+            else headless->Click(*w.cancel);
+        };
+        if (!c.modal) {
+            w.form->Show();
+            Pump();
+            base = app->PumpCount();
+            if (c.atPump) headless->AtPump(c.atPump, act);
+            done = w.RunPages(5);
+        } else {
+            w.form->SetMessageHandler(WM_USER + 22, [&](TMessage&) {
+                base = app->PumpCount();
+                if (c.atPump) headless->AtPump(c.atPump, act);
+                done = w.RunPages(5);
+                w.form->SetModalResult(w.cancelled ? mrCancel : mrOk);
+            });
+            PostMessage(w.form->Handle(), WM_USER + 22);
+            EXPECT_EQ(w.form->ShowModal(), c.atPump ? mrCancel : mrOk) << c.name;
+        }
+        (void)base;
+        EXPECT_EQ(done, c.pagesDone) << c.name;
+        EXPECT_EQ(w.cancelled, c.atPump != 0) << c.name;
+        ASSERT_EQ(w.captions.size(), static_cast<size_t>(c.pagesDone)) << c.name;
+        for (size_t i = 1; i < w.paintsSeen.size(); ++i)
+            EXPECT_GT(w.paintsSeen[i], w.paintsSeen[i - 1]) << c.name << ": each new text is painted at once";
+        EXPECT_EQ(app->ModalLevel(), 0);
+    }
+}
+
 TEST_F(FormTest, ModalFormWithoutScriptReturnsCancelAndDisablesOthers) {
     TForm& main = NewForm();
     main.Show();
