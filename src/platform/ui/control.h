@@ -194,11 +194,13 @@ public:
     virtual uint32_t GetDialogCode() const { return wantsArrows_ ? static_cast<uint32_t>(DLGC_WANTARROWS) : 0u; }
 
     // Repaints are queued (Invalidate), done now for what is queued (Update)
-    // or both (Repaint); the control's children are included.
+    // or both (Repaint); the control's children are included. A control may
+    // put its own Repaint in place (one that hides or rearranges children
+    // before painting); Refresh goes through it.
     virtual void Invalidate();
     void InvalidateRect(const TRect& clientRect);
     void Update();
-    void Repaint();
+    virtual void Repaint();
     void Refresh() { Repaint(); }
 
     // The control's drawing canvas: while the control paints it draws into

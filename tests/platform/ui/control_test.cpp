@@ -544,6 +544,37 @@ TEST_F(ControlTest, InvalidateUpdateRepaintAreSynchronous) {
     EXPECT_GT(p->Canvas().TextWidth(std::u16string_view(u"abc")), 0) << "the drawing canvas measures too";
 }
 
+TEST_F(ControlTest, OwnRepaintHidesChildrenBeforeThePaint) {
+    // A container whose repaint hides its children first, so that its paint
+    // decides again which of them show.
+    struct Container : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Repaint() override {
+            ++ownRepaints;
+            for (int i = 0; i < ControlCount(); ++i) Controls(i)->Hide();
+            TCustomControl::Repaint();
+        }
+        int ownRepaints = 0;
+    };
+    TForm& f = NewForm();
+    auto* box = new Container(&f);
+    box->SetParent(&f);
+    box->SetBounds(0, 0, 100, 100);
+    auto* child = new TCustomControl(&f);
+    child->SetParent(box);
+    child->SetBounds(10, 10, 20, 20);
+    f.Show();
+    Pump();
+    TControl& asControl = *box;
+    asControl.Repaint();
+    EXPECT_EQ(box->ownRepaints, 1) << "the control's own repaint runs through a base reference";
+    EXPECT_FALSE(child->Visible());
+    child->Show();
+    asControl.Refresh();
+    EXPECT_EQ(box->ownRepaints, 2) << "Refresh is the control's repaint";
+    EXPECT_FALSE(child->Visible());
+}
+
 TEST_F(ControlTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesStrip) {
     TForm& f = NewForm();
     f.Show();
