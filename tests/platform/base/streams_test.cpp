@@ -1,14 +1,21 @@
 #include "platform/base/streams.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/base/ini_file.h"
+#include "platform/base/paths.h"
 #include "temp_dir.h"
 
 namespace orvane {
@@ -228,6 +235,58 @@ TEST_F(FileStreamTest, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
     } catch (const EFOpenError& e) {
         EXPECT_NE(std::string(e.what()).find("Not a regular file"), std::string::npos) << e.what();
     }
+}
+
+// A FIFO reached by every name a document may use for it (as written, through
+// a symlink, in other letter case, Windows-style) is refused by every reading
+// route at once. The routes run on a worker: should an open block, the test
+// releases it by opening the write end, so a regression fails here instead of
+// hanging the program.
+TEST_F(FileStreamTest, EveryReadingRouteRefusesAFifoWithoutWaitingForAWriter) {
+    const std::string fifo = dir_ / "queue";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir_ / "queue-link";
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    std::string windowsName = "C:" + (dir_ / "QUEUE");
+    for (char& c : windowsName)
+        if (c == '/') c = '\\';
+    const std::vector<std::string> names = {fifo, link, dir_ / "QUEUE", windowsName};
+
+    std::promise<int> refusals;
+    std::future<int> result = refusals.get_future();
+    std::thread worker([&] {
+        int refused = 0;
+        for (const std::string& name : names) {
+            try {
+                TFileStream s(name, fmOpenRead);
+            } catch (const EFOpenError&) {
+                ++refused;
+            }
+            try {
+                (void)ReadFileToString(name);
+            } catch (const EFOpenError&) {
+                ++refused;
+            }
+            try {
+                TMemoryStream m;
+                m.LoadFromFile(name);
+            } catch (const EFOpenError&) {
+                ++refused;
+            }
+            if (!FileExists(name)) ++refused;
+            const TIniFile ini(name); // a settings file that cannot be read gives the defaults
+            if (ini.ReadString("PRINT", "PrintScale", "default") == "default") ++refused;
+        }
+        refusals.set_value(refused);
+    });
+    const bool returnedAtOnce = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+    }
+    worker.join();
+    EXPECT_TRUE(returnedAtOnce) << "an open waited for a writer on the FIFO";
+    EXPECT_EQ(result.get(), 5 * static_cast<int>(names.size()));
 }
 
 TEST_F(FileStreamTest, SymlinkToARegularFileIsFollowed) {
