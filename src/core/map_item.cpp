@@ -1,6 +1,7 @@
 #include "core/map_item.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "core/attributes.h"
@@ -15,7 +16,18 @@ namespace {
 
 enum class TAreaShape { Rect, Circle, Poly };
 
+// One library, one thread: the rows of every live map's areas.
+int64_t liveAreaRows = 0;
+
 } // namespace
+
+int64_t LiveAreaRows() {
+    return liveAreaRows;
+}
+
+TMapItem::~TMapItem() {
+    for (const TArea& area : areas_) liveAreaRows -= area.Rows;
+}
 
 std::string NextCoordToken(std::string& rest) {
     std::string token;
@@ -82,6 +94,20 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
     }
 
     const size_t n = coords.size();
+    // The rows a circle or polygon spans, checked before its region is made.
+    int64_t rows = 0;
+    if (shape == TAreaShape::Circle && n >= 3) {
+        rows = 2 * std::abs(int64_t{coords[2]}) + 1;
+    } else if (shape == TAreaShape::Poly && n >= 6) {
+        int64_t top = coords[1], bottom = coords[1];
+        for (size_t i = 1; i < n; i += 2) {
+            top = std::min<int64_t>(top, coords[i]);
+            bottom = std::max<int64_t>(bottom, coords[i]);
+        }
+        rows = bottom - top + 1;
+    }
+    if (rows > MaxAreaRows || liveAreaRows + rows > MaxLiveAreaRows) return;
+
     HRGN region = nullptr;
     // A shape the platform refuses (too much work for its size) is skipped
     // like one with too few coordinates. Coordinates come from the document:
@@ -119,7 +145,9 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
     area.Href = std::move(href);
     area.Target = std::move(target);
     area.Title = std::move(title);
+    area.Rows = rows;
     areas_.push_back(std::move(area));
+    liveAreaRows += rows;
 }
 
 bool TMapItem::HitTest(int x, int y, std::string& title, std::unique_ptr<TUrlTarget>& target) const {

@@ -2,6 +2,7 @@
 // and the hit test that turns a point on an image into a link.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,21 @@ class TUrlTarget;
 // At most this many COORDS numbers are kept per area; later ones are ignored.
 constexpr int MaxAreaCoords = 301;
 
+// A circle or polygon region costs memory and time for every row it spans,
+// and a few bytes of COORDS can ask for millions of rows. A circle or
+// polygon taller than MaxAreaRows is skipped like a shape the platform
+// refuses, and so is one that would take the rows held by the image maps of
+// the library past MaxLiveAreaRows. Rectangles cost one row whatever their
+// size and always count as 1.
+constexpr int64_t MaxAreaRows = int64_t{1} << 16;
+constexpr int64_t MaxLiveAreaRows = int64_t{1} << 21;
+// The rows held by the circle and polygon areas of every live map.
+int64_t LiveAreaRows();
+
 class TMapItem : public TObject {
 public:
     TMapItem() = default;
-    ~TMapItem() override = default;
+    ~TMapItem() override;
     TMapItem(const TMapItem&) = delete;
     TMapItem& operator=(const TMapItem&) = delete;
 
@@ -48,6 +60,7 @@ public:
         std::string Target;
         std::string Title;
         std::unique_ptr<RegionObject, RegionDeleter> Region;
+        int64_t Rows = 0; // what the area holds of LiveAreaRows
     };
 
     int AreaCount() const { return static_cast<int>(areas_.size()); }

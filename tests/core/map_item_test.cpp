@@ -113,6 +113,53 @@ TEST_F(MapItemTest, HugeAndManyCoordinatesStayBounded) {
     EXPECT_TRUE(Hit(0, 0)); // the first area still answers
 }
 
+TEST_F(MapItemTest, TallCirclesAndPolygonsAreSkipped) {
+    // A few bytes of COORDS must not ask for millions of region rows.
+    const int64_t before = LiveAreaRows();
+    Area({{symShape, "circle"}, {symCoords, "0,0,10000000"}, {symHref, "c"}});
+    Area({{symShape, "circle"}, {symCoords, "0,0,-40000"}, {symHref, "c"}});
+    Area({{symShape, "poly"}, {symCoords, "0,0,5,100000,10,0"}, {symHref, "p"}});
+    EXPECT_EQ(map.AreaCount(), 0);
+    EXPECT_EQ(LiveAreaRows(), before);
+    // Rectangles cost one row at any size; a circle within the limit stays.
+    Area({{symCoords, "-2000000000,-2000000000,2000000000,2000000000"}, {symHref, "r"}});
+    Area({{symShape, "circle"}, {symCoords, "0,0,30000"}, {symHref, "c"}});
+    Area({{symShape, "poly"}, {symCoords, "0,-3,5,40,10,-3"}, {symHref, "p"}});
+    EXPECT_EQ(map.AreaCount(), 3);
+    EXPECT_EQ(LiveAreaRows(), before + 60001 + 44);
+}
+
+TEST(MapItemBudgetTest, RowsOfAllLiveMapsAreBounded) {
+    const int64_t before = LiveAreaRows();
+    const int64_t radius = (MaxAreaRows - 1) / 2;
+    auto circle = [&](TMapItem& m) {
+        TAttributeList list;
+        list.Add(std::make_unique<TAttribute>(symShape, 0, "", "circle"));
+        list.Add(std::make_unique<TAttribute>(symCoords, 0, "", "0,0," + std::to_string(radius)));
+        list.Add(std::make_unique<TAttribute>(symHref, 0, "", "x"));
+        m.AddAreaFromAttributes(list);
+    };
+    {
+        std::vector<std::unique_ptr<TMapItem>> maps;
+        int kept = 0;
+        for (int64_t i = 0; i <= MaxLiveAreaRows / (2 * radius + 1); ++i) {
+            maps.push_back(std::make_unique<TMapItem>());
+            circle(*maps.back());
+            kept += maps.back()->AreaCount();
+            EXPECT_LE(LiveAreaRows(), MaxLiveAreaRows);
+        }
+        EXPECT_LT(kept, static_cast<int>(maps.size())); // the last ones were refused
+        EXPECT_GT(kept, 0);
+        // A freed map gives its rows back: room for one circle again.
+        ASSERT_EQ(maps.front()->AreaCount(), 1);
+        maps.erase(maps.begin());
+        TMapItem again;
+        circle(again);
+        EXPECT_EQ(again.AreaCount(), 1);
+    }
+    EXPECT_EQ(LiveAreaRows(), before);
+}
+
 TEST(NextCoordTokenTest, Table) {
     struct C {
         const char* in;
