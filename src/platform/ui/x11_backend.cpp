@@ -402,7 +402,10 @@ void TX11Backend::HandleEvent(void* raw) {
         char buf[16];
         KeySym ks = 0;
         int n = XLookupString(&e.xkey, buf, sizeof(buf), &ks, nullptr);
-        uint16_t vk = KeysymToVk(ks);
+        // The key code names the key itself: with Shift the looked-up keysym
+        // is the shifted symbol ("!" on the 1 key), which has no key code.
+        uint16_t vk = KeysymToVk(XLookupKeysym(&e.xkey, 0));
+        if (vk == 0) vk = KeysymToVk(ks);
         in.modifiers = Modifiers(e.xkey.state);
         if (vk != 0) {
             in.kind = e.type == KeyPress ? TInputEvent::Kind::KeyDown : TInputEvent::Kind::KeyUp;

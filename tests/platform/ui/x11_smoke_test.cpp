@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/x11_backend.h"
 #include "ui_test_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace orvane::test {
 
@@ -158,6 +160,59 @@ TEST_F(X11SmokeTest, FormWithButtonTakesASyntheticClickAndShowsTheButton) {
     EXPECT_EQ(XGetPixel(shot, 139, 69) & 0xFFFFFF, 0x000000u) << "dark shadow at the opposite corner";
     EXPECT_EQ(XGetPixel(shot, 45, 35) & 0xFFFFFF, 0xC0C0C0u) << "button face";
     XDestroyImage(shot);
+}
+
+TEST_F(X11SmokeTest, ShiftedKeysKeepTheKeyCodeOfTheirKey) {
+    TForm& f = NewForm();
+    f.SetBounds(20, 20, 200, 120);
+    auto* first = new TEdit(&f);
+    first->SetParent(&f);
+    first->SetBounds(10, 10, 100, 21);
+    auto* edit = new TEdit(&f);
+    edit->SetParent(&f);
+    edit->SetBounds(10, 40, 100, 21);
+    std::vector<std::pair<uint16_t, TShiftState>> downs;
+    edit->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState shift) {
+        downs.emplace_back(key, shift & (ssShift | ssCtrl | ssAlt));
+    };
+    f.Show();
+    edit->SetFocus();
+    ASSERT_TRUE(edit->Focused());
+    Display* d = static_cast<Display*>(x11->NativeDisplay());
+    ::Window w = x11->WindowOf(f);
+    ASSERT_NE(w, 0u);
+    auto send = [&](KeySym sym, unsigned state) {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.display = d;
+            e.xkey.window = w;
+            e.xkey.root = DefaultRootWindow(d);
+            e.xkey.keycode = XKeysymToKeycode(d, sym);
+            e.xkey.state = state;
+            e.xkey.same_screen = True;
+            XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        x11->Sync();
+    };
+    // Shift+1 is the 1 key with Shift, and types the shifted character.
+    send(XK_1, ShiftMask);
+    send(XK_a, ShiftMask);
+    EXPECT_TRUE(WaitFor([&] {
+        app->ProcessMessages();
+        return downs.size() >= 2;
+    }, 3000));
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].first, '1');
+    EXPECT_EQ(downs[0].second, ssShift);
+    EXPECT_EQ(downs[1].first, 'A');
+    EXPECT_EQ(edit->Text(), "!A");
+    // Shift+Tab walks the tab order backwards.
+    send(XK_Tab, ShiftMask);
+    EXPECT_TRUE(WaitFor([&] {
+        app->ProcessMessages();
+        return first->Focused();
+    }, 3000));
 }
 
 } // namespace orvane::test
