@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -165,6 +166,19 @@ std::unique_ptr<RasterContext> CreateCompatibleDC(const TDeviceContext* dc) {
         mem->SetDeviceCaps(caps);
     }
     return mem;
+}
+
+HBITMAP CreateCompatibleBitmap(const TDeviceContext* dc, int32_t width, int32_t height) {
+    if (!dc || width < 0 || height < 0) return nullptr;
+    if (width == 0 || height == 0) return new BitmapObject(1, 1, pf1bit);
+    const bool mono = dc->GetDeviceCaps(BITSPIXEL) * std::max(1, dc->GetDeviceCaps(PLANES)) == 1;
+    try {
+        return new BitmapObject(width, height, mono ? pf1bit : pfDevice);
+    } catch (const EOutOfResources&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::unique_ptr<RasterContext> CreateDisplayContext(int32_t width, int32_t height, int pixelsPerInch) {

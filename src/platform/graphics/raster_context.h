@@ -57,6 +57,13 @@ private:
 // A memory context for drawing into bitmaps selected into it, with the
 // resolution of dc (the display's when dc is nullptr).
 std::unique_ptr<RasterContext> CreateCompatibleDC(const TDeviceContext* dc);
+// A bitmap of width x height for drawing that is to end up on dc: monochrome
+// (pf1bit) when dc has one bit per pixel on one plane (a fresh memory context
+// included), else in the device format. A zero extent gives a 1 x 1
+// monochrome bitmap; a negative extent, a missing dc or a size over the
+// bitmap cap gives nullptr (callers report that they could not make it).
+// The bitmap is the caller's (DeleteObject).
+HBITMAP CreateCompatibleBitmap(const TDeviceContext* dc, int32_t width, int32_t height);
 // A context standing for the display: the display's colour depth
 // (DisplayColorDepth), its size and resolution, no pixels of its own (it
 // measures text and answers device caps; drawing lands nowhere).

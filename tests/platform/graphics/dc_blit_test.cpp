@@ -7,6 +7,7 @@
 
 #include "dc_test_support.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/dib.h"
 
 namespace orvane {
 namespace {
@@ -113,6 +114,53 @@ TEST(DcBlitTest, MemoryContextDrawsIntoTheSelectedBitmap) {
     // Deleting while selected waits for the context (ASan checks).
     EXPECT_TRUE(DeleteObject(bmp));
     EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 3);
+}
+
+TEST(DcBlitTest, CompatibleBitmapsFollowTheContextsDepth) {
+    struct Case {
+        const char* Name;
+        int32_t Width, Height;
+        bool Mono;         // the context has one bit per pixel
+        bool Made;
+        TPixelFormat Format;
+        int32_t MadeWidth;
+    } cases[] = {
+        {"colour", 5, 3, false, true, pfDevice, 5},
+        {"monochrome", 5, 3, true, true, pf1bit, 5},
+        {"zero width", 0, 3, false, true, pf1bit, 1},
+        {"zero height", 4, 0, false, true, pf1bit, 1},
+        {"negative", -1, 3, false, false, pfDevice, 0},
+        {"over the cap", 1 << 20, 1 << 20, false, false, pfDevice, 0},
+    };
+    PixelBuffer colour(2, 2);
+    BitmapObject monoStore(2, 2, pf1bit);
+    RasterContext colourDc(&colour), monoDc(&monoStore);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Owned<BitmapObject> b(CreateCompatibleBitmap(c.Mono ? &monoDc : &colourDc, c.Width, c.Height));
+        ASSERT_EQ(b != nullptr, c.Made);
+        if (!b) continue;
+        EXPECT_EQ(b->PixelFormat(), c.Format);
+        EXPECT_EQ(b->Width(), c.MadeWidth);
+        BITMAP info;
+        ASSERT_GT(GetObject(b.get(), sizeof info, &info), 0);
+        EXPECT_EQ(info.bmPlanes, 1);
+        EXPECT_EQ(info.bmBitsPixel == 1, c.Format == pf1bit);
+    }
+    EXPECT_EQ(CreateCompatibleBitmap(nullptr, 2, 2), nullptr);
+    // A fresh memory context has only its monochrome default surface, so
+    // its compatible bitmaps are monochrome; with a colour bitmap selected
+    // they are colour.
+    auto mem = CreateCompatibleDC(&colourDc);
+    Owned<BitmapObject> fromMem(CreateCompatibleBitmap(mem.get(), 2, 2));
+    ASSERT_NE(fromMem, nullptr);
+    EXPECT_EQ(fromMem->PixelFormat(), pf1bit);
+    Owned<BitmapObject> selected(new BitmapObject(2, 2, pf24bit));
+    mem->SelectObject(selected.get());
+    Owned<BitmapObject> fromColourMem(CreateCompatibleBitmap(mem.get(), 2, 2));
+    ASSERT_NE(fromColourMem, nullptr);
+    EXPECT_EQ(fromColourMem->PixelFormat(), pfDevice);
+    mem->SelectObject(fromMem.get());
 }
 
 TEST(DcBlitTest, RestoringAStateRestoresTheSurface) {
