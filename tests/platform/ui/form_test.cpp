@@ -274,6 +274,51 @@ TEST_F(FormTest, CloseWithCaFreeReleasesTheForm) {
     EXPECT_EQ(FindControl(h), nullptr);
 }
 
+TEST_F(FormTest, ModalFormWithCaFreeFreedByItsCallerIsDestroyedOnce) {
+    // The caller frees the form as soon as its modal run returns, before the
+    // queue comes round to the release the close action asked for.
+    struct Case {
+        const char* name;
+        std::function<void(TForm&)> end;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"close box", [&](TForm& f) { headless->CloseBox(f); }},
+             {"Close()", [](TForm& f) { f.Close(); }},
+             {"Escape on a Cancel button", [&](TForm&) { headless->Key(VK_ESCAPE, 0, 27); }},
+         }) {
+        int destroyed = 0;
+        struct Sentinel : TComponent {
+            Sentinel(TComponent* o, int& count) : TComponent(o), count_(count) {}
+            ~Sentinel() override { ++count_; }
+            int& count_;
+        };
+        auto* owner = new TForm(nullptr);   // stands for the window that owns the dialog
+        auto* f = new TForm(owner);
+        new Sentinel(f, destroyed);
+        auto* cancel = new TButton(f);
+        cancel->SetParent(f);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        int closes = 0;
+        f->OnClose = [&](TObject*, TCloseAction& a) {
+            ++closes;
+            a = caFree;
+        };
+        f->OnShow = [&](TObject*) { headless->AtPump(1, [&] { c.end(*f); }); };
+        HWND h = f->Handle();
+        EXPECT_EQ(f->ShowModal(), mrCancel) << c.name;
+        EXPECT_EQ(closes, 1) << c.name;
+        EXPECT_EQ(destroyed, 0) << c.name << ": not freed inside its own run";
+        delete f;
+        EXPECT_EQ(destroyed, 1) << c.name;
+        EXPECT_EQ(owner->ComponentCount(), 0) << c.name << ": a freed form leaves its owner";
+        Pump();
+        EXPECT_EQ(destroyed, 1) << c.name << ": the release posted for it finds nothing";
+        EXPECT_EQ(FindControl(h), nullptr);
+        delete owner;
+    }
+}
+
 TEST_F(FormTest, PositionCentredMaximizedAndTitle) {
     TForm& f = NewForm();
     f.SetBounds(0, 0, 200, 100);
