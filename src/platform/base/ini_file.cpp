@@ -1,13 +1,41 @@
 #include "platform/base/ini_file.h"
 
 #include <clocale>
+#include <cstdint>
+#include <utility>
 
+#include "platform/base/code_page.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 
 namespace orvane {
+
+namespace {
+
+// Windows editors save settings as UTF-16 ("Unicode" in Notepad) with a byte
+// order mark, and the private-profile reader takes such files as well as
+// byte files. Their text is read as UTF-8, as a file with the UTF-8 mark is;
+// a last odd byte is no character and is dropped.
+std::string ProfileText(std::string raw) {
+    if (raw.size() < 2) return raw;
+    const auto b0 = static_cast<uint8_t>(raw[0]);
+    const auto b1 = static_cast<uint8_t>(raw[1]);
+    const bool little = b0 == 0xFF && b1 == 0xFE;
+    const bool big = b0 == 0xFE && b1 == 0xFF;
+    if (!little && !big) return raw;
+    std::u16string wide;
+    wide.reserve(raw.size() / 2);
+    for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+        const auto lo = static_cast<uint8_t>(raw[little ? i : i + 1]);
+        const auto hi = static_cast<uint8_t>(raw[little ? i + 1 : i]);
+        wide += static_cast<char16_t>(lo | (hi << 8));
+    }
+    return WideToUtf8(wide);
+}
+
+} // namespace
 
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
     std::string text;
@@ -18,7 +46,7 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
         // takes its default, as for a missing file.
         return;
     }
-    Parse(text);
+    Parse(ProfileText(std::move(text)));
 }
 
 void TIniFile::Parse(const std::string& text) {

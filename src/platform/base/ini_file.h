@@ -7,6 +7,9 @@
 //
 // The file is read once, in the constructor, as a regular file of at most
 // MaxIniFileSize bytes; a file that cannot be read that way counts as missing.
+// Byte files are taken as they are (a UTF-8 byte order mark is skipped);
+// files with a UTF-16 byte order mark (little or big endian) are read as
+// UTF-16 and answer their texts in UTF-8.
 #pragma once
 
 #include <cstdint>

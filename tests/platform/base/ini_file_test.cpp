@@ -185,6 +185,52 @@ TEST_F(IniFileTest, UnreadableFilesGiveDefaults) {
     }
 }
 
+// Settings saved by a Windows editor as "Unicode" are UTF-16 with a byte
+// order mark; both byte orders read like the byte file, non-ASCII text comes
+// back as UTF-8, and a file without the mark is never taken for UTF-16.
+TEST_F(IniFileTest, Utf16FilesWithAByteOrderMarkAreRead) {
+    const std::u16string text = u"; saved as Unicode\r\n[PRINT]\r\nPrintScale = 0.5\r\n"
+                                u"Name=\u00C9t\u00E9 \u20AC\U0001F600\r\nBroken=a\xD800" u"b\r\n";
+    struct Case {
+        const char* what;
+        bool bigEndian;
+        bool withMark;
+        const char* oddTail;
+    };
+    const Case cases[] = {
+        {"little endian", false, true, ""},
+        {"big endian", true, true, ""},
+        {"odd last byte", false, true, "X"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char lo = static_cast<char>(unit & 0xFF);
+            const char hi = static_cast<char>(unit >> 8);
+            bytes += c.bigEndian ? hi : lo;
+            bytes += c.bigEndian ? lo : hi;
+        }
+        bytes += c.oddTail;
+        const TIniFile ini = Load(bytes);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("print", "printscale", 1.0), 0.5) << c.what;
+        EXPECT_EQ(ini.ReadString("PRINT", "Name", "-"), "\xC3\x89t\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80") << c.what;
+        // A lone surrogate is no character: it reads as U+FFFD.
+        EXPECT_EQ(ini.ReadString("PRINT", "Broken", "-"), "a\xEF\xBF\xBD" "b") << c.what;
+    }
+    // Without the mark, UTF-16 text is bytes with NULs in them: nothing matches.
+    std::string unmarked;
+    for (const char16_t unit : std::u16string(u"[PRINT]\r\nPrintScale=0.5\r\n")) {
+        unmarked += static_cast<char>(unit & 0xFF);
+        unmarked += static_cast<char>(unit >> 8);
+    }
+    EXPECT_DOUBLE_EQ(Load(unmarked).ReadFloat("PRINT", "PrintScale", 1.0), 1.0);
+    // Marks alone, or a mark and half a unit, are empty files.
+    for (const char* tiny : {"\xFF\xFE", "\xFE\xFF", "\xFF\xFE[", "\xFF"}) {
+        const TIniFile ini = Load(tiny);
+        EXPECT_FALSE(ini.SectionExists("")) << static_cast<int>(static_cast<uint8_t>(tiny[0]));
+    }
+}
+
 TEST_F(IniFileTest, WindowsStyleNamesFindTheFile) {
     dir_.Write("Host/OrvaneX.INI", "[PRINT]\nPrintScale=1.5\n");
     const TIniFile ini(dir_.Path() + "\\host\\orvanex.ini");
