@@ -319,6 +319,63 @@ TEST_F(FormTest, ModalFormWithCaFreeFreedByItsCallerIsDestroyedOnce) {
     }
 }
 
+TEST_F(FormTest, NumberDialogTypedOverWithEnterAsOk) {
+    // A small dialog: a number field that selects its text when it gets the
+    // focus and turns Enter into a press of OK, which is not a default
+    // button (so the field sees the key itself).
+    struct Case {
+        const char* typed;
+        int32_t value;
+    };
+    for (const Case& c : std::vector<Case>{{"4", 4}, {"0", 1}, {"99", 5}, {"-3", 1}, {"", 1}}) {
+        TForm dialog(nullptr);
+        auto* number = new TSpinEdit(&dialog);
+        number->SetParent(&dialog);
+        number->SetBounds(10, 10, 80, 21);
+        number->SetMinValue(1);
+        number->SetMaxValue(5);
+        number->SetValue(2);
+        auto* ok = new TButton(&dialog);
+        ok->SetParent(&dialog);
+        ok->SetBounds(10, 40, 77, 27);
+        ok->SetModalResult(mrOk);
+        int enters = 0;
+        number->OnEnter = [&](TObject*) {
+            ++enters;
+            number->SelectAll();
+        };
+        int swallowed = 0;
+        std::string atEnter;
+        number->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+            if (key == VK_RETURN) {
+                atEnter = number->Text();
+                ok->Click();
+                key = 0;
+                ++swallowed;
+            }
+        };
+        dialog.SetActiveControl(number);
+        std::string typed = c.typed;
+        dialog.OnShow = [&](TObject*) {
+            headless->AtPump(1, [&] {
+                std::u16string text(typed.begin(), typed.end());
+                if (text.empty()) {
+                    headless->Key(VK_DELETE);
+                } else {
+                    headless->Type(text);
+                }
+                headless->Key(VK_RETURN, 0, u'\r');
+            });
+        };
+        EXPECT_EQ(dialog.ShowModal(), mrOk) << c.typed;
+        EXPECT_EQ(enters, 1) << c.typed;
+        EXPECT_EQ(swallowed, 1) << c.typed;
+        EXPECT_EQ(atEnter, typed) << "the typed text replaced the selected one";
+        EXPECT_EQ(number->Value(), c.value) << c.typed;
+        EXPECT_EQ(number->Text(), std::to_string(c.value)) << c.typed << ": put right when the field lost the focus";
+    }
+}
+
 TEST_F(FormTest, PositionCentredMaximizedAndTitle) {
     TForm& f = NewForm();
     f.SetBounds(0, 0, 200, 100);
