@@ -638,16 +638,39 @@ DevicePen TDeviceContext::CurrentPen(bool& draws) const {
 }
 
 COLORREF TDeviceContext::DrawColor(COLORREF c) const {
+    const bool paletteRelative = (c & 0x02000000u) != 0;
     c = PlainColor(c);
-    // A device of a few colours draws the nearest one of its palette.
+    // A device of a few colours draws the nearest colour it can show. Only
+    // a palette-relative colour on a palette device may take an entry of the
+    // selected palette; a plain colour takes the nearest static colour (the
+    // 20 of the default palette, or the 16 of a 4-bit device).
     const int bits = caps_.BitsPixel * std::max(1, caps_.Planes);
     if (bits <= 1 || bits > 8) return c;
+    auto nearest = [c](const TPaletteEntry* entries, size_t count) {
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        size_t best = 0;
+        int bestDistance = INT32_MAX;
+        for (size_t i = 0; i < count && bestDistance > 0; ++i) {
+            const TPaletteEntry& e = entries[i];
+            const int d = (r - e.peRed) * (r - e.peRed) + (g - e.peGreen) * (g - e.peGreen) +
+                          (b - e.peBlue) * (b - e.peBlue);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        const TPaletteEntry& e = entries[best];
+        return RGB(e.peRed, e.peGreen, e.peBlue);
+    };
+    if (bits < 8) {
+        const std::vector<TPaletteEntry>& vga = DefaultColorTable(4);
+        return vga.empty() ? c : nearest(vga.data(), vga.size());
+    }
     const auto* palette = static_cast<const PaletteObject*>(GetCurrentObject(OBJ_PAL));
-    if (!palette || palette->Entries.empty()) return c;
-    const int i = palette->NearestIndex(c);
-    if (i < 0 || static_cast<size_t>(i) >= palette->Entries.size()) return c;
-    const TPaletteEntry& e = palette->Entries[static_cast<size_t>(i)];
-    return RGB(e.peRed, e.peGreen, e.peBlue);
+    if (paletteRelative && palette && !palette->Entries.empty())
+        return nearest(palette->Entries.data(), palette->Entries.size());
+    const auto& statics = DefaultPaletteEntries();
+    return nearest(statics.data(), statics.size());
 }
 
 bool TDeviceContext::BrushColor(HBRUSH brush, COLORREF& color) const {

@@ -237,12 +237,37 @@ TEST(DcMappingTest, FewColourDevicesDrawTheNearestPaletteColour) {
     const TPaletteEntry mine[] = {{10, 20, 30, 0}, {200, 200, 200, 0}};
     Owned<PaletteObject> pal(CreatePalette(mine, 2));
     c.Dc.SelectObject(pal.get());
-    Owned<BrushObject> light(CreateSolidBrush(RGB(250, 210, 190)));
+    // Palette-relative colours take the nearest entry of the selected
+    // palette...
+    Owned<BrushObject> light(CreateSolidBrush(PALETTERGB(250, 210, 190)));
     c.Dc.FillRect(Rect(1, 0, 2, 1), light.get());
     EXPECT_EQ(c.Pixels.At(1, 0), 0xC8C8C8u);
-    c.Dc.FillRect(Rect(1, 0, 2, 1), b.get());
+    Owned<BrushObject> relativeRed(CreateSolidBrush(PALETTERGB(250, 10, 10)));
+    c.Dc.FillRect(Rect(1, 0, 2, 1), relativeRed.get());
     EXPECT_EQ(c.Pixels.At(1, 0), 0x0A141Eu);
+    // ...plain ones keep to the static colours whatever palette is selected,
+    // pens and text included.
+    c.Dc.FillRect(Rect(1, 0, 2, 1), b.get());
+    EXPECT_EQ(c.Pixels.At(1, 0), 0xFF0000u);
+    Owned<BrushObject> plainLight(CreateSolidBrush(RGB(250, 210, 190)));
+    c.Dc.FillRect(Rect(1, 0, 2, 1), plainLight.get());
+    EXPECT_EQ(c.Pixels.At(1, 0), 0xC0DCC0u);   // a static colour, not the palette's grey
+    Owned<PenObject> pen(CreatePen(PS_SOLID, 1, RGB(10, 20, 30)));
+    c.Dc.SelectObject(pen.get());
+    c.Dc.MoveToEx(0, 0);
+    c.Dc.LineTo(1, 0);
+    EXPECT_EQ(c.Pixels.At(0, 0), 0x000000u);
+    c.Dc.SelectObject(GetStockObject(BLACK_PEN));
     c.Dc.SelectObject(DefaultPalette());
+    // A 16-colour device shows only the VGA colours: no light green from the
+    // default palette's extras, palette-relative or not.
+    caps.BitsPixel = 4;
+    c.Dc.SetDeviceCaps(caps);
+    for (COLORREF sage : {RGB(0xC0, 0xDC, 0xC0), PALETTERGB(0xC0, 0xDC, 0xC0)}) {
+        Owned<BrushObject> s(CreateSolidBrush(sage));
+        c.Dc.FillRect(Rect(0, 0, 1, 1), s.get());
+        EXPECT_EQ(c.Pixels.At(0, 0), 0xC0C0C0u);
+    }
     // At true colour the colour is drawn as given.
     caps.BitsPixel = 24;
     c.Dc.SetDeviceCaps(caps);
