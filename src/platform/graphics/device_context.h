@@ -318,6 +318,10 @@ public:
     // |extra % count| of a text get one unit more in the direction of extra.
     // (0, 0) or count 0 switches it off.
     bool SetTextJustification(int extra, int count);
+    // The justification in force: the extra and the count last set (both 0
+    // when off).
+    int GetTextJustificationExtra() const { return state_.JustExtra; }
+    int GetTextJustificationCount() const { return state_.JustCount; }
 
     bool TextOutW(int32_t x, int32_t y, const char16_t* text, int count);
     bool TextOutW(int32_t x, int32_t y, std::u16string_view text) {

@@ -53,6 +53,10 @@ void RecordingContext::Log(const char* op, std::string args, std::u16string_view
     GetViewportOrgEx(&c.ViewportOrg);
     GetWindowExtEx(&c.WindowExt);
     GetViewportExtEx(&c.ViewportExt);
+    GetCurrentPositionEx(&c.CurrentPos);
+    c.CharExtra = GetTextCharacterExtra();
+    c.JustificationExtra = GetTextJustificationExtra();
+    c.JustificationCount = GetTextJustificationCount();
     calls_.push_back(std::move(c));
 }
 

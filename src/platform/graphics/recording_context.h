@@ -31,6 +31,12 @@ struct RecordedCall {
     std::vector<TRect> Clip;        // device units
     TPoint WindowOrg, ViewportOrg;
     TSize WindowExt, ViewportExt;
+    // The current position before the call (logical units): where text
+    // drawn with TA_UPDATECP starts, whatever position the call names.
+    TPoint CurrentPos;
+    int CharExtra = 0;
+    int JustificationExtra = 0;
+    int JustificationCount = 0;
 };
 
 class RecordingContext : public TDeviceContext {

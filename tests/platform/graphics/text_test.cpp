@@ -448,5 +448,33 @@ TEST_F(TextTest, RecordingContextLogsFontColoursAndClip) {
     EXPECT_EQ(dc.Find("Polygon")[0]->Args, "1,2 3,4 5,6");
 }
 
+TEST_F(TextTest, RecordingContextLogsWhereUpdatingTextStartsAndItsSpacing) {
+    // Text drawn with TA_UPDATECP ignores the position it names; the log
+    // shows where each piece started, with the spacing it was measured with.
+    RecordingContext dc;
+    dc.SelectObject(font.get());
+    dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
+    dc.MoveToEx(10, 40);
+    dc.SetTextCharacterExtra(2);
+    dc.SetTextJustification(7, 2);
+    dc.TextOutW(0, 0, u"a b", 3);
+    TSize first;
+    ASSERT_TRUE(dc.GetTextExtentPoint32W(u"a b", 3, &first));
+    dc.SetTextJustification(0, 0);
+    dc.SetTextCharacterExtra(0);
+    dc.TextOutW(0, 0, u"c", 1);
+    const auto texts = dc.Find("ExtTextOutW");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->CurrentPos, (TPoint{10, 40}));
+    EXPECT_EQ(texts[0]->CharExtra, 2);
+    EXPECT_EQ(texts[0]->JustificationExtra, 7);
+    EXPECT_EQ(texts[0]->JustificationCount, 2);
+    EXPECT_EQ(texts[1]->CurrentPos, (TPoint{10 + first.cx, 40}));
+    EXPECT_EQ(texts[1]->CharExtra, 0);
+    EXPECT_EQ(texts[1]->JustificationExtra, 0);
+    EXPECT_EQ(texts[1]->JustificationCount, 0);
+    EXPECT_EQ(dc.GetTextJustificationExtra(), 0);
+}
+
 } // namespace
 } // namespace orvane
