@@ -1,7 +1,12 @@
 #include "platform/base/ini_file.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "platform/base/code_page.h"
@@ -33,6 +38,47 @@ std::string ProfileText(std::string raw) {
         wide += static_cast<char16_t>(lo | (hi << 8));
     }
     return WideToUtf8(wide);
+}
+
+// A decimal separator that can stand in for '.': one byte, not '.'; else 0.
+char SeparatorOf(const char* decimalPoint) {
+    if (!decimalPoint || !decimalPoint[0] || decimalPoint[1] || decimalPoint[0] == '.') return 0;
+    return decimalPoint[0];
+}
+
+// The decimal separator of the user's settings: the process locale's when the
+// host has chosen a locale with another separator than '.', else the one of
+// the locale the environment names (LC_ALL, LC_NUMERIC, LANG). A library must
+// not switch the process locale, and a host that never calls setlocale still
+// runs in the C locale, whose separator is '.' whatever the user chose.
+//
+// The environment's answer is kept for as long as the variables that choose
+// it stay the same: loading a locale reads its files (and glibc leaks a
+// little on every load while LOCPATH is set).
+char UserDecimalSeparator() {
+    const lconv* conv = std::localeconv();
+    if (const char separator = SeparatorOf(conv ? conv->decimal_point : nullptr)) return separator;
+    std::string key;
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) {
+        const char* value = std::getenv(name);
+        key += value ? value : "";
+        key += '\0';
+    }
+    static std::mutex mutex;
+    static std::string cachedKey;
+    static char cachedSeparator = 0;
+    static bool cached = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cached && key == cachedKey) return cachedSeparator;
+    char separator = 0;
+    if (const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
+        separator = SeparatorOf(::nl_langinfo_l(RADIXCHAR, user));
+        ::freelocale(user);
+    }
+    cachedKey = std::move(key);
+    cachedSeparator = separator;
+    cached = true;
+    return separator;
 }
 
 } // namespace
@@ -114,13 +160,11 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 double TIniFile::ReadFloat(const std::string& section, const std::string& key, double defaultValue) const {
     const Entry* entry = FindEntry(section, key);
     if (!entry) return defaultValue;
-    char separator = decimalSeparator_;
-    if (separator == 0) {
-        const lconv* conv = std::localeconv();
-        // Only a one-byte separator can stand in for '.'.
-        if (conv && conv->decimal_point && conv->decimal_point[0] && !conv->decimal_point[1])
-            separator = conv->decimal_point[0];
-    }
+    double value = 0;
+    if (TryStrToFloat(entry->value, value)) return value;
+    // Only text that is no number with '.' needs the user's separator, which
+    // may take a look into the locale files.
+    const char separator = decimalSeparator_ != 0 ? decimalSeparator_ : UserDecimalSeparator();
     std::string text = entry->value;
     if (separator != 0 && separator != '.') {
         // The locale's separator is accepted in place of '.', once; text
@@ -132,7 +176,6 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
             text[at] = '.';
         }
     }
-    double value = 0;
     return TryStrToFloat(text, value) ? value : defaultValue;
 }
 

@@ -34,8 +34,8 @@ public:
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;
     // An integer value; non-zero is true. Other text gives the default.
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
-    // A decimal number with "." or the locale's decimal separator; anything
-    // else gives the default.
+    // A decimal number with "." or the user's decimal separator (see
+    // SetDecimalSeparator); anything else gives the default.
     double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
     // True when the section's header is present, even with no keys.
     bool SectionExists(const std::string& section) const;
@@ -43,7 +43,10 @@ public:
     void ReadSection(const std::string& section, TStringList& keys) const;
 
     // The decimal separator ReadFloat accepts besides "."; 0 (the default)
-    // means the one of the process locale at the time of reading.
+    // means the user's, found at the time of reading: the process locale's
+    // when it is not ".", else the one of the locale named by the
+    // environment (LC_ALL, LC_NUMERIC, LANG), so a host that never calls
+    // setlocale still follows its user's settings.
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
 private:

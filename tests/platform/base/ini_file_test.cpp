@@ -4,16 +4,45 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "german_locale.h"
 #include "platform/base/string_list.h"
 #include "temp_dir.h"
 
+// glibc loses the search path it builds for every locale loaded while
+// LOCPATH is set, and the tests load a locale they compiled themselves.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
 namespace orvane {
 namespace {
 
 using test::TempDir;
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -129,13 +158,42 @@ TEST_F(IniFileTest, ReadFloatTakesThePointOrTheLocaleSeparatorElseTheDefault) {
 
 TEST_F(IniFileTest, ReadFloatFollowsTheProcessLocaleByDefault) {
     const TIniFile ini = Load("[F]\ncomma=2,5\npoint=2.5\n");
-    // The C locale knows only '.'.
+    // The C locale knows only '.', and so does a user whose settings are C.
+    const ScopedEnvironment user("LC_ALL", "C");
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", 0), 0.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "point", 0), 2.5);
     test::GermanLocale comma(LC_NUMERIC);
     if (!comma.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", 0), 2.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "point", 0), 2.5);
+}
+
+// A host that never calls setlocale runs in the C locale; the user's
+// separator then comes from the locale the environment names.
+TEST_F(IniFileTest, ReadFloatTakesTheUsersSeparatorWhileTheProcessKeepsTheCLocale) {
+    const TIniFile ini = Load("[F]\ncomma=2,5\npoint=2.5\nboth=2,5.0\n");
+    test::GermanLocale german(LC_NUMERIC); // kept alive: it may hold the compiled locale
+    if (!german.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";
+    const std::string commaLocale = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    ASSERT_STREQ(std::localeconv()->decimal_point, ".");
+    struct Case {
+        const char* userLocale;
+        double comma;
+    };
+    const Case cases[] = {
+        {commaLocale.c_str(), 2.5},
+        {"C", -1.0},
+        {"xx_NOWHERE.UTF-8", -1.0}, // a locale the system lacks: '.' only
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment user("LC_ALL", c.userLocale);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "comma", -1.0), c.comma) << c.userLocale;
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "point", -1.0), 2.5) << c.userLocale;
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("F", "both", -1.0), -1.0) << c.userLocale;
+    }
+    // The process locale stays as it was.
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 }
 
 TEST_F(IniFileTest, LineEndingsSignatureAndOddHeaders) {
@@ -190,7 +248,8 @@ TEST_F(IniFileTest, UnreadableFilesGiveDefaults) {
 // back as UTF-8, and a file without the mark is never taken for UTF-16.
 TEST_F(IniFileTest, Utf16FilesWithAByteOrderMarkAreRead) {
     const std::u16string text = u"; saved as Unicode\r\n[PRINT]\r\nPrintScale = 0.5\r\n"
-                                u"Name=\u00C9t\u00E9 \u20AC\U0001F600\r\nBroken=a\xD800" u"b\r\n";
+                                u"Name=\u00C9t\u00E9 \u20AC\U0001F600\r\nBroken=a\xD800"
+                                u"b\r\n";
     struct Case {
         const char* what;
         bool bigEndian;
@@ -213,9 +272,12 @@ TEST_F(IniFileTest, Utf16FilesWithAByteOrderMarkAreRead) {
         bytes += c.oddTail;
         const TIniFile ini = Load(bytes);
         EXPECT_DOUBLE_EQ(ini.ReadFloat("print", "printscale", 1.0), 0.5) << c.what;
-        EXPECT_EQ(ini.ReadString("PRINT", "Name", "-"), "\xC3\x89t\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80") << c.what;
+        EXPECT_EQ(ini.ReadString("PRINT", "Name", "-"), "\xC3\x89t\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80")
+            << c.what;
         // A lone surrogate is no character: it reads as U+FFFD.
-        EXPECT_EQ(ini.ReadString("PRINT", "Broken", "-"), "a\xEF\xBF\xBD" "b") << c.what;
+        EXPECT_EQ(ini.ReadString("PRINT", "Broken", "-"), "a\xEF\xBF\xBD"
+                                                          "b")
+            << c.what;
     }
     // Without the mark, UTF-16 text is bytes with NULs in them: nothing matches.
     std::string unmarked;
