@@ -288,7 +288,12 @@ void TApplication::Dispatch(QueueItem& item) {
         }
         case QueueItem::Kind::Input: {
             auto* form = dynamic_cast<TCustomForm*>(FindControl(item.window));
-            if (!form) return;
+            if (!form) {
+                // The window went away (a modal form closed by the key
+                // going down): the keyboard and the buttons still change.
+                KeepInputState(item.input);
+                return;
+            }
             DispatchInput(form, item.input);
             break;
         }
@@ -437,6 +442,27 @@ void TApplication::SetMouseControl(TControl* control) {
 }
 
 void TApplication::UpdateCursor() { Backend().SetCursorShape(Screen()->EffectiveCursor(mouseControl_)); }
+
+void TApplication::KeepInputState(const TInputEvent& event) {
+    using K = TInputEvent::Kind;
+    switch (event.kind) {
+    case K::KeyDown:
+        SetKeyState(event.key, true);
+        suppressChar_ = false;
+        break;
+    case K::KeyUp:
+        SetKeyState(event.key, false);
+        suppressChar_ = false;
+        break;
+    case K::Char: suppressChar_ = false; break;
+    case K::MouseDown: buttons_ |= ButtonBit(event.button); break;
+    case K::MouseUp:
+        buttons_ &= ~ButtonBit(event.button);
+        if (buttons_ == 0 && capture_) SetCaptureControl(nullptr);
+        break;
+    default: break;
+    }
+}
 
 void TApplication::DispatchInput(TCustomForm* form, const TInputEvent& event) {
     using K = TInputEvent::Kind;

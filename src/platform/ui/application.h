@@ -156,6 +156,9 @@ private:
     void GenerateTimerTicks();
     void Idle();
     void DispatchInput(TCustomForm* form, const TInputEvent& event);
+    // Input for a window that no longer exists still moves the key and
+    // button state.
+    void KeepInputState(const TInputEvent& event);
     void DispatchMouse(TCustomForm* form, const TInputEvent& event);
     void DispatchKey(TCustomForm* form, const TInputEvent& event);
     void SetMouseControl(TControl* control);

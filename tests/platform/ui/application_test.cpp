@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/edits.h"
 #include "platform/ui/timer.h"
 #include "ui_test_support.h"
 
@@ -338,6 +339,53 @@ TEST_F(ApplicationTest, MessageBoxKeyboardEnterPressesOk) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app->MessageBox("Done", "Orvane", MB_OKCANCEL), IDOK);
     EXPECT_TRUE(testing::internal::GetCapturedStderr().empty()) << "the key answered, not the default";
+}
+
+TEST_F(ApplicationTest, InputForAWindowThatClosedMeanwhileStillMovesKeysAndButtons) {
+    TForm& main = NewForm();
+    auto* edit = new TEdit(&main);
+    edit->SetParent(&main);
+    edit->SetBounds(10, 10, 100, 21);
+    main.Show();
+    edit->SetFocus();
+    struct Case {
+        const char* name;
+        // Queues the input that ends the modal run of dialog (its rest
+        // arrives once the dialog is gone).
+        std::function<void(TForm& dialog, TButton& ok)> act;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Enter down closes it", [&](TForm&, TButton&) { headless->Key(VK_RETURN, 0, u'\r'); }},
+             {"Shift+Escape down closes it", [&](TForm&, TButton&) { headless->Key(VK_ESCAPE, ssShift, 27); }},
+             {"a press closes it", [&](TForm&, TButton& ok) {
+                  headless->MouseDown(ok, mbLeft, TPoint{5, 5});
+                  headless->MouseUp(ok, mbLeft, TPoint{5, 5});
+              }},
+         }) {
+        auto* dialog = new TForm(nullptr);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetBounds(0, 0, 75, 25);
+        ok->SetDefault(true);
+        ok->SetCancel(true);
+        // Closes on the press already, as a drop-down or a menu would.
+        ok->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { dialog->SetModalResult(mrOk); };
+        ok->SetModalResult(mrOk);
+        dialog->OnShow = [&](TObject*) { headless->AtPump(1, [&] { c.act(*dialog, *ok); }); };
+        EXPECT_EQ(dialog->ShowModal(), mrOk) << c.name;
+        delete dialog;   // freed by its caller at once, as dialogs on the stack are
+        Pump();          // the rest of the input
+        for (int vk : {VK_RETURN, VK_ESCAPE, VK_SHIFT, VK_LBUTTON})
+            EXPECT_EQ(GetKeyState(vk), 0) << c.name << ": key " << vk << " stuck down";
+        EXPECT_EQ(app->ShiftState(), 0u) << c.name;
+        EXPECT_EQ(app->CaptureControl(), nullptr) << c.name;
+        // Typing goes on in the form below.
+        ASSERT_TRUE(edit->Focused()) << c.name;
+        edit->SetText("");
+        headless->Type(u"ok");
+        Pump();
+        EXPECT_EQ(edit->Text(), "ok") << c.name;
+    }
 }
 
 } // namespace orvane::test
