@@ -275,6 +275,16 @@ void TScrollBar::KeyDown(uint16_t& key, TShiftState shift) {
     Notify(SB_ENDSCROLL);
 }
 
+int32_t SetScrollInfo(HWND window, int bar, const SCROLLINFO& info, bool redraw) {
+    auto* sb = bar == SB_CTL ? dynamic_cast<TScrollBar*>(FindControl(window)) : nullptr;
+    return sb ? sb->SetScrollInfo(info, redraw) : 0;
+}
+
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO& info) {
+    auto* sb = bar == SB_CTL ? dynamic_cast<TScrollBar*>(FindControl(window)) : nullptr;
+    return sb && sb->GetScrollInfo(info);
+}
+
 // --- TControlScrollBar ---
 
 int32_t TControlScrollBar::Range() const {

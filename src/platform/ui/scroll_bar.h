@@ -124,6 +124,13 @@ private:
     int32_t dragOffset_ = 0;
 };
 
+// The classic calls by handle, for scroll-bar controls (SB_CTL) only: a
+// window's own standard bars do not exist here (they are TScrollBar children
+// or a TScrollBox's bars). SetScrollInfo answers the new position, 0 when the
+// handle names no scroll bar; GetScrollInfo answers false then.
+int32_t SetScrollInfo(HWND window, int bar, const SCROLLINFO& info, bool redraw = true);
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO& info);
+
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TScrollBox;

@@ -69,6 +69,34 @@ TEST_F(ControlsTest, ScrollBarRangeRuleWithPage) {
     EXPECT_EQ(out.nPos, 150);
 }
 
+TEST_F(ControlsTest, ScrollInfoByHandleReachesScrollBarControlsOnly) {
+    auto* sb = Add<TScrollBar>(0, 0, 16, 200);
+    sb->SetKind(sbVertical);
+    auto* other = Add<TEdit>(20, 0, 80, 21);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 1000;
+    si.nPage = 101;
+    si.nPos = 5000;
+    EXPECT_EQ(SetScrollInfo(sb->Handle(), SB_CTL, si), 900) << "Max - Page + 1";
+    SCROLLINFO out;
+    out.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(sb->Handle(), SB_CTL, out));
+    EXPECT_EQ(out.nMax, 1000);
+    EXPECT_EQ(out.nPage, 101u);
+    EXPECT_EQ(out.nPos, 900);
+    EXPECT_EQ(out.nTrackPos, 900);
+    // Not a scroll bar, not a control bar, or gone: nothing happens.
+    EXPECT_EQ(SetScrollInfo(other->Handle(), SB_CTL, si), 0);
+    EXPECT_FALSE(GetScrollInfo(other->Handle(), SB_CTL, out));
+    EXPECT_EQ(SetScrollInfo(sb->Handle(), SB_VERT, si), 0);
+    EXPECT_FALSE(GetScrollInfo(sb->Handle(), SB_HORZ, out));
+    HWND gone = sb->Handle();
+    delete sb;
+    EXPECT_EQ(SetScrollInfo(gone, SB_CTL, si), 0);
+    EXPECT_FALSE(GetScrollInfo(gone, SB_CTL, out));
+}
+
 TEST_F(ControlsTest, DisableNoScrollHoldsOnlyForTheCallThatAsksForIt) {
     form->Show();
     auto* sb = Add<TScrollBar>(0, 0, 16, 116);
