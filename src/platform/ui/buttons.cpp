@@ -165,6 +165,7 @@ void TBitBtn::SetLayout(TButtonLayout l) {
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
+    if (kind < bkCustom || kind > bkAll) throw EInvalidOperation("Invalid button kind");
     kind_ = kind;
     struct KindInfo {
         const char* caption;

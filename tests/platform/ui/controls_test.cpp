@@ -715,6 +715,37 @@ TEST_F(ControlsTest, SpeedButtonGroupsAndMouseUpBeforeClick) {
     EXPECT_TRUE(e->Focused());
 }
 
+TEST_F(ControlsTest, BitBtnKindsSetCaptionResultAndKeys) {
+    struct Case {
+        TBitBtnKind kind;
+        const char* caption;
+        TModalResult result;
+        bool isDefault, isCancel;
+    };
+    for (const Case& c : std::vector<Case>{
+             {bkOK, "OK", mrOk, true, false},
+             {bkCancel, "Cancel", mrCancel, false, true},
+             {bkYes, "&Yes", mrYes, true, false},
+             {bkNo, "&No", mrNo, false, true},
+             {bkRetry, "&Retry", mrRetry, false, false},
+             {bkClose, "&Close", mrNone, false, false},
+         }) {
+        auto* b = Add<TBitBtn>(0, 0, 75, 25);
+        b->SetKind(c.kind);
+        EXPECT_EQ(b->Caption(), c.caption);
+        EXPECT_EQ(b->ModalResult(), c.result) << c.caption;
+        EXPECT_EQ(b->Default(), c.isDefault) << c.caption;
+        EXPECT_EQ(b->Cancel(), c.isCancel) << c.caption;
+        delete b;
+    }
+    auto* custom = Add<TBitBtn>(0, 0, 75, 25);
+    custom->SetCaption("Mine");
+    custom->SetKind(bkCustom);
+    EXPECT_EQ(custom->Caption(), "Mine") << "a custom kind keeps the caption";
+    EXPECT_THROW(custom->SetKind(static_cast<TBitBtnKind>(bkAll + 1)), EInvalidOperation);
+    EXPECT_EQ(custom->Kind(), bkCustom);
+}
+
 TEST_F(ControlsTest, ButtonAcceleratorStrippingAndBitBtnLayout) {
     char16_t acc = 0;
     EXPECT_EQ(StripAccelerator("&Print", &acc), "Print");
