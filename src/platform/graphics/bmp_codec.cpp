@@ -235,28 +235,41 @@ size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool fou
     return pos;
 }
 
-size_t DecodeUncompressed(BitmapObject& image, const DibHeader& h, const uint8_t* bits, size_t bitsSize) {
+// Whether the pixels of an uncompressed image can be copied as they are
+// (otherwise each goes through its colour masks).
+bool StandardLayout(const DibHeader& h, TPixelFormat out) {
+    const bool direct = h.BitCount == 16 || h.BitCount == 32;
+    return !direct || h.Compression == BI_RGB || out == pf15bit || out == pf16bit ||
+           (h.BitCount == 32 && h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF);
+}
+
+// Every check of an uncompressed image that needs no pixel: the bytes
+// present and the colour masks. Answers the masks' channels.
+void CheckUncompressed(const DibHeader& h, size_t bitsSize, TPixelFormat out, Channel& r, Channel& g, Channel& b) {
     const uint64_t srcRow = DibRowBytes(h.Width, h.BitCount);
     const uint64_t lastRow = (static_cast<uint64_t>(h.Width) * static_cast<uint64_t>(h.BitCount) + 7) / 8;
     // The last row may come without its padding.
     const uint64_t needed = srcRow * static_cast<uint64_t>(h.Height - 1) + lastRow;
     if (needed > bitsSize) Fail("pixel data is truncated");
+    if (StandardLayout(h, out)) return;
+    r = Channel::Of(h.Masks[0]);
+    g = Channel::Of(h.Masks[1]);
+    b = Channel::Of(h.Masks[2]);
+    if (h.BitCount == 16 && ((h.Masks[0] | h.Masks[1] | h.Masks[2]) >> 16) != 0)
+        Fail("colour mask wider than the pixel");
+    if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
+        Fail("colour masks overlap");
+}
+
+size_t DecodeUncompressed(BitmapObject& image, const DibHeader& h, const uint8_t* bits, size_t bitsSize) {
+    const uint64_t srcRow = DibRowBytes(h.Width, h.BitCount);
+    const uint64_t lastRow = (static_cast<uint64_t>(h.Width) * static_cast<uint64_t>(h.BitCount) + 7) / 8;
     const int32_t width = image.Width();
     const int32_t height = image.Height();
     const TPixelFormat out = image.PixelFormat();
-    const bool direct = h.BitCount == 16 || h.BitCount == 32;
-    const bool standard = !direct || h.Compression == BI_RGB || out == pf15bit || out == pf16bit ||
-                          (h.BitCount == 32 && h.Masks[0] == 0xFF0000 && h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF);
     Channel r, g, b;
-    if (!standard) {
-        r = Channel::Of(h.Masks[0]);
-        g = Channel::Of(h.Masks[1]);
-        b = Channel::Of(h.Masks[2]);
-        if (h.BitCount == 16 && ((h.Masks[0] | h.Masks[1] | h.Masks[2]) >> 16) != 0)
-            Fail("colour mask wider than the pixel");
-        if ((h.Masks[0] & h.Masks[1]) || (h.Masks[0] & h.Masks[2]) || (h.Masks[1] & h.Masks[2]))
-            Fail("colour masks overlap");
-    }
+    CheckUncompressed(h, bitsSize, out, r, g, b);
+    const bool standard = StandardLayout(h, out);
     for (int32_t y = 0; y < height; ++y) {
         const int64_t fileRow = h.TopDown ? y : height - 1 - y;
         const uint8_t* s = bits + static_cast<size_t>(fileRow) * srcRow;
@@ -298,6 +311,18 @@ std::unique_ptr<BitmapObject> Decode(const uint8_t* info, size_t infoSize, const
 }
 
 } // namespace
+
+int32_t CheckDib(const uint8_t* info, size_t infoSize, size_t bitsSize) {
+    if (!info) Fail("header is missing");
+    const DibHeader h = ParseHeader(info, infoSize);
+    const TPixelFormat format = OutputFormat(h);
+    CheckBitmapSize(h.Width, h.Height, StorageBits(format));
+    if (h.Compression != BI_RLE8 && h.Compression != BI_RLE4) {
+        Channel r, g, b;
+        CheckUncompressed(h, bitsSize, format, r, g, b);
+    }
+    return static_cast<int32_t>(h.Height);
+}
 
 BmpDecodeResult DecodeBmp(const uint8_t* data, size_t size) {
     if (!data || size < kFileHeaderSize + 4) Fail("file is truncated");

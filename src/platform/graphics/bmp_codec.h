@@ -46,6 +46,12 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, size_t size);
 std::unique_ptr<BitmapObject> DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits,
                                         size_t bitsSize);
 
+// The checks of DecodeDib that need no pixel (the header, the size cap,
+// the bytes an uncompressed image needs, its colour masks; run-length codes
+// are not walked): raises as DecodeDib would, else answers the image's
+// height in rows.
+int32_t CheckDib(const uint8_t* info, size_t infoSize, size_t bitsSize);
+
 // A BMP file of the image; an empty image gives no bytes.
 std::vector<uint8_t> EncodeBmp(const BitmapObject& image);
 

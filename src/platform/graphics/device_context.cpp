@@ -1273,6 +1273,20 @@ int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t h
                                  std::to_string(srcY) + "," + std::to_string(srcWidth) + "," +
                                  std::to_string(srcHeight) + " rop=" + std::to_string(rop));
     if (!info || infoSize < 12 || usage != DIB_RGB_COLORS) return 0;
+    {
+        // Off the clip (pages painted only to find their end) the header is
+        // checked and the pixels are never decoded.
+        const TPoint a = LogicalToDevice(x, y);
+        const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
+        const TRect d = NormalizedRect(a.X, a.Y, b.X, b.Y);
+        if (!d.IsEmpty() && !VisibleRegion().Intersects(d)) {
+            try {
+                return CheckDib(info, infoSize, bits ? bitsSize : 0);
+            } catch (const Exception&) {
+                return 0;
+            }
+        }
+    }
     std::unique_ptr<BitmapObject> image;
     try {
         image = DecodeDib(info, infoSize, bits, bitsSize);

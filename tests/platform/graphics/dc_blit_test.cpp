@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "dc_test_support.h"
+#include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/bmp_codec.h"
 #include "platform/graphics/dib.h"
 
 namespace orvane {
@@ -221,6 +223,50 @@ TEST(DcBlitTest, StretchDIBitsCountsSourceRowsFromTheBottom) {
     EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), 8, DIB_RGB_COLORS,
                                  SRCCOPY),
               0);
+}
+
+TEST(DcBlitTest, StretchDIBitsOffTheClipChecksTheHeaderOnly) {
+    std::vector<uint8_t> bits;
+    const std::vector<uint8_t> info = Dib(2, bits);
+    SmallCanvas d(4, 4);
+    d.Dc.IntersectClipRect(0, 0, 2, 2);
+    struct Case {
+        const char* Name;
+        int32_t X, Y;
+        size_t BitsSize, InfoSize;
+        int Lines;
+    } cases[] = {
+        {"visible", 0, 0, bits.size(), info.size(), 2},
+        {"off the clip", 2, 2, bits.size(), info.size(), 2},
+        {"off the surface", -50, 100, bits.size(), info.size(), 2},
+        // The checks that need no pixel still refuse a lying header.
+        {"off the clip, bits short", 2, 2, 5, info.size(), 0},
+        {"off the clip, header short", 2, 2, bits.size(), 8, 0},
+        {"visible, bits short", 0, 0, 5, info.size(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(d.Dc.StretchDIBits(c.X, c.Y, 2, 2, 0, 0, 2, 2, bits.data(), c.BitsSize, info.data(), c.InfoSize,
+                                     DIB_RGB_COLORS, SRCCOPY),
+                  c.Lines);
+    }
+    // Nothing outside the clip was touched; the visible copy landed.
+    EXPECT_EQ(d.Pixels.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(d.Pixels.At(3, 3), 0xFFFFFFu);
+    EXPECT_EQ(d.Pixels.At(2, 2), 0xFFFFFFu);
+    // A header over the pixel cap is refused on and off the clip.
+    SetMaxBitmapPixels(3);
+    EXPECT_EQ(d.Dc.StretchDIBits(2, 2, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), info.size(),
+                                 DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), info.size(),
+                                 DIB_RGB_COLORS, SRCCOPY),
+              0);
+    SetMaxBitmapPixels(DefaultMaxBitmapPixels);
+    // The header alone answers as the decoder does.
+    EXPECT_EQ(CheckDib(info.data(), info.size(), bits.size()), 2);
+    EXPECT_THROW(CheckDib(info.data(), info.size(), 5), EInvalidGraphic);
+    EXPECT_THROW(CheckDib(nullptr, 0, 0), EInvalidGraphic);
 }
 
 TEST(DcBlitTest, StretchModesWhenShrinking) {
