@@ -646,7 +646,8 @@ void TWinControl::ScrollBy(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return;
     scrolling_ = true;
     try {
-        for (TControl* c : controls_) c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+        for (TControl* c : controls_)
+            c->SetBounds(ClampCoord(int64_t{c->Left()} + dx), ClampCoord(int64_t{c->Top()} + dy), c->Width(), c->Height());
     } catch (...) {
         scrolling_ = false;
         throw;
@@ -660,13 +661,17 @@ void TWinControl::ScrollBy(int32_t dx, int32_t dy) {
     // Pixels already painted move with their content; what they uncover,
     // and whatever still waits for paint inside the area, is painted anew.
     TRect pendingInside = IntersectRects(form->InvalidArea(), visible);
-    form->ScrollStore(visible, dx, dy);
     int32_t w = visible.Width(), h = visible.Height();
-    if (dx > 0) form->InvalidateArea(TRect{visible.Left, visible.Top, visible.Left + std::min(dx, w), visible.Bottom});
-    if (dx < 0) form->InvalidateArea(TRect{visible.Right - std::min(-dx, w), visible.Top, visible.Right, visible.Bottom});
-    if (dy > 0) form->InvalidateArea(TRect{visible.Left, visible.Top, visible.Right, visible.Top + std::min(dy, h)});
-    if (dy < 0) form->InvalidateArea(TRect{visible.Left, visible.Bottom - std::min(-dy, h), visible.Right, visible.Bottom});
-    if (!pendingInside.IsEmpty()) form->InvalidateArea(IntersectRects(OffsetRectBy(pendingInside, dx, dy), visible));
+    // Beyond the area's size a move only uncovers: keep the offsets small.
+    int32_t mx = std::clamp(dx, -w, w), my = std::clamp(dy, -h, h);
+    form->ScrollStore(visible, mx, my);
+    if (mx > 0) form->InvalidateArea(TRect{visible.Left, visible.Top, visible.Left + mx, visible.Bottom});
+    if (mx < 0) form->InvalidateArea(TRect{visible.Right + mx, visible.Top, visible.Right, visible.Bottom});
+    if (my > 0) form->InvalidateArea(TRect{visible.Left, visible.Top, visible.Right, visible.Top + my});
+    if (my < 0) form->InvalidateArea(TRect{visible.Left, visible.Bottom + my, visible.Right, visible.Bottom});
+    if (!pendingInside.IsEmpty()) {
+        form->InvalidateArea(IntersectRects(OffsetRectBy(pendingInside, mx, my), visible));
+    }
     // Controls lying on top of the scrolled area had their pixels moved
     // with it: they are painted again where they are.
     for (const TControl* c = this; c->Parent(); c = c->Parent()) {

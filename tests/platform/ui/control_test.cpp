@@ -575,6 +575,32 @@ TEST_F(ControlTest, OwnRepaintHidesChildrenBeforeThePaint) {
     EXPECT_FALSE(child->Visible());
 }
 
+TEST_F(ControlTest, ScrollWindowByHugeAmountsRepaintsAllAndKeepsChildrenInRange) {
+    TForm& f = NewForm();
+    f.Show();
+    auto* box = new TCustomControl(&f);
+    box->SetParent(&f);
+    box->SetBounds(0, 0, 100, 100);
+    auto* child = new TCustomControl(&f);
+    child->SetParent(box);
+    child->SetBounds(-4000, 20, 35000, 10);
+    struct Case {
+        int32_t dx, dy;
+    };
+    for (const Case& c : std::vector<Case>{{INT32_MAX, 0}, {INT32_MIN, 0}, {0, INT32_MAX}, {0, INT32_MIN},
+                                           {INT32_MIN, INT32_MAX}, {100, -100}}) {
+        Pump();
+        box->InvalidateRect(TRect{10, 10, 20, 20});   // something pending inside as well
+        ASSERT_TRUE(ScrollWindow(box->Handle(), c.dx, c.dy));
+        EXPECT_EQ(f.InvalidArea(), (TRect{0, 0, 100, 100})) << c.dx << "," << c.dy << ": all of it uncovered";
+        EXPECT_GE(child->Left(), -(1 << 24));
+        EXPECT_LE(child->Left(), 1 << 24);
+        EXPECT_GE(child->Top(), -(1 << 24));
+        EXPECT_LE(child->Top(), 1 << 24);
+        EXPECT_EQ(child->Width(), 35000);
+    }
+}
+
 TEST_F(ControlTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesStrip) {
     TForm& f = NewForm();
     f.Show();
