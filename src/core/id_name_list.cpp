@@ -1,5 +1,11 @@
 #include "core/id_name_list.h"
 
+#include <iterator>
+#include <memory>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
+
 namespace orvane {
 
 int TChPosObj::AnchorY() {
@@ -11,50 +17,61 @@ int TChPosObj::AnchorY() {
     return y;
 }
 
-TIDNameList::TIDNameList(TDocumentAccess* document) : document_(document) {
-    SetSorted(true);
-    SetDuplicates(TDuplicates::dupIgnore);
+bool TIDNameList::NoCaseLess::operator()(std::string_view a, std::string_view b) const {
+    return CompareText(a, b) < 0;
 }
 
-// Clear is virtual, but in a destructor only this class's version runs.
+TIDNameList::TIDNameList(TDocumentAccess* document) : document_(document) {}
+
 TIDNameList::~TIDNameList() {
-    TIDNameList::Clear();
+    ClearEntries();
+}
+
+void TIDNameList::Erase(Map::iterator it) {
+    // Only named positions belong to the map; elements belong to their
+    // containers.
+    std::unique_ptr<TChPosObj> owned(dynamic_cast<TChPosObj*>(it->second));
+    entries_.erase(it);
 }
 
 void TIDNameList::ClearEntries() {
-    Clear();
-}
-
-void TIDNameList::Clear() {
-    for (int i = 0; i < Count(); ++i) delete dynamic_cast<TChPosObj*>(Objects(i));
-    TStringList::Clear();
+    Map old;
+    old.swap(entries_);
+    for (auto& [name, object] : old) delete dynamic_cast<TChPosObj*>(object);
 }
 
 void TIDNameList::Delete(int index) {
-    delete dynamic_cast<TChPosObj*>(Objects(index));
-    TStringList::Delete(index);
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    Erase(std::next(entries_.begin(), index));
 }
 
-int TIDNameList::AddObject(const std::string& name, TObject* object) {
-    int index = 0;
-    if (Find(name, index)) Delete(index);
-    return TStringList::AddObject(name, object);
+bool TIDNameList::Remove(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return false;
+    Erase(it);
+    return true;
+}
+
+void TIDNameList::AddEntry(const std::string& name, TIDObject* object) {
+    auto it = entries_.find(name);
+    if (it != entries_.end()) {
+        // The new name's spelling replaces the old one's, as a remove and
+        // add would.
+        Erase(it);
+    }
+    entries_.emplace(name, object);
 }
 
 void TIDNameList::AddCharPosition(const std::string& name, int32_t sourcePos) {
-    auto* pos = new TChPosObj(document_, sourcePos);
-    try {
-        AddObject(name, pos);
-    } catch (...) {
-        delete pos;
-        throw;
-    }
+    auto pos = std::make_unique<TChPosObj>(document_, sourcePos);
+    AddEntry(name, pos.get());
+    pos.release(); // the map owns it now
 }
 
-TIDObject* TIDNameList::Lookup(const std::string& name) const {
-    int index = 0;
-    if (!Find(name, index)) return nullptr;
-    return dynamic_cast<TIDObject*>(Objects(index));
+TIDObject* TIDNameList::Lookup(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : it->second;
 }
 
 } // namespace orvane

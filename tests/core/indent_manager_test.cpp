@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/id_name_list.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
 #include "stub_document.h"
 
 namespace orvane {
@@ -176,6 +178,37 @@ TEST(IDNameListTest, LastDefinitionWinsAndOwnershipIsMixed) {
 
 namespace orvane {
 namespace {
+
+TEST(IDNameListTest, ManyNamesStayFastAndInNameOrder) {
+    // An ID on every cell of a long generated table: each add is logarithmic.
+    TIDNameList ids(nullptr);
+    unsigned x = 12345;
+    for (int i = 0; i < 40000; ++i) {
+        x = x * 1103515245u + 12345u;
+        ids.AddCharPosition("cell" + std::to_string(x % 20000), i);
+    }
+    EXPECT_LE(ids.Count(), 20000);
+    EXPECT_GT(ids.Count(), 15000);
+    ids.AddCharPosition("Zeta", 1);
+    ids.AddCharPosition("alpha", 2);
+    ids.AddCharPosition("BETA", 3);
+    std::string previous;
+    int seen = 0;
+    ids.ForEach([&](const std::string& name, TIDObject* object) {
+        EXPECT_NE(object, nullptr);
+        if (seen++) {
+            EXPECT_LT(CompareText(previous, name), 0) << previous << " " << name;
+        }
+        previous = name;
+    });
+    EXPECT_EQ(seen, ids.Count());
+    EXPECT_TRUE(ids.Remove("ZETA"));
+    EXPECT_FALSE(ids.Remove("zeta"));
+    EXPECT_EQ(ids.Lookup("Zeta"), nullptr);
+    EXPECT_NE(ids.Lookup("beta"), nullptr);
+    EXPECT_THROW(ids.Delete(ids.Count()), EListError);
+    EXPECT_THROW(ids.Delete(-1), EListError);
+}
 
 TEST(IDNameListTest, DeleteAndClearFreeNamedPositions) {
     // Run under the sanitizer: a named position that is not freed is a leak.
