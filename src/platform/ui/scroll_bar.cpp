@@ -1,6 +1,7 @@
 #include "platform/ui/scroll_bar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/ui/application.h"
 
@@ -481,7 +482,8 @@ bool TScrollBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos
     if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
     if (!vert_.IsScrollBarVisible()) return false;
     int32_t lines = WheelScrollLines();
-    vert_.SetPosition(vert_.position_ - wheelDelta / WHEEL_DELTA * lines * vert_.Increment);
+    int64_t step = int64_t{wheelDelta} / WHEEL_DELTA * lines * vert_.Increment;
+    vert_.SetPosition(static_cast<int32_t>(std::clamp<int64_t>(int64_t{vert_.position_} - step, INT32_MIN, INT32_MAX)));
     return true;
 }
 

@@ -231,6 +231,33 @@ TEST_F(ControlsTest, OnScrollMayChangeThePosition) {
 
 // --- scroll box ---
 
+TEST_F(ControlsTest, ScrollBoxWheelStepsByLinesAndStaysInRange) {
+    form->Show();
+    auto* box = Add<TScrollBox>(0, 0, 104, 104);
+    auto* child = new TPanel(form);
+    child->SetParent(box);
+    child->SetBounds(0, 0, 50, 1000);   // reachable 0 .. 1000 - 100
+    box->SetFocus();
+    struct Case {
+        int32_t increment, start, delta, expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {8, 100, -WHEEL_DELTA, 124},       // three lines of 8 down
+             {8, 100, WHEEL_DELTA, 76},
+             {8, 100, 2 * WHEEL_DELTA, 52},
+             {8, 100, WHEEL_DELTA / 2, 100},    // half a notch moves nothing
+             {INT32_MAX, 100, -WHEEL_DELTA, 1000 - 100},
+             {INT32_MAX, 100, WHEEL_DELTA, 0},
+         }) {
+        box->VertScrollBar().Increment = c.increment;
+        box->VertScrollBar().SetPosition(c.start);
+        ASSERT_EQ(box->VertScrollBar().Position(), c.start);
+        headless->Wheel(*box, TPoint{5, 5}, c.delta);
+        Pump();
+        EXPECT_EQ(box->VertScrollBar().Position(), c.expected) << c.increment << " " << c.delta;
+    }
+}
+
 TEST_F(ControlsTest, ScrollBoxRangeBarsAndClampedPosition) {
     auto* box = Add<TScrollBox>(0, 0, 104, 104);   // client 100 x 100 inside a 2-pixel border
     auto* child = new TPanel(form);
