@@ -1,6 +1,6 @@
 // BMP reader: any bytes either decode into a bitmap within the pixel cap or
 // raise EInvalidGraphic / EOutOfResources; a decoded image must survive
-// writing and reading back.
+// writing and reading back, and the header-only checks must accept it.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bmp.Mask();
     } catch (const EInvalidGraphic&) {
     } catch (const EOutOfResources&) {
+    }
+    // The same bytes as a packed DIB: whatever the decoder accepts, the
+    // pixel-free checks accept too, with the same height.
+    if (size >= 18) {
+        const uint32_t off = static_cast<uint32_t>(data[10]) | (static_cast<uint32_t>(data[11]) << 8) |
+                             (static_cast<uint32_t>(data[12]) << 16) | (static_cast<uint32_t>(data[13]) << 24);
+        if (off >= 14 && off <= size) {
+            int32_t decoded = -1;
+            try {
+                decoded = DecodeDib(data + 14, off - 14, data + off, size - off)->Height();
+            } catch (const EInvalidGraphic&) {
+            } catch (const EOutOfResources&) {
+            }
+            if (decoded >= 0 && CheckDib(data + 14, off - 14, size - off) != decoded) __builtin_trap();
+        }
     }
     return 0;
 }
