@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "platform/base/exceptions.h"
@@ -36,6 +37,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapRowLayout,
                                            RowCase{pf8bit, 5, 8}, RowCase{pf15bit, 3, 8}, RowCase{pf16bit, 2, 4},
                                            RowCase{pf24bit, 5, 16}, RowCase{pf24bit, 4, 12}, RowCase{pf32bit, 3, 12},
                                            RowCase{pfDevice, 3, 12}));
+
+TEST_F(BitmapTest, ScanLineOutOfRangeSaysSo) {
+    // The message callers pass on when they reach for a row that is not
+    // there, the empty bitmap included.
+    TBitmap bmp(2, 2, pf24bit);
+    const TBitmap empty;
+    for (int32_t y : {-1, 2, INT32_MAX, INT32_MIN}) {
+        try {
+            bmp.ScanLine(y);
+            ADD_FAILURE() << "row " << y << " was answered";
+        } catch (const EInvalidGraphicOperation& e) {
+            EXPECT_EQ(e.Message(), "Scan line index out of range") << y;
+        }
+    }
+    EXPECT_THROW(empty.ScanLine(0), EInvalidGraphicOperation);
+}
 
 TEST_F(BitmapTest, PixelBytesFollowTheDibLayout) {
     {
