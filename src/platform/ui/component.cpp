@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/strings.h"
+
 namespace orvane {
-
-namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool IsValidIdent(const std::string& name) {
     if (name.empty()) return false;
