@@ -430,6 +430,24 @@ class GifStrip : public ::testing::Test {
 protected:
     static int32_t Rgb(const TBitmap& b, int x, int y) { return int32_t(b.GetPixel(x, y)); }
     static bool White(const TBitmap& b, int x, int y) { return b.GetPixel(x, y) == 0xFFFFFFu; }
+    // On a 4 x 2 screen: a 2 x 2 square at (1, 0), then a frame transparent
+    // everywhere (index 3).
+    static Bytes SquareThenClearFrame(const Bytes& square, int disposal, int squareTransparent) {
+        GifBuilder b;
+        b.width = 4;
+        b.height = 2;
+        Frame f0 = FrameOf(2, 2, square);
+        f0.left = 1;
+        f0.control = true;
+        f0.disposal = disposal;
+        f0.transparent = squareTransparent;
+        b.AddFrame(f0);
+        Frame f1 = FrameOf(4, 2, Bytes(8, 3));
+        f1.control = true;
+        f1.transparent = 3;
+        b.AddFrame(f1);
+        return b.Build();
+    }
 };
 
 TEST_F(GifStrip, FramesSitSideBySideWithAMaskOnlyWhenTransparent) {
@@ -470,22 +488,9 @@ TEST_F(GifStrip, FramesSitSideBySideWithAMaskOnlyWhenTransparent) {
 }
 
 TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) {
-    GifBuilder b;
-    b.width = 4;
-    b.height = 2;
-    // Frame 0: a 2x2 square at (1,0), colour 1 with one transparent pixel.
-    Frame f0 = FrameOf(2, 2, {1, 1, 1, 3});
-    f0.left = 1;
-    f0.control = true;
-    f0.transparent = 3;
-    b.AddFrame(f0);
-    // Frame 1: transparent everywhere.
-    Frame f1 = FrameOf(4, 2, Bytes(8, 3));
-    f1.control = true;
-    f1.transparent = 3;
-    b.AddFrame(f1);
+    // Frame 0's square is colour 1 with one transparent pixel.
     TGif gif;
-    Read(gif, b.Build());
+    Read(gif, SquareThenClearFrame({1, 1, 1, 3}, 0, 3));
     std::unique_ptr<TBitmap> mask;
     auto strip = gif.BuildStrip(mask);
     ASSERT_NE(mask, nullptr);
@@ -501,11 +506,7 @@ TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) 
 
     // Disposal 2 on frame 0: its rectangle is clear in block 1 of the mask,
     // while the colours stay.
-    b.body.clear();
-    f0.disposal = 2;
-    b.AddFrame(f0);
-    b.AddFrame(f1);
-    Read(gif, b.Build());
+    Read(gif, SquareThenClearFrame({1, 1, 1, 3}, 2, 3));
     strip = gif.BuildStrip(mask);
     EXPECT_TRUE(White(*mask, 4 + 1, 0));
     EXPECT_TRUE(White(*mask, 4 + 2, 1));
@@ -520,20 +521,8 @@ TEST_F(GifStrip, OnlyDisposalsTwoAndThreeClearTheNextMaskBlock) {
         bool cleared;
     } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {6, true}, {7, true}};
     for (const Case& c : cases) {
-        GifBuilder b;
-        b.width = 4;
-        b.height = 2;
-        Frame f0 = FrameOf(2, 2, {1, 1, 1, 1});
-        f0.left = 1;
-        f0.control = true;
-        f0.disposal = c.disposal;
-        b.AddFrame(f0);
-        Frame f1 = FrameOf(4, 2, Bytes(8, 3));
-        f1.control = true;
-        f1.transparent = 3;
-        b.AddFrame(f1);
         TGif gif;
-        Read(gif, b.Build());
+        Read(gif, SquareThenClearFrame({1, 1, 1, 1}, c.disposal, -1));
         std::unique_ptr<TBitmap> mask;
         auto strip = gif.BuildStrip(mask);
         ASSERT_NE(mask, nullptr);
