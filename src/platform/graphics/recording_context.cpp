@@ -9,11 +9,42 @@ namespace orvane {
 
 namespace {
 
-// A test that logs without bound is a fault of the test, not a reason to
-// eat the machine's memory.
 constexpr size_t MaxRecordedCalls = 1 << 20;
 
 } // namespace
+
+RecordedCall& AppendRecordedCall(std::vector<RecordedCall>& calls, const TDeviceContext& dc, const char* op,
+                                 std::string args, std::u16string_view text) {
+    if (calls.size() >= MaxRecordedCalls) throw EOutOfResources("Too many recorded drawing calls");
+    RecordedCall c;
+    c.Op = op;
+    c.Args = std::move(args);
+    c.Text.assign(text.begin(), text.end());
+    c.Font = dc.SelectedFont();
+    c.TextColor = dc.GetTextColor();
+    c.BkColor = dc.GetBkColor();
+    c.BkMode = dc.GetBkMode();
+    c.TextAlign = dc.GetTextAlign();
+    if (auto* pen = static_cast<const PenObject*>(dc.GetCurrentObject(OBJ_PEN))) {
+        c.PenColor = pen->Color;
+        c.PenStyle = pen->Style;
+        c.PenWidth = pen->Width;
+    }
+    if (auto* brush = static_cast<const BrushObject*>(dc.GetCurrentObject(OBJ_BRUSH))) {
+        c.BrushColor = brush->Color;
+        c.BrushClear = brush->IsNull();
+    }
+    if (const RegionObject* clip = dc.ClipRegion()) {
+        c.HasClip = true;
+        c.Clip = clip->Rects();
+    }
+    dc.GetWindowOrgEx(&c.WindowOrg);
+    dc.GetViewportOrgEx(&c.ViewportOrg);
+    dc.GetWindowExtEx(&c.WindowExt);
+    dc.GetViewportExtEx(&c.ViewportExt);
+    calls.push_back(std::move(c));
+    return calls.back();
+}
 
 RecordingContext::RecordingContext(int32_t width, int32_t height, int ppi) {
     caps_.Technology = DT_METAFILE;
@@ -26,38 +57,11 @@ RecordingContext::RecordingContext(int32_t width, int32_t height, int ppi) {
 TRect RecordingContext::DeviceBounds() const { return TRect{0, 0, caps_.HorzRes, caps_.VertRes}; }
 
 void RecordingContext::Log(const char* op, std::string args, std::u16string_view text) const {
-    if (calls_.size() >= MaxRecordedCalls) throw EOutOfResources("Too many recorded drawing calls");
-    RecordedCall c;
-    c.Op = op;
-    c.Args = std::move(args);
-    c.Text.assign(text.begin(), text.end());
-    c.Font = SelectedFont();
-    c.TextColor = GetTextColor();
-    c.BkColor = GetBkColor();
-    c.BkMode = GetBkMode();
-    c.TextAlign = GetTextAlign();
-    if (auto* pen = static_cast<const PenObject*>(GetCurrentObject(OBJ_PEN))) {
-        c.PenColor = pen->Color;
-        c.PenStyle = pen->Style;
-        c.PenWidth = pen->Width;
-    }
-    if (auto* brush = static_cast<const BrushObject*>(GetCurrentObject(OBJ_BRUSH))) {
-        c.BrushColor = brush->Color;
-        c.BrushClear = brush->IsNull();
-    }
-    if (const RegionObject* clip = ClipRegion()) {
-        c.HasClip = true;
-        c.Clip = clip->Rects();
-    }
-    GetWindowOrgEx(&c.WindowOrg);
-    GetViewportOrgEx(&c.ViewportOrg);
-    GetWindowExtEx(&c.WindowExt);
-    GetViewportExtEx(&c.ViewportExt);
+    RecordedCall& c = AppendRecordedCall(calls_, *this, op, std::move(args), text);
     GetCurrentPositionEx(&c.CurrentPos);
     c.CharExtra = GetTextCharacterExtra();
     c.JustificationExtra = GetTextJustificationExtra();
     c.JustificationCount = GetTextJustificationCount();
-    calls_.push_back(std::move(c));
 }
 
 std::vector<const RecordedCall*> RecordingContext::Find(const std::string& op) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/device_context.h"
@@ -38,6 +39,15 @@ struct RecordedCall {
     int JustificationExtra = 0;
     int JustificationCount = 0;
 };
+
+// Appends to calls the call op(args) with its text and a snapshot of dc's
+// state (font, colours, background mode, alignment, pen, brush, clip,
+// mapping), and answers the new entry so that a context may add more of its
+// state. A list that has reached a million calls raises EOutOfResources: a
+// drawing that logs without bound is a fault of whoever draws it, not a
+// reason to eat the machine's memory.
+RecordedCall& AppendRecordedCall(std::vector<RecordedCall>& calls, const TDeviceContext& dc, const char* op,
+                                 std::string args, std::u16string_view text);
 
 class RecordingContext : public TDeviceContext {
 public:
