@@ -34,6 +34,31 @@ int MulDivRound(int a, int b, int c) {
     return RoundToDevice(static_cast<double>(a) * b / c);
 }
 
+std::string PairArg(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
+
+// The shared halves of the window and viewport setters and getters.
+bool SetOrigin(TPoint& origin, int32_t x, int32_t y, TPoint* old) {
+    if (old) *old = origin;
+    origin = TPoint{x, y};
+    return true;
+}
+
+// MM_TEXT keeps its 1:1 extents (the call still succeeds); a zero extent
+// would make the scale a division by zero.
+bool SetExtent(TSize& extent, int mapMode, int32_t cx, int32_t cy, TSize* old) {
+    if (old) *old = extent;
+    if (mapMode == MM_TEXT) return true;
+    if (cx == 0 || cy == 0) return false;
+    extent = TSize{cx, cy};
+    return true;
+}
+
+template <typename T> bool CopyOut(const T& value, T* out) {
+    if (!out) return false;
+    *out = value;
+    return true;
+}
+
 std::string RectArg(const TRect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
            std::to_string(r.Bottom);
@@ -213,17 +238,11 @@ int TDeviceContext::SetMapMode(int mode) {
 int TDeviceContext::GetMapMode() const { return state_.MapMode; }
 
 bool TDeviceContext::SetWindowOrgEx(int32_t x, int32_t y, TPoint* old) {
-    if (logging_) Log("SetWindowOrgEx", std::to_string(x) + "," + std::to_string(y));
-    if (old) *old = state_.WindowOrg;
-    state_.WindowOrg = TPoint{x, y};
-    return true;
+    if (logging_) Log("SetWindowOrgEx", PairArg(x, y));
+    return SetOrigin(state_.WindowOrg, x, y, old);
 }
 
-bool TDeviceContext::GetWindowOrgEx(TPoint* org) const {
-    if (!org) return false;
-    *org = state_.WindowOrg;
-    return true;
-}
+bool TDeviceContext::GetWindowOrgEx(TPoint* org) const { return CopyOut(state_.WindowOrg, org); }
 
 bool TDeviceContext::OffsetWindowOrgEx(int32_t dx, int32_t dy, TPoint* old) {
     const TPoint o = state_.WindowOrg;
@@ -231,32 +250,18 @@ bool TDeviceContext::OffsetWindowOrgEx(int32_t dx, int32_t dy, TPoint* old) {
 }
 
 bool TDeviceContext::SetWindowExtEx(int32_t cx, int32_t cy, TSize* old) {
-    if (logging_) Log("SetWindowExtEx", std::to_string(cx) + "," + std::to_string(cy));
-    if (old) *old = state_.WindowExt;
-    if (state_.MapMode == MM_TEXT) return true;
-    if (cx == 0 || cy == 0) return false;
-    state_.WindowExt = TSize{cx, cy};
-    return true;
+    if (logging_) Log("SetWindowExtEx", PairArg(cx, cy));
+    return SetExtent(state_.WindowExt, state_.MapMode, cx, cy, old);
 }
 
-bool TDeviceContext::GetWindowExtEx(TSize* ext) const {
-    if (!ext) return false;
-    *ext = state_.WindowExt;
-    return true;
-}
+bool TDeviceContext::GetWindowExtEx(TSize* ext) const { return CopyOut(state_.WindowExt, ext); }
 
 bool TDeviceContext::SetViewportOrgEx(int32_t x, int32_t y, TPoint* old) {
-    if (logging_) Log("SetViewportOrgEx", std::to_string(x) + "," + std::to_string(y));
-    if (old) *old = state_.ViewportOrg;
-    state_.ViewportOrg = TPoint{x, y};
-    return true;
+    if (logging_) Log("SetViewportOrgEx", PairArg(x, y));
+    return SetOrigin(state_.ViewportOrg, x, y, old);
 }
 
-bool TDeviceContext::GetViewportOrgEx(TPoint* org) const {
-    if (!org) return false;
-    *org = state_.ViewportOrg;
-    return true;
-}
+bool TDeviceContext::GetViewportOrgEx(TPoint* org) const { return CopyOut(state_.ViewportOrg, org); }
 
 bool TDeviceContext::OffsetViewportOrgEx(int32_t dx, int32_t dy, TPoint* old) {
     const TPoint o = state_.ViewportOrg;
@@ -264,19 +269,11 @@ bool TDeviceContext::OffsetViewportOrgEx(int32_t dx, int32_t dy, TPoint* old) {
 }
 
 bool TDeviceContext::SetViewportExtEx(int32_t cx, int32_t cy, TSize* old) {
-    if (logging_) Log("SetViewportExtEx", std::to_string(cx) + "," + std::to_string(cy));
-    if (old) *old = state_.ViewportExt;
-    if (state_.MapMode == MM_TEXT) return true;
-    if (cx == 0 || cy == 0) return false;
-    state_.ViewportExt = TSize{cx, cy};
-    return true;
+    if (logging_) Log("SetViewportExtEx", PairArg(cx, cy));
+    return SetExtent(state_.ViewportExt, state_.MapMode, cx, cy, old);
 }
 
-bool TDeviceContext::GetViewportExtEx(TSize* ext) const {
-    if (!ext) return false;
-    *ext = state_.ViewportExt;
-    return true;
-}
+bool TDeviceContext::GetViewportExtEx(TSize* ext) const { return CopyOut(state_.ViewportExt, ext); }
 
 double TDeviceContext::ScaleX() const {
     return static_cast<double>(state_.ViewportExt.cx) / state_.WindowExt.cx;
@@ -705,7 +702,7 @@ void TDeviceContext::StrokeOrRecord(std::vector<DeviceFigure> figures) {
 // ---- lines ----------------------------------------------------------------
 
 bool TDeviceContext::MoveToEx(int32_t x, int32_t y, TPoint* old) {
-    if (logging_) Log("MoveToEx", std::to_string(x) + "," + std::to_string(y));
+    if (logging_) Log("MoveToEx", PairArg(x, y));
     if (old) *old = state_.Pos;
     state_.Pos = TPoint{x, y};
     if (path_.Open) {
@@ -715,14 +712,10 @@ bool TDeviceContext::MoveToEx(int32_t x, int32_t y, TPoint* old) {
     return true;
 }
 
-bool TDeviceContext::GetCurrentPositionEx(TPoint* pos) const {
-    if (!pos) return false;
-    *pos = state_.Pos;
-    return true;
-}
+bool TDeviceContext::GetCurrentPositionEx(TPoint* pos) const { return CopyOut(state_.Pos, pos); }
 
 bool TDeviceContext::LineTo(int32_t x, int32_t y) {
-    if (logging_) Log("LineTo", std::to_string(x) + "," + std::to_string(y));
+    if (logging_) Log("LineTo", PairArg(x, y));
     const TPoint pts[2] = {state_.Pos, TPoint{x, y}};
     state_.Pos = TPoint{x, y};
     std::vector<TPointF> dev = DevicePoints(pts, 2);
@@ -1016,7 +1009,7 @@ bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
 }
 
 bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t height) {
-    if (logging_) Log("FrameRgn", std::to_string(width) + "," + std::to_string(height));
+    if (logging_) Log("FrameRgn", PairArg(width, height));
     if (!rgn || !brush || width < 0 || height < 0) return false;
     COLORREF c;
     if (!BrushColor(brush, c)) return true;
