@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/cairo_pen.h"
 #include "platform/graphics/palette.h"
 
 namespace orvane {
@@ -91,22 +92,6 @@ void WalkSegment(TPointF a, TPointF b, bool includeEnd, const TRect& box, int64_
         }
     }
     if (includeEnd) plot(x1, y1);
-}
-
-cairo_line_cap_t CapOf(uint32_t style) {
-    switch (style & PS_ENDCAP_MASK) {
-    case PS_ENDCAP_SQUARE: return CAIRO_LINE_CAP_SQUARE;
-    case PS_ENDCAP_FLAT: return CAIRO_LINE_CAP_BUTT;
-    default: return CAIRO_LINE_CAP_ROUND;
-    }
-}
-
-cairo_line_join_t JoinOf(uint32_t style) {
-    switch (style & PS_JOIN_MASK) {
-    case PS_JOIN_BEVEL: return CAIRO_LINE_JOIN_BEVEL;
-    case PS_JOIN_MITER: return CAIRO_LINE_JOIN_MITER;
-    default: return CAIRO_LINE_JOIN_ROUND;
-    }
 }
 
 } // namespace
@@ -340,15 +325,15 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, -area.Left, -area.Top);
     cairo_set_line_width(cr, pen.Width);
-    cairo_set_line_cap(cr, CapOf(pen.Style));
-    cairo_set_line_join(cr, JoinOf(pen.Style));
+    cairo_set_line_cap(cr, CairoLineCap(pen.Style));
+    cairo_set_line_join(cr, CairoLineJoin(pen.Style));
     cairo_set_miter_limit(cr, 10);
     std::vector<double> dashes = pen.Dashes;
     double period = 0;
     for (double d : dashes) period += d;
     // A dot with round caps is a round spot: the caps make it as long as
     // the pen is wide.
-    if (!dashes.empty() && CapOf(pen.Style) != CAIRO_LINE_CAP_BUTT)
+    if (!dashes.empty() && CairoLineCap(pen.Style) != CAIRO_LINE_CAP_BUTT)
         for (size_t i = 0; i < dashes.size(); ++i)
             dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
     // Cut to what the mask can show (miters reach five widths past a corner).

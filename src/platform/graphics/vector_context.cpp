@@ -9,26 +9,11 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/cairo_pen.h"
 
 namespace orvane {
 
 namespace {
-
-cairo_line_cap_t CapOf(uint32_t style) {
-    switch (style & PS_ENDCAP_MASK) {
-    case PS_ENDCAP_SQUARE: return CAIRO_LINE_CAP_SQUARE;
-    case PS_ENDCAP_FLAT: return CAIRO_LINE_CAP_BUTT;
-    default: return CAIRO_LINE_CAP_ROUND;
-    }
-}
-
-cairo_line_join_t JoinOf(uint32_t style) {
-    switch (style & PS_JOIN_MASK) {
-    case PS_JOIN_BEVEL: return CAIRO_LINE_JOIN_BEVEL;
-    case PS_JOIN_MITER: return CAIRO_LINE_JOIN_MITER;
-    default: return CAIRO_LINE_JOIN_ROUND;
-    }
-}
 
 void CheckSurface(cairo_surface_t* s) {
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -160,9 +145,9 @@ void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
     if (finished_) return;
     ApplyClip();
     cairo_set_line_width(cr_, pen.Width);
-    const cairo_line_cap_t cap = pen.Cosmetic ? CAIRO_LINE_CAP_BUTT : CapOf(pen.Style);
+    const cairo_line_cap_t cap = pen.Cosmetic ? CAIRO_LINE_CAP_BUTT : CairoLineCap(pen.Style);
     cairo_set_line_cap(cr_, cap);
-    cairo_set_line_join(cr_, pen.Cosmetic ? CAIRO_LINE_JOIN_MITER : JoinOf(pen.Style));
+    cairo_set_line_join(cr_, pen.Cosmetic ? CAIRO_LINE_JOIN_MITER : CairoLineJoin(pen.Style));
     cairo_set_miter_limit(cr_, 10);
     std::vector<double> d = pen.Dashes;
     double period = 0;
