@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -34,7 +35,16 @@ int MulDivRound(int a, int b, int c) {
     return RoundToDevice(static_cast<double>(a) * b / c);
 }
 
-std::string PairArg(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
+std::string PairArg(int64_t a, int64_t b) { return std::to_string(a) + "," + std::to_string(b); }
+
+std::string QuadArg(int64_t a, int64_t b, int64_t c, int64_t d) { return PairArg(a, b) + "," + PairArg(c, d); }
+
+// A transfer as it is logged: "x,y,w,h from sx,sy,sw,sh rop=n".
+std::string BlitArg(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
+                    int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
+    return QuadArg(x, y, width, height) + " from " + QuadArg(srcX, srcY, srcWidth, srcHeight) +
+           " rop=" + std::to_string(rop);
+}
 
 // The shared halves of the window and viewport setters and getters.
 bool SetOrigin(TPoint& origin, int32_t x, int32_t y, TPoint* old) {
@@ -59,17 +69,17 @@ template <typename T> bool CopyOut(const T& value, T* out) {
     return true;
 }
 
-std::string RectArg(const TRect& r) {
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
-}
+// A brush by its colour; "null" for none.
+std::string BrushArg(const BrushObject* brush) { return brush ? std::to_string(brush->Color) : std::string("null"); }
+
+std::string RectArg(const TRect& r) { return QuadArg(r.Left, r.Top, r.Right, r.Bottom); }
 
 // Points as "x,y x,y ..."; long lists are cut (a log is for reading).
 std::string PointsArg(const TPoint* p, int count) {
     std::string s;
     for (int i = 0; i < count && i < 64; ++i) {
         if (i) s += ' ';
-        s += std::to_string(p[i].X) + "," + std::to_string(p[i].Y);
+        s += PairArg(p[i].X, p[i].Y);
     }
     if (count > 64) s += " ...";
     return s;
@@ -362,8 +372,7 @@ int TDeviceContext::ExtSelectClipRgn(HRGN rgn, int mode) {
         std::string a = rgn ? "rgn" : "null";
         if (rgn)
             for (const TRect& r : rgn->Rects())
-                a += " " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
-                     "," + std::to_string(r.Bottom);
+                a += " " + RectArg(r);
         Log("ExtSelectClipRgn", a + " mode=" + std::to_string(mode));
     }
     if (!rgn) {
@@ -389,8 +398,7 @@ int TDeviceContext::ExtSelectClipRgn(HRGN rgn, int mode) {
 
 int TDeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (logging_)
-        Log("IntersectClipRect", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-                                     "," + std::to_string(bottom));
+        Log("IntersectClipRect", QuadArg(left, top, right, bottom));
     const TRect d = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (!state_.Clip) {
         SetClip(std::make_unique<RegionObject>(d));
@@ -403,8 +411,7 @@ int TDeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, 
 
 int TDeviceContext::ExcludeClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (logging_)
-        Log("ExcludeClipRect", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-                                   "," + std::to_string(bottom));
+        Log("ExcludeClipRect", QuadArg(left, top, right, bottom));
     RegionObject cut(LogicalToDeviceRect(TRect{left, top, right, bottom}));
     MutableClip().Subtract(cut);
     ClipChanged();
@@ -558,46 +565,34 @@ bool TDeviceContext::RestoreDC(int level) {
 
 COLORREF TDeviceContext::SetTextColor(COLORREF color) {
     if (logging_) Log("SetTextColor", std::to_string(color));
-    const COLORREF old = state_.TextColor;
-    state_.TextColor = color;
-    return old;
+    return std::exchange(state_.TextColor, color);
 }
 
 COLORREF TDeviceContext::SetBkColor(COLORREF color) {
     if (logging_) Log("SetBkColor", std::to_string(color));
-    const COLORREF old = state_.BkColor;
-    state_.BkColor = color;
-    return old;
+    return std::exchange(state_.BkColor, color);
 }
 
 int TDeviceContext::SetBkMode(int mode) {
     if (logging_) Log("SetBkMode", std::to_string(mode));
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    const int old = state_.BkMode;
-    state_.BkMode = mode;
-    return old;
+    return std::exchange(state_.BkMode, mode);
 }
 
 int TDeviceContext::SetROP2(int mode) {
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
-    const int old = state_.Rop2;
-    state_.Rop2 = mode;
-    return old;
+    return std::exchange(state_.Rop2, mode);
 }
 
 int TDeviceContext::SetPolyFillMode(int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
-    const int old = state_.PolyFillMode;
-    state_.PolyFillMode = mode;
-    return old;
+    return std::exchange(state_.PolyFillMode, mode);
 }
 
 int TDeviceContext::SetStretchBltMode(int mode) {
     if (logging_) Log("SetStretchBltMode", std::to_string(mode));
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    const int old = state_.StretchMode;
-    state_.StretchMode = mode;
-    return old;
+    return std::exchange(state_.StretchMode, mode);
 }
 
 bool TDeviceContext::SetBrushOrgEx(int32_t x, int32_t y, TPoint* old) {
@@ -808,8 +803,7 @@ void TDeviceContext::ShapeFillAndRing(const RegionObject& inside, const RegionOb
 
 bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (logging_)
-        Log("Rectangle", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                             std::to_string(bottom));
+        Log("Rectangle", QuadArg(left, top, right, bottom));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (path_.Open) {
         const double l = box.Left, t = box.Top, r = box.Right - 1, b = box.Bottom - 1;
@@ -872,8 +866,7 @@ std::vector<DeviceFigure> TDeviceContext::EllipseFigure(const TRect& box) const 
 
 bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (logging_)
-        Log("Ellipse", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                           std::to_string(bottom));
+        Log("Ellipse", QuadArg(left, top, right, bottom));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (path_.Open) {
         AddToPath(EllipseFigure(box));
@@ -915,9 +908,7 @@ bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t b
 bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
                          int32_t xEnd, int32_t yEnd) {
     if (logging_)
-        Log("Arc", std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                       std::to_string(bottom) + " " + std::to_string(xStart) + "," + std::to_string(yStart) + " " +
-                       std::to_string(xEnd) + "," + std::to_string(yEnd));
+        Log("Arc", QuadArg(left, top, right, bottom) + " " + PairArg(xStart, yStart) + " " + PairArg(xEnd, yEnd));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (box.IsEmpty()) return true;
     const TPoint s = LogicalToDevice(xStart, yStart), e = LogicalToDevice(xEnd, yEnd);
@@ -950,9 +941,7 @@ bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t botto
 
 int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
     if (logging_)
-        Log("FillRect", std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," + std::to_string(rect.Right) +
-                            "," + std::to_string(rect.Bottom) + " brush=" +
-                            (brush ? std::to_string(brush->Color) : std::string("null")));
+        Log("FillRect", RectArg(rect) + " brush=" + BrushArg(brush));
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
@@ -963,7 +952,7 @@ int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
 
 int TDeviceContext::FrameRect(const TRect& rect, HBRUSH brush) {
     if (logging_)
-        Log("FrameRect", RectArg(rect) + " brush=" + (brush ? std::to_string(brush->Color) : std::string("null")));
+        Log("FrameRect", RectArg(rect) + " brush=" + BrushArg(brush));
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
@@ -991,7 +980,7 @@ RegionObject TDeviceContext::MappedRegion(const RegionObject& logical) const {
 }
 
 bool TDeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
-    if (logging_) Log("FillRgn", brush ? std::to_string(brush->Color) : std::string("null"));
+    if (logging_) Log("FillRgn", BrushArg(brush));
     if (!rgn || !brush) return false;
     COLORREF c;
     if (!BrushColor(brush, c)) return true;
@@ -1041,8 +1030,7 @@ bool TDeviceContext::InvertRect(const TRect& rect) {
 
 bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     if (logging_)
-        Log("PatBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                          std::to_string(height) + " rop=" + std::to_string(rop));
+        Log("PatBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
     const TRect d = LogicalToDeviceRect(TRect{x, y, Clamp32(int64_t{x} + width), Clamp32(int64_t{y} + height)});
     if (d.IsEmpty()) return true;
     COLORREF brush = 0;
@@ -1056,8 +1044,7 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 
 bool TDeviceContext::DrawFocusRect(const TRect& rect) {
     if (logging_)
-        Log("DrawFocusRect", std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," +
-                                 std::to_string(rect.Right) + "," + std::to_string(rect.Bottom));
+        Log("DrawFocusRect", RectArg(rect));
     const TRect d = LogicalToDeviceRect(rect);
     if (d.IsEmpty()) return true;
     DevFocusRect(d);
@@ -1189,8 +1176,7 @@ bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, R
 bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src, int32_t srcX,
                             int32_t srcY, uint32_t rop) {
     if (logging_)
-        Log("BitBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                          std::to_string(height) + " rop=" + std::to_string(rop));
+        Log("BitBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
     // The source keeps its size in device pixels.
     int32_t sw = width, sh = height;
     if (src) {
@@ -1206,10 +1192,7 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src,
                                 int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
     if (logging_)
-        Log("StretchBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                              std::to_string(height) + " from " + std::to_string(srcX) + "," + std::to_string(srcY) +
-                              "," + std::to_string(srcWidth) + "," + std::to_string(srcHeight) +
-                              " rop=" + std::to_string(rop));
+        Log("StretchBlt", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     if (src && !src->Target() && RopUsesSource(rop)) return false;
     return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
@@ -1217,10 +1200,7 @@ bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t hei
 bool TDeviceContext::StretchBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
                                     int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
     if (logging_)
-        Log("StretchBltFrom", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                                  std::to_string(height) + " from " + std::to_string(srcX) + "," +
-                                  std::to_string(srcY) + "," + std::to_string(srcWidth) + "," +
-                                  std::to_string(srcHeight) + " rop=" + std::to_string(rop));
+        Log("StretchBltFrom", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     return Blit(x, y, width, height, &src, nullptr, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
@@ -1228,8 +1208,7 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
                                            int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                                            RasterTarget& mask, int32_t maskX, int32_t maskY) {
     if (logging_)
-        Log("TransparentStretchBlt", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
-                                         "," + std::to_string(height));
+        Log("TransparentStretchBlt", QuadArg(x, y, width, height));
     const TPoint a = LogicalToDevice(x, y);
     const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
     BlitArgs args;
@@ -1261,10 +1240,7 @@ int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t h
                                   int32_t srcWidth, int32_t srcHeight, const uint8_t* bits, size_t bitsSize,
                                   const uint8_t* info, size_t infoSize, unsigned usage, uint32_t rop) {
     if (logging_)
-        Log("StretchDIBits", std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                                 std::to_string(height) + " from " + std::to_string(srcX) + "," +
-                                 std::to_string(srcY) + "," + std::to_string(srcWidth) + "," +
-                                 std::to_string(srcHeight) + " rop=" + std::to_string(rop));
+        Log("StretchDIBits", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     if (!info || infoSize < 12 || usage != DIB_RGB_COLORS) return 0;
     {
         // Off the clip (pages painted only to find their end) the header is

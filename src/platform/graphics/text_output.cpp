@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/base/code_page.h"
 #include "platform/base/exceptions.h"
@@ -89,9 +90,7 @@ std::string TDeviceContext::GetTextFace() const { return Realized().FamilyName()
 
 uint32_t TDeviceContext::SetTextAlign(uint32_t align) {
     if (logging_) Log("SetTextAlign", std::to_string(align));
-    const uint32_t old = state_.TextAlign;
-    state_.TextAlign = align;
-    return old;
+    return std::exchange(state_.TextAlign, align);
 }
 
 int TDeviceContext::SetTextCharacterExtra(int extra) {
