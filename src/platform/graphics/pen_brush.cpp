@@ -95,11 +95,14 @@ HGDIOBJ GetStockObject(int index) {
             MakeStock(Gui, std::make_unique<FontObject>(gui));
         }
     };
-    static Stock stock;
-    if (index >= WHITE_BRUSH && index <= NULL_BRUSH) return stock.Brushes[static_cast<size_t>(index)].get();
-    if (index >= WHITE_PEN && index <= NULL_PEN) return stock.Pens[static_cast<size_t>(index - WHITE_PEN)].get();
-    if (index == SYSTEM_FONT) return stock.System.get();
-    if (index == DEFAULT_GUI_FONT) return stock.Gui.get();
+    // Never destroyed: contexts owned by other statics (the printer object,
+    // forms) deselect into the stock objects while the program exits, in an
+    // order no translation unit controls.
+    static Stock* const stock = new Stock;
+    if (index >= WHITE_BRUSH && index <= NULL_BRUSH) return stock->Brushes[static_cast<size_t>(index)].get();
+    if (index >= WHITE_PEN && index <= NULL_PEN) return stock->Pens[static_cast<size_t>(index - WHITE_PEN)].get();
+    if (index == SYSTEM_FONT) return stock->System.get();
+    if (index == DEFAULT_GUI_FONT) return stock->Gui.get();
     return nullptr;
 }
 
