@@ -8,6 +8,20 @@
 
 namespace orvane {
 
+namespace {
+
+// A key event for the form that has the keyboard (none: dropped).
+void QueueKey(TCustomForm* form, TInputEvent::Kind kind, uint16_t vk, TShiftState modifiers) {
+    if (!form) return;
+    TInputEvent e;
+    e.kind = kind;
+    e.key = vk;
+    e.modifiers = modifiers;
+    Application()->QueueInput(form, e);
+}
+
+} // namespace
+
 THeadlessBackend::Window* THeadlessBackend::Find(const TCustomForm& form) {
     for (auto& w : windows_) {
         if (w.form == &form) return &w;
@@ -148,23 +162,11 @@ void THeadlessBackend::MouseAt(TCustomForm& form, TInputEvent::Kind kind, TMouse
 }
 
 void THeadlessBackend::KeyDown(uint16_t vk, TShiftState modifiers) {
-    TCustomForm* f = KeyTarget();
-    if (!f) return;
-    TInputEvent e;
-    e.kind = TInputEvent::Kind::KeyDown;
-    e.key = vk;
-    e.modifiers = modifiers;
-    Application()->QueueInput(f, e);
+    QueueKey(KeyTarget(), TInputEvent::Kind::KeyDown, vk, modifiers);
 }
 
 void THeadlessBackend::KeyUp(uint16_t vk, TShiftState modifiers) {
-    TCustomForm* f = KeyTarget();
-    if (!f) return;
-    TInputEvent e;
-    e.kind = TInputEvent::Kind::KeyUp;
-    e.key = vk;
-    e.modifiers = modifiers;
-    Application()->QueueInput(f, e);
+    QueueKey(KeyTarget(), TInputEvent::Kind::KeyUp, vk, modifiers);
 }
 
 void THeadlessBackend::Char(char16_t ch) {

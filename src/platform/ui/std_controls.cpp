@@ -18,6 +18,39 @@ void DrawCheckMark(TUiCanvas& c, const TRect& box, TColor color) {
     }
 }
 
+// Raises a flag for a scope, lowered again however the scope ends (an
+// OnClick handler may throw).
+class ReentryGuard {
+public:
+    explicit ReentryGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ReentryGuard() { flag_ = false; }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The square a check box or radio button draws its mark in: centred on the
+// height, on the right when the caption is left of it.
+TRect MarkBoxRect(int32_t width, int32_t height, TAlignment alignment, int32_t size) {
+    int32_t y = (height - size) / 2;
+    int32_t x = alignment == taLeftJustify ? width - size : 0;
+    return TRect{x, y, x + size, y + size};
+}
+
+// The caption beside a mark box (grey when disabled), with the dotted focus
+// rectangle around it when the control has the focus.
+void PaintMarkCaption(TUiCanvas& canvas, const TRect& client, const TRect& box, TAlignment alignment,
+                      const std::string& caption, bool enabled, bool focused, TColor fontColor) {
+    std::string text = StripAccelerator(caption);
+    TSize s = canvas.TextExtent(text);
+    int32_t x = alignment == taLeftJustify ? box.Left - 4 - s.cx : box.Right + 4;
+    int32_t y = (client.Height() - s.cy) / 2;
+    canvas.TextOut(x, y, text, enabled ? fontColor : clGrayText);
+    if (focused && !text.empty()) canvas.DottedFocusRect(TRect{x - 1, y, x + s.cx + 1, y + s.cy});
+}
+
 } // namespace
 
 // --- TLabel ---
@@ -226,11 +259,7 @@ TCheckBox::TCheckBox(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle((ControlStyle() | csOpaque) & ~csDoubleClicks);
 }
 
-TRect TCheckBox::BoxRect() const {
-    int32_t y = (Height() - BoxSize) / 2;
-    int32_t x = Alignment == taLeftJustify ? Width() - BoxSize : 0;
-    return TRect{x, y, x + BoxSize, y + BoxSize};
-}
+TRect TCheckBox::BoxRect() const { return MarkBoxRect(Width(), Height(), Alignment, BoxSize); }
 
 void TCheckBox::SetState(TCheckBoxState s) {
     if (s == state_) return;
@@ -251,14 +280,8 @@ void TCheckBox::Click() {
     // A click (by mouse, key or code) moves to the next state; the state
     // change fires OnClick once.
     if (inToggle_) return;
-    inToggle_ = true;
-    try {
-        Toggle();
-    } catch (...) {
-        inToggle_ = false;
-        throw;
-    }
-    inToggle_ = false;
+    ReentryGuard guard(inToggle_);
+    Toggle();
 }
 
 void TCheckBox::KeyUp(uint16_t& key, TShiftState shift) { TCustomControl::KeyUp(key, shift); }
@@ -276,12 +299,7 @@ void TCheckBox::Paint(TUiCanvas& canvas) {
     canvas.FillRect(InflateRectBy(box, -2, -2), enabled && state_ != cbGrayed ? clWindow : clBtnFace);
     canvas.SunkenEdge(box);
     if (state_ != cbUnchecked) DrawCheckMark(canvas, box, enabled && state_ == cbChecked ? clWindowText : clBtnShadow);
-    std::string text = StripAccelerator(Caption());
-    TSize s = canvas.TextExtent(text);
-    int32_t x = Alignment == taLeftJustify ? box.Left - 4 - s.cx : box.Right + 4;
-    int32_t y = (r.Height() - s.cy) / 2;
-    canvas.TextOut(x, y, text, enabled ? Font().Color() : clGrayText);
-    if (Focused() && !text.empty()) canvas.DottedFocusRect(TRect{x - 1, y, x + s.cx + 1, y + s.cy});
+    PaintMarkCaption(canvas, r, box, Alignment, Caption(), enabled, Focused(), Font().Color());
 }
 
 // --- TRadioButton ---
@@ -292,25 +310,15 @@ TRadioButton::TRadioButton(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle((ControlStyle() | csOpaque) & ~csDoubleClicks);
 }
 
-TRect TRadioButton::BoxRect() const {
-    int32_t y = (Height() - BoxSize) / 2;
-    int32_t x = Alignment == taLeftJustify ? Width() - BoxSize : 0;
-    return TRect{x, y, x + BoxSize, y + BoxSize};
-}
+TRect TRadioButton::BoxRect() const { return MarkBoxRect(Width(), Height(), Alignment, BoxSize); }
 
 void TRadioButton::SetChecked(bool v) {
     if (v == checked_) return;
     checked_ = v;
     Invalidate();
     if (v && !ClicksDisabled && !inSetChecked_) {
-        inSetChecked_ = true;
-        try {
-            TCustomControl::Click();
-        } catch (...) {
-            inSetChecked_ = false;
-            throw;
-        }
-        inSetChecked_ = false;
+        ReentryGuard guard(inSetChecked_);
+        TCustomControl::Click();
     }
 }
 
@@ -349,12 +357,7 @@ void TRadioButton::Paint(TUiCanvas& canvas) {
             if (checked_ && d <= 4 * 4) canvas.Pixel(x, y, enabled ? clWindowText : clBtnShadow);
         }
     }
-    std::string text = StripAccelerator(Caption());
-    TSize s = canvas.TextExtent(text);
-    int32_t x = Alignment == taLeftJustify ? box.Left - 4 - s.cx : box.Right + 4;
-    int32_t y = (r.Height() - s.cy) / 2;
-    canvas.TextOut(x, y, text, enabled ? Font().Color() : clGrayText);
-    if (Focused() && !text.empty()) canvas.DottedFocusRect(TRect{x - 1, y, x + s.cx + 1, y + s.cy});
+    PaintMarkCaption(canvas, r, box, Alignment, Caption(), enabled, Focused(), Font().Color());
 }
 
 // --- TFocusWindow ---
