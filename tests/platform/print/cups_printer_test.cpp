@@ -25,16 +25,8 @@ TEST(CupsPrinterTest, MediaBecomesPaperInDevicePixels) {
     };
     auto want = [](const char* paper, int32_t rx, int32_t ry, int32_t w, int32_t h, int32_t ml, int32_t mt,
                    int32_t mr, int32_t mb, bool color) {
-        TPrinterSettings s;
+        TPrinterSettings s = print_test::SheetSettings(rx, ry, w, h, ml, mt, mr, mb);
         s.PaperName = paper;
-        s.ResolutionX = rx;
-        s.ResolutionY = ry;
-        s.PaperWidth = w;
-        s.PaperHeight = h;
-        s.MarginLeft = ml;
-        s.MarginTop = mt;
-        s.MarginRight = mr;
-        s.MarginBottom = mb;
         s.Color = color;
         return s;
     };

@@ -18,6 +18,17 @@
 namespace orvane {
 namespace {
 
+// Records on mf, a sheet of width x height, one rectangle filled in color
+// (reference: the device the recording is made for).
+void RecordFill(TMetafile& mf, int32_t width, int32_t height, TColor color, const TRect& rect,
+                TDeviceContext* reference = nullptr) {
+    mf.SetWidth(width);
+    mf.SetHeight(height);
+    TMetafileCanvas canvas(mf, reference);
+    canvas.Brush().SetColor(color);
+    canvas.FillRect(rect);
+}
+
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 int Distance(uint32_t a, uint32_t b) {
     int d = 0;
@@ -136,13 +147,7 @@ TEST(MetafileTest, RecordedAt600DpiAndPlayedAtAQuarterMatchesDirectDrawing) {
 
 TEST(MetafileTest, BoundsAreThePageNotTheDrawing) {
     TMetafile mf;
-    mf.SetWidth(1000);
-    mf.SetHeight(500);
-    {
-        TMetafileCanvas canvas(mf, nullptr);
-        canvas.Brush().SetColor(clBlack);
-        canvas.FillRect(Rect(100, 100, 200, 200));
-    }
+    RecordFill(mf, 1000, 500, clBlack, Rect(100, 100, 200, 200));
     EXPECT_EQ(mf.Width(), 1000);
     EXPECT_EQ(mf.Height(), 500);
     PixelBuffer px(500, 250);
@@ -210,13 +215,7 @@ TEST(MetafileTest, ClipsOfTheRecordingAndOfTheTargetApply) {
 
 TEST(MetafileTest, PlaybackFollowsTheTargetMappingAndBlendsOverIt) {
     TMetafile mf;
-    mf.SetWidth(200);
-    mf.SetHeight(200);
-    {
-        TMetafileCanvas canvas(mf, nullptr);
-        canvas.Brush().SetColor(clRed);
-        canvas.FillRect(Rect(0, 0, 100, 100));   // the rest stays unpainted
-    }
+    RecordFill(mf, 200, 200, clRed, Rect(0, 0, 100, 100));   // the rest stays unpainted
     PixelBuffer px(100, 100, 0x00FF00);
     RasterContext dc(&px);
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -239,13 +238,7 @@ TEST(MetafileTest, PlaybackFollowsTheTargetMappingAndBlendsOverIt) {
 TEST(MetafileTest, PlayedIntoAPrinterPage) {
     InstallTestPrinters({MakeTestPrinter("P", 300, 1000, 1000)});
     TMetafile mf;
-    mf.SetWidth(100);
-    mf.SetHeight(100);
-    {
-        TMetafileCanvas canvas(mf, nullptr);
-        canvas.Brush().SetColor(clBlue);
-        canvas.FillRect(Rect(0, 0, 50, 50));
-    }
+    RecordFill(mf, 100, 100, clBlue, Rect(0, 0, 50, 50));
     std::unique_ptr<TDeviceContext, bool (*)(TDeviceContext*)> dc(CreateDCA("", "P", "", nullptr), &DeleteDC);
     DOCINFOA di;
     di.lpszDocName = "mf";
@@ -297,13 +290,7 @@ TEST(MetafileTest, EmptyClearAssignAndStreams) {
 
 TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
     TMetafile mf;
-    mf.SetWidth(100);
-    mf.SetHeight(100);
-    {
-        TMetafileCanvas canvas(mf, nullptr);
-        canvas.Brush().SetColor(clBlack);
-        canvas.FillRect(Rect(0, 0, 100, 100));
-    }
+    RecordFill(mf, 100, 100, clBlack, Rect(0, 0, 100, 100));
     PixelBuffer px(20, 20);
     RasterContext dc(&px);
     // A page scaled beyond what cairo can place shows nothing; the point is
@@ -335,13 +322,8 @@ TEST(MetafileTest, DrawnAtItsSizeThroughAPreviewMapping) {
     const int32_t paperW = 2400, paperH = 3000, offX = 120, offY = 240;
     RecordingContext printer(paperW, paperH, 300);
     TMetafile mf;
-    mf.SetWidth(paperW);
-    mf.SetHeight(paperH);
-    {
-        TMetafileCanvas canvas(mf, &printer);
-        canvas.Brush().SetColor(clBlack);
-        canvas.FillRect(Rect(0, 0, 1200, 1500));   // the printable area's top-left quarter
-    }
+    // The printable area's top-left quarter.
+    RecordFill(mf, paperW, paperH, clBlack, Rect(0, 0, 1200, 1500), &printer);
     PixelBuffer box(240, 300);   // a tenth of the paper
     RasterContext dc(&box);
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -371,13 +353,7 @@ TEST(MetafileTest, DrawnAtItsSizeThroughAPreviewMapping) {
 // Shrinking by factors that are no power of two keeps every edge in place.
 TEST(MetafileTest, EdgesStayInPlaceAtAnyScale) {
     TMetafile mf;
-    mf.SetWidth(1200);
-    mf.SetHeight(1200);
-    {
-        TMetafileCanvas canvas(mf, nullptr);
-        canvas.Brush().SetColor(clBlack);
-        canvas.FillRect(Rect(240, 120, 960, 1080));
-    }
+    RecordFill(mf, 1200, 1200, clBlack, Rect(240, 120, 960, 1080));
     for (int divisor : {3, 5, 6, 10, 12, 15, 24}) {
         const int32_t side = 1200 / divisor;
         PixelBuffer px(side, side);

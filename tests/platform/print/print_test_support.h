@@ -117,6 +117,22 @@ inline std::string RunTool(const std::vector<std::string>& argv, bool* ok = null
     return out;
 }
 
+// Settings of a sheet: its dots per inch, its size and its unprintable
+// edges, all in device pixels.
+inline TPrinterSettings SheetSettings(int32_t dpiX, int32_t dpiY, int32_t width, int32_t height, int32_t left,
+                                      int32_t top, int32_t right, int32_t bottom) {
+    TPrinterSettings s;
+    s.ResolutionX = dpiX;
+    s.ResolutionY = dpiY;
+    s.PaperWidth = width;
+    s.PaperHeight = height;
+    s.MarginLeft = left;
+    s.MarginTop = top;
+    s.MarginRight = right;
+    s.MarginBottom = bottom;
+    return s;
+}
+
 // Installs test printers for one test and removes them afterwards.
 class TestPrinterFixture : public ::testing::Test {
 protected:

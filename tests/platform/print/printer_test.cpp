@@ -171,15 +171,7 @@ TEST(PrinterSettingsTest, OutsideValuesAreBroughtIntoRange) {
         TPageGeometry want;
     };
     auto make = [](int32_t dpi, int32_t w, int32_t h, int32_t ml, int32_t mt, int32_t mr, int32_t mb) {
-        TPrinterSettings s;
-        s.ResolutionX = s.ResolutionY = dpi;
-        s.PaperWidth = w;
-        s.PaperHeight = h;
-        s.MarginLeft = ml;
-        s.MarginTop = mt;
-        s.MarginRight = mr;
-        s.MarginBottom = mb;
-        return s;
+        return print_test::SheetSettings(dpi, dpi, w, h, ml, mt, mr, mb);
     };
     const Case cases[] = {
         {"plain", make(600, 1000, 2000, 10, 20, 30, 40), {600, 600, 1000, 2000, 10, 20, 960, 1940}},
