@@ -23,6 +23,27 @@ void CheckSurface(cairo_surface_t* s) {
     }
 }
 
+// A whole page of width x height device pixels at dpi, no unprintable edge.
+TDeviceCaps PageCaps(int technology, int32_t width, int32_t height, int dpi) {
+    TDeviceCaps caps;
+    caps.Technology = technology;
+    caps.LogPixelsX = caps.LogPixelsY = dpi;
+    caps.HorzRes = width;
+    caps.VertRes = height;
+    caps.PhysicalWidth = width;
+    caps.PhysicalHeight = height;
+    return caps;
+}
+
+// A context on a surface just created (checked, then handed over: the
+// context keeps the only reference).
+std::unique_ptr<VectorContext> OnNewSurface(cairo_surface_t* s, double unitsPerPixel, const TDeviceCaps& caps) {
+    CheckSurface(s);
+    auto dc = std::make_unique<VectorContext>(s, unitsPerPixel, caps);
+    cairo_surface_destroy(s);
+    return dc;
+}
+
 // The columns a blit side covers, low to high (GDI mirroring convention).
 void Span(int32_t pos, int32_t size, int64_t& lo, int64_t& len) {
     if (size >= 0) {
@@ -58,34 +79,14 @@ std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileN
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     const double upp = 72.0 / dpi;
     cairo_surface_t* s = cairo_pdf_surface_create(fileName.c_str(), width * upp, height * upp);
-    CheckSurface(s);
-    TDeviceCaps caps;
-    caps.Technology = DT_RASPRINTER;
-    caps.LogPixelsX = caps.LogPixelsY = dpi;
-    caps.HorzRes = width;
-    caps.VertRes = height;
-    caps.PhysicalWidth = width;
-    caps.PhysicalHeight = height;
-    auto dc = std::make_unique<VectorContext>(s, upp, caps);
-    cairo_surface_destroy(s);
-    return dc;
+    return OnNewSurface(s, upp, PageCaps(DT_RASPRINTER, width, height, dpi));
 }
 
 std::unique_ptr<VectorContext> VectorContext::CreateRecording(int32_t width, int32_t height, int dpi) {
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
     cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    CheckSurface(s);
-    TDeviceCaps caps;
-    caps.Technology = DT_METAFILE;
-    caps.LogPixelsX = caps.LogPixelsY = dpi;
-    caps.HorzRes = width;
-    caps.VertRes = height;
-    caps.PhysicalWidth = width;
-    caps.PhysicalHeight = height;
-    auto dc = std::make_unique<VectorContext>(s, 1.0, caps);
-    cairo_surface_destroy(s);
-    return dc;
+    return OnNewSurface(s, 1.0, PageCaps(DT_METAFILE, width, height, dpi));
 }
 
 void VectorContext::ShowPage() {
