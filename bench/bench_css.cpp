@@ -55,6 +55,15 @@ std::string MakeSheet(int rules) {
     return sheet;
 }
 
+// Reads sheet (not empty) into styles, a character at a time as the
+// document reader hands it over.
+void ReadSheet(TStyleList& styles, const std::string& sheet) {
+    size_t at = 1;
+    char ch = sheet[0];
+    ReadStyleSheet(
+        styles, ch, [&]() -> char { return at < sheet.size() ? sheet[at++] : 0; }, true, "");
+}
+
 void LoadDefaults(TStyleList& styles) {
     TDefaultSheetSettings settings;
     LoadDefaultSheet(styles, settings);
@@ -67,10 +76,7 @@ void BM_ReadStyleSheet(benchmark::State& state) {
         state.PauseTiming();
         LoadDefaults(styles);
         state.ResumeTiming();
-        size_t at = 1;
-        char ch = sheet[0];
-        ReadStyleSheet(
-            styles, ch, [&]() -> char { return at < sheet.size() ? sheet[at++] : 0; }, true, "");
+        ReadSheet(styles, sheet);
         benchmark::DoNotOptimize(styles.Count());
     }
     state.SetComplexityN(state.range(0));
@@ -88,10 +94,7 @@ void BM_CascadeOverDeepStack(benchmark::State& state) {
     const std::string rules = "div p { color: red } .outer span p { margin-left: 3px } "
                               "table div p.note { font-weight: bold } p.note { font-size: 1.2em } "
                               "form p { color: blue } #x div p { padding: 1px }";
-    size_t at = 1;
-    char ch = rules[0];
-    ReadStyleSheet(
-        styles, ch, [&]() -> char { return at < rules.size() ? rules[at++] : 0; }, true, "");
+    ReadSheet(styles, rules);
 
     TPropStack stack;
     stack.StartWith(&styles);
@@ -113,10 +116,7 @@ void BM_CascadeOverLargeSheet(benchmark::State& state) {
     TStyleList styles;
     LoadDefaults(styles);
     const std::string sheet = MakeSheet(static_cast<int>(state.range(0)));
-    size_t at = 1;
-    char ch = sheet[0];
-    ReadStyleSheet(
-        styles, ch, [&]() -> char { return at < sheet.size() ? sheet[at++] : 0; }, true, "");
+    ReadSheet(styles, sheet);
     TPropStack stack;
     stack.StartWith(&styles);
     for (const char* tag : {"body", "div", "ul", "li"})
@@ -139,10 +139,7 @@ void BM_LinkFontsOverDeepStack(benchmark::State& state) {
     // table and form are never open: their rules walk the whole stack.
     const std::string rules = "div a:visited { color: green } span a:hover { color: red } a { color: navy } "
                               "table a:visited { color: red } form a:hover { color: blue }";
-    size_t at = 1;
-    char ch = rules[0];
-    ReadStyleSheet(
-        styles, ch, [&]() -> char { return at < rules.size() ? rules[at++] : 0; }, true, "");
+    ReadSheet(styles, rules);
 
     TPropStack stack;
     stack.StartWith(&styles);
