@@ -30,6 +30,8 @@ int32_t Clamp32(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// Not the base layer's MulDiv: device caps answer 0 for a zero divisor and
+// saturate instead of answering -1 when the result passes 32 bits.
 int MulDivRound(int a, int b, int c) {
     if (c == 0) return 0;
     return RoundToDevice(static_cast<double>(a) * b / c);

@@ -7,7 +7,8 @@ namespace orvane {
 namespace {
 
 // a * b / c rounded half away from zero, in 64 bits so that no size overflows;
-// results beyond 32 bits saturate.
+// results beyond 32 bits saturate. Not the base layer's MulDiv, which answers
+// -1 there: a font too large to express would turn into a one-pixel one.
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
     if (c == 0) return -1;
     int64_t p = static_cast<int64_t>(a) * b;
