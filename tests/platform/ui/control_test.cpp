@@ -10,6 +10,19 @@ namespace orvane::test {
 
 using ControlTest = UiTest;
 
+namespace {
+
+// A plain control owned by f, on parent at the given bounds.
+TCustomControl* PlacedControl(TForm& f, TWinControl* parent, int32_t left, int32_t top, int32_t width,
+                              int32_t height) {
+    auto* c = new TCustomControl(&f);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+} // namespace
+
 // --- components ---
 
 TEST(ComponentTest, OwnerFreesOwnedAndFreedComponentLeavesOwner) {
@@ -52,9 +65,7 @@ TEST(ComponentTest, NamesAreIdentifiersUniquePerOwnerIgnoringCase) {
 
 TEST_F(ControlTest, BoundsKeepFarPositionsAndHugeSizes) {
     TForm& f = NewForm();
-    auto* c = new TCustomControl(&f);
-    c->SetParent(&f);
-    c->SetBounds(-4000, 10, 35000, 20);
+    auto* c = PlacedControl(f, &f, -4000, 10, 35000, 20);
     EXPECT_EQ(c->Left(), -4000);
     EXPECT_EQ(c->Width(), 35000);
     EXPECT_EQ(c->BoundsRect(), (TRect{-4000, 10, 31000, 30}));
@@ -560,9 +571,7 @@ TEST_F(ControlTest, OwnRepaintHidesChildrenBeforeThePaint) {
     auto* box = new Container(&f);
     box->SetParent(&f);
     box->SetBounds(0, 0, 100, 100);
-    auto* child = new TCustomControl(&f);
-    child->SetParent(box);
-    child->SetBounds(10, 10, 20, 20);
+    auto* child = PlacedControl(f, box, 10, 10, 20, 20);
     f.Show();
     Pump();
     TControl& asControl = *box;
@@ -578,12 +587,8 @@ TEST_F(ControlTest, OwnRepaintHidesChildrenBeforeThePaint) {
 TEST_F(ControlTest, ScrollWindowByHugeAmountsRepaintsAllAndKeepsChildrenInRange) {
     TForm& f = NewForm();
     f.Show();
-    auto* box = new TCustomControl(&f);
-    box->SetParent(&f);
-    box->SetBounds(0, 0, 100, 100);
-    auto* child = new TCustomControl(&f);
-    child->SetParent(box);
-    child->SetBounds(-4000, 20, 35000, 10);
+    auto* box = PlacedControl(f, &f, 0, 0, 100, 100);
+    auto* child = PlacedControl(f, box, -4000, 20, 35000, 10);
     struct Case {
         int32_t dx, dy;
     };
@@ -604,21 +609,15 @@ TEST_F(ControlTest, ScrollWindowByHugeAmountsRepaintsAllAndKeepsChildrenInRange)
 TEST_F(ControlTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesStrip) {
     TForm& f = NewForm();
     f.Show();
-    auto* box = new TCustomControl(&f);
-    box->SetParent(&f);
-    box->SetBounds(0, 0, 100, 100);
-    auto* child = new TCustomControl(&f);
-    child->SetParent(box);
-    child->SetBounds(10, 50, 10, 10);
+    auto* box = PlacedControl(f, &f, 0, 0, 100, 100);
+    auto* child = PlacedControl(f, box, 10, 50, 10, 10);
     Pump();
     ASSERT_TRUE(f.InvalidArea().IsEmpty());
     EXPECT_TRUE(ScrollWindow(box->Handle(), 0, -20));
     EXPECT_EQ(child->Top(), 30);
     EXPECT_EQ(f.InvalidArea(), (TRect{0, 80, 100, 100}));
     // A control lying on top of the scrolled one is painted again.
-    auto* overlay = new TCustomControl(&f);
-    overlay->SetParent(&f);
-    overlay->SetBounds(50, 10, 20, 20);
+    PlacedControl(f, &f, 50, 10, 20, 20);
     Pump();
     box->ScrollBy(0, 5);
     EXPECT_EQ(f.InvalidArea(), (TRect{0, 0, 100, 30})) << "the strip and the overlay";
@@ -662,9 +661,7 @@ namespace orvane::test {
 TEST_F(ControlTest, DrawingCanvasPaintsAtClientOriginClippedToControl) {
     TForm& f = NewForm();
     f.SetColor(clWhite);
-    auto* panel = new TCustomControl(&f);
-    panel->SetParent(&f);
-    panel->SetBounds(20, 30, 50, 40);
+    auto* panel = PlacedControl(f, &f, 20, 30, 50, 40);
     panel->SetColor(clWhite);
     auto* box = new TPaintBox(&f);
     box->SetParent(panel);

@@ -18,15 +18,20 @@ struct PrintDialogTest : UiTest {
         RemoveTestPrinters();
         UiTest::TearDown();
     }
+    // Lets the dialog offer a page range: pages minPage..maxPage, from-to
+    // proposed.
+    static void OfferPages(TPrintDialog& dlg, int32_t minPage, int32_t maxPage, int32_t from, int32_t to) {
+        dlg.Options = poPageNums;
+        dlg.MinPage = minPage;
+        dlg.MaxPage = maxPage;
+        dlg.FromPage = from;
+        dlg.ToPage = to;
+    }
 };
 
 TEST_F(PrintDialogTest, DefaultAnswerIsOkWithTheCurrentPrinter) {
     TPrintDialog dlg(nullptr);
-    dlg.Options = poPageNums;
-    dlg.MinPage = 1;
-    dlg.MaxPage = 9;
-    dlg.FromPage = 1;
-    dlg.ToPage = 9;
+    OfferPages(dlg, 1, 9, 1, 9);
     EXPECT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.PrintRange, prAllPages);
     EXPECT_EQ(Printer().PrinterIndex(), 0);
@@ -34,11 +39,7 @@ TEST_F(PrintDialogTest, DefaultAnswerIsOkWithTheCurrentPrinter) {
 
 TEST_F(PrintDialogTest, ScriptedChoiceSelectsPrinterAndRange) {
     TPrintDialog dlg(nullptr);
-    dlg.Options = poPageNums;
-    dlg.MinPage = 1;
-    dlg.MaxPage = 9;
-    dlg.FromPage = 1;
-    dlg.ToPage = 9;
+    OfferPages(dlg, 1, 9, 1, 9);
     headless->ScriptModal("TPrintDialogForm", [](TCustomForm& f) {
         auto& form = static_cast<TPrintDialogForm&>(f);
         EXPECT_EQ(form.PrinterBox().Items(), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -72,12 +73,8 @@ TEST_F(PrintDialogTest, CancelKeepsPrinterAndBackwardsRangeStartsAtFrom) {
     EXPECT_FALSE(dlg.Execute());
     EXPECT_EQ(Printer().PrinterIndex(), 0);
 
-    dlg.Options = poPageNums;
-    dlg.MinPage = 1;
-    dlg.MaxPage = 20;
+    OfferPages(dlg, 1, 20, 7, 2);
     dlg.PrintRange = prPageNums;
-    dlg.FromPage = 7;
-    dlg.ToPage = 2;
     ASSERT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.PrintRange, prPageNums);
     EXPECT_EQ(dlg.FromPage, 7);
