@@ -947,7 +947,14 @@ int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
-    RegionObject r(LogicalToDeviceRect(rect));
+    const TRect d = LogicalToDeviceRect(rect);
+    // Pages are painted off the clip to find where they end: a fill that
+    // misses the clip's box must cost no region work.
+    auto overlaps = [](const TRect& a, const TRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    };
+    if (d.IsEmpty() || !overlaps(d, DeviceBounds()) || (state_.Clip && !overlaps(d, state_.Clip->Box()))) return 1;
+    RegionObject r(d);
     FillRegionClipped(r, c);
     return 1;
 }
