@@ -32,19 +32,13 @@ std::string MakeSheet(int rules) {
         case 0:
             put({"p.c", n, " { color: #", std::to_string(100000 + i % 900000), "; margin: 1px 2px }"});
             break;
-        case 1:
-            put({"div.box", n, " p { font: italic bold 12px/1.5 arial, sans-serif }"});
-            break;
-        case 2:
-            put({"#id", n, ", .k", n, " { border: 1px solid rgb(10, 20, 30); padding: 2em }"});
-            break;
+        case 1: put({"div.box", n, " p { font: italic bold 12px/1.5 arial, sans-serif }"}); break;
+        case 2: put({"#id", n, ", .k", n, " { border: 1px solid rgb(10, 20, 30); padding: 2em }"}); break;
         case 3:
             put({"/* rule ", n, " */ a.m", n, ":hover { background: url(img/b", n,
                  ".gif) no-repeat #fff left top }"});
             break;
-        case 4:
-            put({"ul.l", n, " li { list-style: square url(img/dot.gif) inside }"});
-            break;
+        case 4: put({"ul.l", n, " li { list-style: square url(img/dot.gif) inside }"}); break;
         default:
             put({"h", std::to_string(1 + i % 6), " { font-size: ", std::to_string(10 + i % 20),
                  "pt; text-align: center }"});

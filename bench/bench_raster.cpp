@@ -36,9 +36,9 @@ PixelBuffer& Page() {
 }
 
 const std::u16string& Paragraph() {
-    static const std::u16string text =
-        bench::RepeatedParagraph(u"Printing a page paints it once to see where it ends and once more for real, "
-                                 u"so every line of text and every box is drawn twice over. ");
+    static const std::u16string text = bench::RepeatedParagraph(
+        u"Printing a page paints it once to see where it ends and once more for real, "
+        u"so every line of text and every box is drawn twice over. ");
     return text;
 }
 

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.BytesUsed > size) __builtin_trap();
         const std::vector<uint8_t> again = EncodeBmp(*r.Image);
         BmpDecodeResult back = DecodeBmp(again.data(), again.size());
-        if (back.Image->Width() != r.Image->Width() || back.Image->Height() != r.Image->Height()) __builtin_trap();
+        if (back.Image->Width() != r.Image->Width() || back.Image->Height() != r.Image->Height())
+            __builtin_trap();
         TBitmap bmp;
         bmp.SetHandle(r.Image.release());
         bmp.Mask();
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // pixel-free checks accept too, with the same height.
     if (size >= 18) {
         const uint32_t off = static_cast<uint32_t>(data[10]) | (static_cast<uint32_t>(data[11]) << 8) |
-                             (static_cast<uint32_t>(data[12]) << 16) | (static_cast<uint32_t>(data[13]) << 24);
+                             (static_cast<uint32_t>(data[12]) << 16) |
+                             (static_cast<uint32_t>(data[13]) << 24);
         if (off >= 14 && off <= size) {
             int32_t decoded = -1;
             try {

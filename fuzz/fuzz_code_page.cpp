@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kPages[] = {65001, 0, 1, 2, 437, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256,
-                          1257, 1258, 10000, 28592, 932, 936, 949, 950, 1361};
+constexpr int kPages[] = {65001, 0,    1,    2,    437,   874,   1250, 1251, 1252, 1253, 1254,
+                          1255,  1256, 1257, 1258, 10000, 28592, 932,  936,  949,  950,  1361};
 constexpr std::size_t kPageCount = sizeof(kPages) / sizeof(kPages[0]);
 
 void Check(bool ok) {

@@ -4,9 +4,7 @@
 
 namespace orvane {
 
-std::string LowerAsciiLetters(std::string text) {
-    return LowerCase(text);
-}
+std::string LowerAsciiLetters(std::string text) { return LowerCase(text); }
 
 void TAttributeList::ClearAll() {
     cachedId_.clear();

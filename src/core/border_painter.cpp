@@ -123,9 +123,7 @@ TRect ClipBoxOf(const TDeviceContext& dc) {
     return box;
 }
 
-COLORREF Rgb(TColor c) {
-    return ColorToRGB(c) & 0x00FFFFFFu;
-}
+COLORREF Rgb(TColor c) { return ColorToRGB(c) & 0x00FFFFFFu; }
 
 void FillSolid(TDeviceContext& dc, const TRect& rect, COLORREF color) {
     TOwned brush(CreateSolidBrush(color));

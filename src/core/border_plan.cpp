@@ -23,9 +23,7 @@ COLORREF PaletteRelativeRGB(COLORREF rgb) {
     return (rgb & 0x00FFFFFFu) | static_cast<COLORREF>(PaletteRelative);
 }
 
-COLORREF PlainRGB(TColor c) {
-    return ColorToRGB(c) & 0x00FFFFFFu;
-}
+COLORREF PlainRGB(TColor c) { return ColorToRGB(c) & 0x00FFFFFFu; }
 
 TRect ShrunkBy(const TRect& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
     return TRect{ClampToInt32(int64_t{r.Left} + l), ClampToInt32(int64_t{r.Top} + t),
@@ -37,9 +35,7 @@ std::array<TPoint, 4> Quad(const TRect& a, const TRect& b, int side) {
     return {RectCorner(a, side), RectCorner(a, next), RectCorner(b, next), RectCorner(b, side)};
 }
 
-int32_t Third(int32_t width) {
-    return width / 3 + (width % 3 == 2 ? 1 : 0);
-}
+int32_t Third(int32_t width) { return width / 3 + (width % 3 == 2 ? 1 : 0); }
 
 } // namespace
 
@@ -65,14 +61,10 @@ COLORREF ShadeColor(TColor color) {
 
 TPoint RectCorner(const TRect& r, int corner) {
     switch (corner & 3) {
-    case 0:
-        return TPoint{r.Left, r.Bottom};
-    case 1:
-        return TPoint{r.Left, r.Top};
-    case 2:
-        return TPoint{r.Right, r.Top};
-    default:
-        return TPoint{r.Right, r.Bottom};
+    case 0: return TPoint{r.Left, r.Bottom};
+    case 1: return TPoint{r.Left, r.Top};
+    case 2: return TPoint{r.Right, r.Top};
+    default: return TPoint{r.Right, r.Bottom};
     }
 }
 
@@ -209,8 +201,7 @@ std::vector<TBorderStep> PlanCssBorder(const TRect& outerIn, const TRect& innerI
             i = j;
             break;
         }
-        default:
-            break; // none, and codes above double
+        default: break; // none, and codes above double
         }
     }
     return steps;

@@ -15,16 +15,16 @@
 namespace orvane {
 
 const char* const ShorthandNames[CssShorthandCount] = {
-    "margin",      "padding",     "border-width", "border",     "border-top",  "border-right", "border-bottom",
-    "border-left", "font",        "background",   "list-style", "border-color", "border-style",
+    "margin",      "padding", "border-width", "border",     "border-top",   "border-right", "border-bottom",
+    "border-left", "font",    "background",   "list-style", "border-color", "border-style",
 };
 
 namespace {
 
 constexpr int FontKeywordCount = 16;
 const char* const FontKeywords[FontKeywordCount] = {
-    "italic", "oblique", "normal", "bolder",   "lighter", "bold",  "small-caps", "larger",
-    "smaller", "xx-small", "x-small", "small", "medium",  "large", "x-large",    "xx-large",
+    "italic",  "oblique",  "normal",  "bolder", "lighter", "bold",  "small-caps", "larger",
+    "smaller", "xx-small", "x-small", "small",  "medium",  "large", "x-large",    "xx-large",
 };
 
 constexpr int BorderStyleKeywordCount = 9;
@@ -32,21 +32,16 @@ const char* const BorderStyleKeywords[BorderStyleKeywordCount] = {
     "none", "solid", "dashed", "dotted", "double", "groove", "inset", "outset", "ridge",
 };
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsSelectorChar(char c) {
-    return c == ' ' || c == '#' || c == '-' || c == '.' || c == ':' || c == '_' || IsDigit(c) || IsAsciiLetter(c);
+    return c == ' ' || c == '#' || c == '-' || c == '.' || c == ':' || c == '_' || IsDigit(c) ||
+           IsAsciiLetter(c);
 }
 
-bool IsNameChar(char c) {
-    return c == '-' || IsDigit(c) || IsAsciiLetter(c);
-}
+bool IsNameChar(char c) { return c == '-' || IsDigit(c) || IsAsciiLetter(c); }
 
 // Where the next declaration may begin or the block ends.
 bool IsDeclarationRestartChar(char c) {
@@ -55,9 +50,7 @@ bool IsDeclarationRestartChar(char c) {
 
 // Line ends and tabs count as spaces; the HTML reader folds them to CR
 // already, other callers may not.
-char FoldSpace(char c) {
-    return (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
-}
+char FoldSpace(char c) { return (c == '\r' || c == '\n' || c == '\t') ? ' ' : c; }
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -114,15 +107,17 @@ private:
 // One reading of a style sheet from a character source.
 class TCssSheetReader {
 public:
-    TCssSheetReader(TCssSheetTarget& target, const TCssCharSource& source, bool fromLink, std::string_view basePath)
-        : target_(target), source_(source), fromLink_(fromLink), basePath_(basePath), store_(target, selectors_) {}
+    TCssSheetReader(TCssSheetTarget& target, const TCssCharSource& source, bool fromLink,
+                    std::string_view basePath)
+        : target_(target), source_(source), fromLink_(fromLink), basePath_(basePath),
+          store_(target, selectors_) {}
 
     void Run(char& ch) {
         CssCurrentChar = ' ';
         CssPushBack = FoldSpace(ch);
         // An HTML comment opener (and the ">" of the STYLE tag) before the rules.
-        while (CssCurrentChar == ' ' || CssCurrentChar == '!' || CssCurrentChar == '-' || CssCurrentChar == '<' ||
-               CssCurrentChar == '>')
+        while (CssCurrentChar == ' ' || CssCurrentChar == '!' || CssCurrentChar == '-' ||
+               CssCurrentChar == '<' || CssCurrentChar == '>')
             NextCssChar();
         do {
             if (CssCurrentChar == '@') {
@@ -193,7 +188,8 @@ private:
         do {
             NextCssChar();
             AppendBounded(prelude, CssCurrentChar, CssMaxPreludeLength, tooLong);
-        } while (CssCurrentChar != 0 && CssCurrentChar != ';' && CssCurrentChar != '<' && CssCurrentChar != '{');
+        } while (CssCurrentChar != 0 && CssCurrentChar != ';' && CssCurrentChar != '<' &&
+                 CssCurrentChar != '{');
         if (CssCurrentChar == '{')
             ReadMediaBlock(prelude);
         else if (CssCurrentChar == ';')
@@ -248,7 +244,8 @@ private:
                 NextCssChar();
             }
             bool supported = !tooLong;
-            if (CssCurrentChar != ',' && CssCurrentChar != '{' && CssCurrentChar != 0 && CssCurrentChar != '<') {
+            if (CssCurrentChar != ',' && CssCurrentChar != '{' && CssCurrentChar != 0 &&
+                CssCurrentChar != '<') {
                 supported = false;
                 // A comma inside brackets or parentheses is part of this selector.
                 std::uint64_t nesting = 0;
@@ -316,7 +313,8 @@ class TStyleListTarget final : public TCssSheetTarget {
 public:
     explicit TStyleListTarget(TStyleList& styles) : styles_(styles) {}
     std::string NextSequenceText() override { return styles_.NextSequenceText(); }
-    void StoreDeclaration(const std::string& key, std::string_view propertyName, const std::string& value) override {
+    void StoreDeclaration(const std::string& key, std::string_view propertyName,
+                          const std::string& value) override {
         styles_.StoreDeclaration(key, propertyName, value);
     }
 
@@ -436,7 +434,8 @@ std::string MakeSelectorKey(std::string_view selector, TCssSheetTarget& target) 
         ancestors.push_back(text.substr(0, space));
         text = Trim(std::string_view(text).substr(space + 1));
     }
-    std::string key = text + " " + IntToStr(static_cast<int64_t>(ancestors.size())) + target.NextSequenceText();
+    std::string key =
+        text + " " + IntToStr(static_cast<int64_t>(ancestors.size())) + target.NextSequenceText();
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
         key += *it;
         key += ' ';
@@ -446,7 +445,8 @@ std::string MakeSelectorKey(std::string_view selector, TCssSheetTarget& target) 
 
 std::string ResolveCssUrl(std::string_view value, std::string_view basePath) {
     const std::size_t at = value.find("url(");
-    std::string url = ExtractUrlText(Variant(std::string(at == std::string_view::npos ? value : value.substr(at))));
+    std::string url =
+        ExtractUrlText(Variant(std::string(at == std::string_view::npos ? value : value.substr(at))));
     if (Contains(basePath, "://")) {
         if (!HasUrlScheme(url)) url = ResolveRelativeUrl(basePath, url);
     } else {
@@ -498,8 +498,7 @@ void ExpandBoxSides(int shorthand, std::string_view value, TCssStore& store) {
     case 4:
         for (int i = 0; i < 4; ++i) store.Store(side[i], w[i]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -615,27 +614,16 @@ void StoreCssDeclaration(std::string_view name, std::string_view quotedValue, st
     case shPadding:
     case shBorderWidth:
     case shBorderColor:
-    case shBorderStyle:
-        ExpandBoxSides(shorthand, value, store);
-        return;
+    case shBorderStyle: ExpandBoxSides(shorthand, value, store); return;
     case shBorder:
     case shBorderTop:
     case shBorderRight:
     case shBorderBottom:
-    case shBorderLeft:
-        ExpandBorder(name, value, store);
-        return;
-    case shFont:
-        ExpandFont(quotedValue, store);
-        return;
-    case shBackground:
-        ExpandBackground(value, basePath, store);
-        return;
-    case shListStyle:
-        ExpandListStyle(value, basePath, store);
-        return;
-    default:
-        break;
+    case shBorderLeft: ExpandBorder(name, value, store); return;
+    case shFont: ExpandFont(quotedValue, store); return;
+    case shBackground: ExpandBackground(value, basePath, store); return;
+    case shListStyle: ExpandListStyle(value, basePath, store); return;
+    default: break;
     }
     if (!basePath.empty() && Contains(value, "url(")) value = ResolveCssUrl(value, basePath);
     store.Store(name, value);
@@ -693,7 +681,8 @@ void ReadStyleAttribute(std::string_view text, TCssStore& store) {
                 AppendBounded(value, c, CssMaxValueLength, valueTooLong);
                 c = next();
             }
-            if (!nameTooLong && !valueTooLong) StoreCssDeclaration(name, Trim(value), std::string_view(), store);
+            if (!nameTooLong && !valueTooLong)
+                StoreCssDeclaration(name, Trim(value), std::string_view(), store);
         }
         while (c == ' ') c = next();
         if (c == ';') c = next();

@@ -112,7 +112,7 @@ enum CssShorthand : int {
     shListStyle,
     shBorderColor,
     shBorderStyle,
-    CssShorthandCount   // 13
+    CssShorthandCount // 13
 };
 extern const char* const ShorthandNames[CssShorthandCount];
 

@@ -205,12 +205,9 @@ static_assert(sizeof(kColorRows) / sizeof(kColorRows[0]) == ColorNameCount);
 
 TColor RowColor(const ColorRow& row) {
     switch (row.Type) {
-    case ColorRow::None:
-        return clNone;
-    case ColorRow::System:
-        return SystemColor(static_cast<int>(row.Value));
-    case ColorRow::Rgb:
-        break;
+    case ColorRow::None: return clNone;
+    case ColorRow::System: return SystemColor(static_cast<int>(row.Value));
+    case ColorRow::Rgb: break;
     }
     const uint32_t v = row.Value;
     return static_cast<TColor>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
@@ -237,9 +234,7 @@ struct ColorCache {
 bool IsNumberKind(const Variant& v) {
     return v.VarType() == TVarType::varInteger || v.VarType() == TVarType::varDouble;
 }
-bool IsStringKind(const Variant& v) {
-    return v.VarType() == TVarType::varString;
-}
+bool IsStringKind(const Variant& v) { return v.VarType() == TVarType::varString; }
 bool IsUnsetNumber(const Variant& v) {
     return v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue;
 }
@@ -310,17 +305,11 @@ bool ParseRgbFunction(std::string_view text, TColor& colour) {
 
 } // namespace
 
-int ScreenPixelsPerInch() {
-    return Screen()->PixelsPerInch();
-}
+int ScreenPixelsPerInch() { return Screen()->PixelsPerInch(); }
 
-long double DefaultPointSize() {
-    return gDefaultPointSize;
-}
+long double DefaultPointSize() { return gDefaultPointSize; }
 
-void SetDefaultPointSize(long double points) {
-    gDefaultPointSize = points;
-}
+void SetDefaultPointSize(long double points) { gDefaultPointSize = points; }
 
 bool TryStrToLongDouble(std::string_view text, long double& value) {
     size_t i = 0;
@@ -482,12 +471,9 @@ void ComputeBoxValues(const TVMarginArray& variants, int32_t baseWidth, int32_t 
         int32_t& o = out[static_cast<size_t>(e)];
         switch (e) {
         case bxBackgroundColor:
-        case bxBorderColor:
-            o = v.IsEmpty() ? clNone : v.AsInteger();
-            break;
+        case bxBorderColor: o = v.IsEmpty() ? clNone : v.AsInteger(); break;
         case bxMarginTop:
-        case bxMarginBottom:
-            break;
+        case bxMarginBottom: break;
         case bxMarginRight:
         case bxMarginLeft:
             if (IsStringKind(v)) {
@@ -571,11 +557,8 @@ void ComputeBoxValues(const TVMarginArray& variants, int32_t baseWidth, int32_t 
             }
             break;
         case bxTop:
-        case bxLeft:
-            o = IsStringKind(v) ? length(v, baseWidth, AutoValue) : AutoValue;
-            break;
-        default:
-            break;
+        case bxLeft: o = IsStringKind(v) ? length(v, baseWidth, AutoValue) : AutoValue; break;
+        default: break;
         }
     }
 }

@@ -24,37 +24,18 @@ TEngineBasicsState& State() {
     return state;
 }
 
-
 } // namespace
 
-uint8_t ColorDepthBits() {
-    return State().colorDepthBits;
-}
-HPALETTE DisplayPalette() {
-    return State().displayPalette;
-}
-bool IsWindows95() {
-    return false;
-}
-bool IsWindows9x() {
-    return false;
-}
-TBitmap* DefaultImageBitmap() {
-    return State().defaultImage.get();
-}
-TBitmap* ErrorImageBitmap() {
-    return State().errorImage.get();
-}
-TBitmap* ErrorImageMask() {
-    return State().errorMask.get();
-}
-TMemoryStream* SharedImageStream() {
-    return State().sharedStream.get();
-}
+uint8_t ColorDepthBits() { return State().colorDepthBits; }
+HPALETTE DisplayPalette() { return State().displayPalette; }
+bool IsWindows95() { return false; }
+bool IsWindows9x() { return false; }
+TBitmap* DefaultImageBitmap() { return State().defaultImage.get(); }
+TBitmap* ErrorImageBitmap() { return State().errorImage.get(); }
+TBitmap* ErrorImageMask() { return State().errorMask.get(); }
+TMemoryStream* SharedImageStream() { return State().sharedStream.get(); }
 
-void InitEngineBasics() {
-    InitEngineBasics(DisplayColorDepth());
-}
+void InitEngineBasics() { InitEngineBasics(DisplayColorDepth()); }
 
 void InitEngineBasics(int screenBitsTimesPlanes) {
     TEngineBasicsState& s = State();
@@ -74,9 +55,7 @@ void InitEngineBasics(int screenBitsTimesPlanes) {
     s.sharedStream = std::make_unique<TMemoryStream>();
 }
 
-void DoneEngineBasics() {
-    ReleaseUnitResources();
-}
+void DoneEngineBasics() { ReleaseUnitResources(); }
 
 void ReleaseUnitResources() {
     TEngineBasicsState& s = State();
@@ -88,8 +67,6 @@ void ReleaseUnitResources() {
     s.sharedStream.reset();
 }
 
-HPALETTE DuplicateDisplayPalette() {
-    return DuplicatePalette(DisplayPalette(), ColorDepthBits());
-}
+HPALETTE DuplicateDisplayPalette() { return DuplicatePalette(DisplayPalette(), ColorDepthBits()); }
 
 } // namespace orvane

@@ -10,24 +10,15 @@ namespace {
 // Indices of the 16-colour table.
 int VgaIndex(char c) {
     switch (c) {
-    case 'k':
-        return 0; // black
-    case 'n':
-        return 4; // navy
-    case 't':
-        return 6; // teal
-    case 's':
-        return 7; // silver
-    case 'd':
-        return 8; // grey
-    case 'l':
-        return 10; // lime
-    case 'y':
-        return 11; // yellow
-    case 'b':
-        return 12; // blue
-    default:
-        return 15; // white
+    case 'k': return 0;  // black
+    case 'n': return 4;  // navy
+    case 't': return 6;  // teal
+    case 's': return 7;  // silver
+    case 'd': return 8;  // grey
+    case 'l': return 10; // lime
+    case 'y': return 11; // yellow
+    case 'b': return 12; // blue
+    default: return 15;  // white
     }
 }
 
@@ -114,13 +105,9 @@ HCURSOR CursorFromArt(std::initializer_list<std::string_view> rows, int top, int
 
 } // namespace
 
-std::unique_ptr<TBitmap> MakeDefaultImageBitmap() {
-    return FourBitFromArt(GlobeArt);
-}
+std::unique_ptr<TBitmap> MakeDefaultImageBitmap() { return FourBitFromArt(GlobeArt); }
 
-std::unique_ptr<TBitmap> MakeErrorImageBitmap() {
-    return FourBitFromArt(ErrorArt);
-}
+std::unique_ptr<TBitmap> MakeErrorImageBitmap() { return FourBitFromArt(ErrorArt); }
 
 std::unique_ptr<TBitmap> MakeErrorImageMask() {
     auto mask = std::make_unique<TBitmap>(16, 16, pf1bit);
@@ -222,14 +209,8 @@ HCURSOR Arrows(bool up, bool down) {
 }
 } // namespace
 
-HCURSOR MakeUpDownCursor() {
-    return Arrows(true, true);
-}
-HCURSOR MakeUpOnlyCursor() {
-    return Arrows(true, false);
-}
-HCURSOR MakeDownOnlyCursor() {
-    return Arrows(false, true);
-}
+HCURSOR MakeUpDownCursor() { return Arrows(true, true); }
+HCURSOR MakeUpOnlyCursor() { return Arrows(true, false); }
+HCURSOR MakeDownOnlyCursor() { return Arrows(false, true); }
 
 } // namespace orvane

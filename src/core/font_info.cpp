@@ -17,9 +17,7 @@ namespace {
 // Sizes from documents are bounded before they reach the font mapper.
 constexpr int32_t kMaxFontHeight = 8192;
 
-bool IsQuote(char c) {
-    return c == '"' || c == '\'';
-}
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool WeightIsBold(const Variant& weight) {
     const std::string s = weight.AsString();

@@ -23,9 +23,7 @@ bool TIDNameList::NoCaseLess::operator()(std::string_view a, std::string_view b)
 
 TIDNameList::TIDNameList(TDocumentAccess* document) : document_(document) {}
 
-TIDNameList::~TIDNameList() {
-    ClearEntries();
-}
+TIDNameList::~TIDNameList() { ClearEntries(); }
 
 void TIDNameList::Erase(Map::iterator it) {
     // Only named positions belong to the map; elements belong to their

@@ -1,8 +1,8 @@
 #include "core/map_item.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/attributes.h"
 #include "core/url_target.h"
@@ -21,9 +21,7 @@ int64_t liveAreaRows = 0;
 
 } // namespace
 
-int64_t LiveAreaRows() {
-    return liveAreaRows;
-}
+int64_t LiveAreaRows() { return liveAreaRows; }
 
 TMapItem::~TMapItem() {
     for (const TArea& area : areas_) liveAreaRows -= area.Rows;
@@ -60,18 +58,10 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
     for (const auto& a : attributes) {
         if (!a) continue;
         switch (a->Sym) {
-        case symTitle:
-            title = a->Value;
-            break;
-        case symHref:
-            href = a->Value;
-            break;
-        case symNohref:
-            href.clear();
-            break;
-        case symTarget:
-            target = a->Value;
-            break;
+        case symTitle: title = a->Value; break;
+        case symHref: href = a->Value; break;
+        case symNohref: href.clear(); break;
+        case symTarget: target = a->Value; break;
         case symShape: {
             std::string s = LowerCase(a->Value).substr(0, 4);
             if (s == "circ")
@@ -88,8 +78,7 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
                 coords.push_back(StrToIntDef(NextCoordToken(rest), 0));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 

@@ -95,9 +95,7 @@ constexpr CharsetCodePage kCharsetCodePages[] = {
 // The character set 31 of the reader's charset table: ISO 8859-2.
 constexpr uint8_t kIso8859_2Charset = 31;
 
-bool IsString(const Variant& v) {
-    return v.VarType() == TVarType::varString;
-}
+bool IsString(const Variant& v) { return v.VarType() == TVarType::varString; }
 
 // The values a child copies from its parent.
 constexpr int kInheritedIndices[] = {
@@ -112,19 +110,13 @@ bool IsInherited(int i) {
     return false;
 }
 
-bool IsResetBoxIndex(int i) {
-    return i >= piMarginTop && i <= piLeft;
-}
+bool IsResetBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
 
-std::string TrimmedString(const Variant& v) {
-    return IsString(v) ? Trim(v.AsString()) : std::string();
-}
+std::string TrimmedString(const Variant& v) { return IsString(v) ? Trim(v.AsString()) : std::string(); }
 
 } // namespace
 
-int32_t NextPropertySerial() {
-    return gPropertySerialCounter++;
-}
+int32_t NextPropertySerial() { return gPropertySerialCounter++; }
 
 bool LookupPropertyIndex(std::string_view name, int& index) {
     for (int i = 0; i < PropertyCount; ++i)
@@ -157,9 +149,7 @@ TProperties::TProperties() : Serial(NextPropertySerial()) {
 
 TProperties::~TProperties() = default;
 
-void TProperties::CopyAll(const TProperties& source) {
-    Values = source.Values;
-}
+void TProperties::CopyAll(const TProperties& source) { Values = source.Values; }
 
 void TProperties::ResetToDefault(const TProperties& defaultEntry) {
     CopyAll(defaultEntry);
@@ -318,15 +308,11 @@ bool TProperties::StoreValue(int index, const std::string& value, const TColor* 
     case piTextTransform:
         Values[k] = Variant(int32_t{value == "uppercase" ? 1 : value == "lowercase" ? 2 : 0});
         return false;
-    case piWordWrap:
-        Values[k] = Variant(value == "break-word" ? "break-word" : "normal");
-        return false;
+    case piWordWrap: Values[k] = Variant(value == "break-word" ? "break-word" : "normal"); return false;
     case piFontVariant:
         if (value == "small-caps" || value == "normal") Values[k] = Variant(value);
         return false;
-    default:
-        Values[k] = Variant(value);
-        return false;
+    default: Values[k] = Variant(value); return false;
     }
 }
 
@@ -570,8 +556,6 @@ uint8_t TProperties::BorderStyleKind() const {
     return IsString(v) ? BorderStyleFromKeyword(v.AsString()) : 0;
 }
 
-bool TProperties::IsBorderStyleSet() const {
-    return IsString(Values[piBorderStyle]);
-}
+bool TProperties::IsBorderStyleSet() const { return IsString(Values[piBorderStyle]); }
 
 } // namespace orvane

@@ -59,9 +59,7 @@ TPropStack& PropStack() {
     return stack;
 }
 
-int PropStackTopIndex() {
-    return PropStack().TopIndex();
-}
+int PropStackTopIndex() { return PropStack().TopIndex(); }
 
 bool PushProperties(TStyleList* styles, const std::string& tag, const std::string& cls, const std::string& id,
                     const std::string& pseudo, const std::string& title,
@@ -70,9 +68,7 @@ bool PushProperties(TStyleList* styles, const std::string& tag, const std::strin
     return true;
 }
 
-void PopTopProperties() {
-    PropStack().PopTopProperties();
-}
+void PopTopProperties() { PropStack().PopTopProperties(); }
 
 void PopPropertiesFor(TStyleList* styles, const std::string& tag) {
     PropStack().PopPropertiesFor(styles, tag);

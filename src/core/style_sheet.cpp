@@ -14,9 +14,7 @@ namespace {
 constexpr int32_t kFirstSequence = 10;
 constexpr size_t kMaxKeyParts = 10;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 TSelectorPart SplitSimpleSelector(std::string text) {
     TSelectorPart part;
@@ -100,9 +98,7 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
             const std::string text = v.AsString();
             for (ThtFontInfo& info : element.LinkFonts->Ar) {
                 switch (i) {
-                case piFontFamily:
-                    ResolveFontFamily(text, info.FontName);
-                    break;
+                case piFontFamily: ResolveFontFamily(text, info.FontName); break;
                 case piFontSize:
                     // Sizes of the built-in sheet are points already.
                     info.SizePoints = IsNumber(v)
@@ -133,17 +129,10 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
                     else if (text == "none")
                         info.Style.Exclude(fsUnderline).Exclude(fsStrikeOut);
                     break;
-                case piLetterSpacing:
-                    info.LetterSpacing = v;
-                    break;
-                case piColor:
-                    info.Color = v.AsInteger();
-                    break;
-                case piBackgroundColor:
-                    info.Background = v.AsInteger();
-                    break;
-                default:
-                    break;
+                case piLetterSpacing: info.LetterSpacing = v; break;
+                case piColor: info.Color = v.AsInteger(); break;
+                case piBackgroundColor: info.Background = v.AsInteger(); break;
+                default: break;
                 }
             }
             break;
@@ -281,9 +270,7 @@ TStyleList::TStyleList(TDocumentAccess* document) : document_(document) {
     SetDuplicates(TDuplicates::dupAccept);
 }
 
-TStyleList::~TStyleList() {
-    defaultEntry_ = nullptr;
-}
+TStyleList::~TStyleList() { defaultEntry_ = nullptr; }
 
 void TStyleList::Clear() {
     defaultEntry_ = nullptr;
@@ -314,9 +301,7 @@ int TStyleList::AddEntry(const std::string& key, std::unique_ptr<TProperties> en
     return AddObject(key, entry.release());
 }
 
-TProperties* TStyleList::Entry(int index) const {
-    return dynamic_cast<TProperties*>(Objects(index));
-}
+TProperties* TStyleList::Entry(int index) const { return dynamic_cast<TProperties*>(Objects(index)); }
 
 TProperties* TStyleList::FindEntry(std::string_view key) const {
     int index = 0;
@@ -326,9 +311,7 @@ TProperties* TStyleList::FindEntry(std::string_view key) const {
     return it == pendingIndex_.end() ? nullptr : pending_[it->second].second.get();
 }
 
-void TStyleList::BeginBulkStore() {
-    ++bulkDepth_;
-}
+void TStyleList::BeginBulkStore() { ++bulkDepth_; }
 
 void TStyleList::EndBulkStore() {
     if (bulkDepth_ == 0 || --bulkDepth_ > 0 || pending_.empty()) return;

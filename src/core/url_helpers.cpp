@@ -42,9 +42,7 @@ bool PercentDecode(std::string_view in, std::string& out) {
     return true;
 }
 
-size_t FindLower(const std::string& text, std::string_view what) {
-    return LowerCase(text).find(what);
-}
+size_t FindLower(const std::string& text, std::string_view what) { return LowerCase(text).find(what); }
 
 } // namespace
 

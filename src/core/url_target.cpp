@@ -7,9 +7,7 @@ namespace {
 int64_t linkSerialCounter = 10;
 } // namespace
 
-int64_t NextLinkSerialNumber() {
-    return linkSerialCounter;
-}
+int64_t NextLinkSerialNumber() { return linkSerialCounter; }
 
 void TUrlTarget::SetLink(const std::string& url, const std::string& target) {
     Url = url;

@@ -6,9 +6,7 @@ namespace orvane {
 
 namespace {
 // The text up to its first zero unit, as a zero-terminated text ends there.
-std::u16string_view Terminated(std::u16string_view text) {
-    return text.substr(0, text.find(char16_t(0)));
-}
+std::u16string_view Terminated(std::u16string_view text) { return text.substr(0, text.find(char16_t(0))); }
 } // namespace
 
 int WideFindSubstring(std::u16string_view text, std::u16string_view sub) {
@@ -35,9 +33,7 @@ int WideSubstringIndex(std::u16string_view sub, std::u16string_view text) {
     return WideFindSubstring(text, sub) + 1;
 }
 
-bool WideTextEquals(std::u16string_view a, std::u16string_view b) {
-    return a == b;
-}
+bool WideTextEquals(std::u16string_view a, std::u16string_view b) { return a == b; }
 
 std::u16string WideTrim(std::u16string_view text) {
     size_t b = 0;
@@ -47,13 +43,9 @@ std::u16string WideTrim(std::u16string_view text) {
     return std::u16string(text.substr(b, e - b));
 }
 
-std::u16string WideUpper(std::u16string_view text) {
-    return WideUpperCase(text);
-}
+std::u16string WideUpper(std::u16string_view text) { return WideUpperCase(text); }
 
-std::u16string WideLower(std::u16string_view text) {
-    return WideLowerCase(text);
-}
+std::u16string WideLower(std::u16string_view text) { return WideLowerCase(text); }
 
 void AppendLineToCopyBuffer(TCopyBuffer& buffer, const char16_t* text, int count) {
     static const char16_t crlf[] = {u'\r', u'\n'};

@@ -26,12 +26,8 @@ std::u16string WideTrim(std::u16string_view text);
 std::u16string WideUpper(std::u16string_view text);
 std::u16string WideLower(std::u16string_view text);
 
-inline int32_t SmallerOf(int32_t a, int32_t b) {
-    return a < b ? a : b;
-}
-inline int32_t LargerOf(int32_t a, int32_t b) {
-    return a > b ? a : b;
-}
+inline int32_t SmallerOf(int32_t a, int32_t b) { return a < b ? a : b; }
+inline int32_t LargerOf(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // The document's copy-text buffer: whatever collects selected text.
 class TCopyBuffer {

@@ -107,7 +107,7 @@ void TDIBWriter::BuildDib() {
     try {
         PutLE(header_, 0, kInfoHeaderSize, 4);
         PutLE(header_, 4, width, 4);
-        PutLE(header_, 8, height, 4);   // positive: bottom-up rows
+        PutLE(header_, 8, height, 4); // positive: bottom-up rows
         PutLE(header_, 12, 1, 2);
         PutLE(header_, 14, bitCount, 2);
         PutLE(header_, 20, imageSize_, 4);
@@ -227,8 +227,8 @@ uint8_t TNetscapeColorLookup::NearestColor(uint8_t red, uint8_t green, uint8_t b
 
 // ---- dither engines ----
 
-uint8_t TDitherEngine::DitherPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed, uint8_t& outGreen,
-                                   uint8_t& outBlue) {
+uint8_t TDitherEngine::DitherPixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t& outRed,
+                                   uint8_t& outGreen, uint8_t& outBlue) {
     uint8_t index = lookup_.NearestColor(red, green, blue, outRed, outGreen, outBlue);
     column_ += direction_;
     return index;
@@ -239,7 +239,8 @@ void TDitherEngine::NextRow() {
     column_ = direction_ > 0 ? 0 : width_ - 1;
 }
 
-TFloydSteinbergEngine::TFloydSteinbergEngine(int32_t width, TColorLookup& lookup) : TDitherEngine(width, lookup) {
+TFloydSteinbergEngine::TFloydSteinbergEngine(int32_t width, TColorLookup& lookup)
+    : TDitherEngine(width, lookup) {
     for (auto& row : errors_) row.assign(size_t(std::max(width, 0)) + 2, 0);
 }
 
@@ -252,9 +253,8 @@ uint8_t TFloydSteinbergEngine::DitherPixel(uint8_t red, uint8_t green, uint8_t b
         carry_[c] = std::clamp(input[c] + adjust, 0, 255);
     }
     uint8_t chosen[3];
-    uint8_t index =
-        TDitherEngine::DitherPixel(uint8_t(carry_[0]), uint8_t(carry_[1]), uint8_t(carry_[2]), chosen[0], chosen[1],
-                                   chosen[2]);
+    uint8_t index = TDitherEngine::DitherPixel(uint8_t(carry_[0]), uint8_t(carry_[1]), uint8_t(carry_[2]),
+                                               chosen[0], chosen[1], chosen[2]);
     for (int c = 0; c < 3; ++c) {
         int32_t error = carry_[c] - chosen[c];
         errors_[c][cursor_[c]] = below_[c] + 3 * error;
@@ -280,7 +280,8 @@ void TFloydSteinbergEngine::NextRow() {
 
 // ---- octree quantiser ----
 
-TOctreeNode::TOctreeNode(int level, int colorBits, int32_t& leafCount, std::array<TOctreeNode*, 8>& reducible) {
+TOctreeNode::TOctreeNode(int level, int colorBits, int32_t& leafCount,
+                         std::array<TOctreeNode*, 8>& reducible) {
     Leaf = level == colorBits;
     if (Leaf) {
         ++leafCount;
@@ -345,7 +346,7 @@ void TColorQuantizer::MergeDeepestNode() {
     while (i > 0 && !reducible_[i]) --i;
     TOctreeNode* node = reducible_[i];
     if (!node) {
-        leafCount_ = std::min(leafCount_, maxColors_);   // nothing left to merge
+        leafCount_ = std::min(leafCount_, maxColors_); // nothing left to merge
         return;
     }
     reducible_[i] = node->Next;
@@ -426,7 +427,8 @@ HPALETTE BuildOptimizedPalette(TDIBReader& reader, int32_t width, int32_t height
 
 HPALETTE OptimizedPaletteOf(TBitmap& bitmap, int32_t colors, int32_t colorBits, bool reserveSystemColors) {
     TDIBReader reader(bitmap, pf24bit);
-    return BuildOptimizedPalette(reader, bitmap.Width(), bitmap.Height(), colors, colorBits, reserveSystemColors);
+    return BuildOptimizedPalette(reader, bitmap.Width(), bitmap.Height(), colors, colorBits,
+                                 reserveSystemColors);
 }
 
 // ---- the conversion ----
@@ -444,7 +446,7 @@ std::unique_ptr<TBitmap> ReduceBitmapColors(TBitmap& source, uint8_t paletteKind
     TDIBReader reader(source, pf24bit);
     PaletteGuard palette;
     switch (paletteKind) {
-    case pkSystem: palette.Palette = DefaultPalette(); break;   // stock: never freed
+    case pkSystem: palette.Palette = DefaultPalette(); break; // stock: never freed
     case pkWebSafe: palette.Palette = CreateWebSafePalette(); break;
     case pkDisplay: palette.Palette = DuplicatePalette(DisplayPalette(), ColorDepthBits()); break;
     case pkOptimized: palette.Palette = OptimizedPaletteOf(source, 256, 8, true); break;

@@ -32,11 +32,11 @@ public:
 [[noreturn]] void RaiseDitherError(const std::string& message);
 
 enum TPaletteKind : uint8_t {
-    pkNone = 0,        // a 24-bit copy, no reduction
-    pkSystem = 1,      // the stock 20-colour palette
-    pkWebSafe = 3,     // the 216-colour cube
-    pkDisplay = 4,     // a copy of the display palette
-    pkOptimized = 5,   // an octree palette of the image with the 20 system colours
+    pkNone = 0,      // a 24-bit copy, no reduction
+    pkSystem = 1,    // the stock 20-colour palette
+    pkWebSafe = 3,   // the 216-colour cube
+    pkDisplay = 4,   // a copy of the display palette
+    pkOptimized = 5, // an octree palette of the image with the 20 system colours
 };
 enum TDitherKind : uint8_t { dkNearest = 0, dkFloydSteinberg = 1 };
 
@@ -200,8 +200,8 @@ private:
 };
 
 HPALETTE CreateWebSafePalette();
-HPALETTE BuildOptimizedPalette(TDIBReader& reader, int32_t width, int32_t height, int32_t colors, int32_t colorBits,
-                               bool reserveSystemColors);
+HPALETTE BuildOptimizedPalette(TDIBReader& reader, int32_t width, int32_t height, int32_t colors,
+                               int32_t colorBits, bool reserveSystemColors);
 HPALETTE OptimizedPaletteOf(TBitmap& bitmap, int32_t colors, int32_t colorBits, bool reserveSystemColors);
 
 // A new bitmap owned by the caller. The source is converted to 24 bits in

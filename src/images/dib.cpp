@@ -32,8 +32,10 @@ int64_t DibRowBytes(int64_t bitsPerRow) {
 }
 
 AllocRec::~AllocRec() {
-    if (GlobalHandle) std::free(Memory);
-    else delete[] Memory;
+    if (GlobalHandle)
+        std::free(Memory);
+    else
+        delete[] Memory;
 }
 
 std::unique_ptr<AllocRec> AllocBlock(int64_t size) {
@@ -89,7 +91,7 @@ void TDib::InitHeader(HBITMAP bitmap) {
     BITMAPINFOHEADER h;
     h.biSize = 40;
     h.biWidth = description.bmWidth;
-    h.biHeight = description.bmHeight;   // positive: rows bottom-up
+    h.biHeight = description.bmHeight; // positive: rows bottom-up
     h.biPlanes = 1;
     h.biBitCount = static_cast<uint16_t>(bitCount);
     h.biCompression = 0;
@@ -106,9 +108,9 @@ void TDib::AllocBits(int64_t size) {
 
 void TDib::ReadBits(TDeviceContext& dc, HBITMAP bitmap, HPALETTE palette) {
     PaletteScope selection(dc, palette, false);
-    const int rows = GetDIBits(*bitmap, 0, static_cast<uint32_t>(bitmap->Height()), bits_,
-                               static_cast<size_t>(bitsSize_), header_.get(), static_cast<size_t>(headerSize_),
-                               palette);
+    const int rows =
+        GetDIBits(*bitmap, 0, static_cast<uint32_t>(bitmap->Height()), bits_, static_cast<size_t>(bitsSize_),
+                  header_.get(), static_cast<size_t>(headerSize_), palette);
     if (rows <= 0) throw EOutOfMemory("Out of memory reading the bitmap's rows");
 }
 
@@ -148,7 +150,8 @@ std::unique_ptr<BitmapObject> TDib::CreateDibHandle() const {
     // back first.
     std::unique_ptr<RasterContext> screen = CreateDisplayContext(1, 1);
     PaletteScope selection(*screen, DisplayPalette(), false);
-    return CreateDIBitmap(header_.get(), static_cast<size_t>(headerSize_), bits_, static_cast<size_t>(bitsSize_));
+    return CreateDIBitmap(header_.get(), static_cast<size_t>(headerSize_), bits_,
+                          static_cast<size_t>(bitsSize_));
 }
 
 } // namespace orvane

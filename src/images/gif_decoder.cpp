@@ -51,13 +51,9 @@ const char* GifErrorText(int index) {
     return kGifMessages[index];
 }
 
-void RaiseGifError(int index) {
-    throw EInvalidGraphicOperation(std::string("TGif: ") + GifErrorText(index));
-}
+void RaiseGifError(int index) { throw EInvalidGraphicOperation(std::string("TGif: ") + GifErrorText(index)); }
 
-void RaiseGifErrorText(const std::string& text) {
-    throw EInvalidGraphicOperation("TGif: " + text);
-}
+void RaiseGifErrorText(const std::string& text) { throw EInvalidGraphicOperation("TGif: " + text); }
 
 // The in-memory copy of the input. Header bytes past the end read as 0 (a
 // stream without a trailer simply ends); data sub-blocks must be whole.
@@ -240,9 +236,7 @@ void TGif::ReadExtension(Reader& r) {
         if (r.Byte() != 0) RaiseGifError(gifInvalidTerminator);
         break;
     }
-    case 0xFE:
-        r.SubBlocks(ext.SubBlocks);
-        break;
+    case 0xFE: r.SubBlocks(ext.SubBlocks); break;
     case 0x01:
         ext.BlockSize = r.Byte();
         if (ext.BlockSize != 12) RaiseGifError(gifInvalidBlockSize);
@@ -480,7 +474,7 @@ std::unique_ptr<TBitmap> TGif::BuildStrip(std::unique_ptr<TBitmap>& mask) const 
             uint8_t* line = strip->ScanLine(row);
             const uint8_t* src = image.Pixels.data() + size_t(y) * image.VisibleWidth;
             for (int32_t x = 0; x < image.VisibleWidth; ++x) {
-                if (src[x] == t) continue;   // frame 0: already black and clear
+                if (src[x] == t) continue; // frame 0: already black and clear
                 const int64_t column = block + image.Left + x;
                 uint32_t color = table.Colors[src[x]];
                 uint8_t* p = line + 3 * column;

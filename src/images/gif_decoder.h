@@ -84,10 +84,10 @@ struct TGifExtension {
     uint8_t Label = 0;
     // Graphic control (0xF9).
     uint8_t BlockSize = 0;
-    uint8_t Disposal = 0;   // 0-7 as stored
+    uint8_t Disposal = 0; // 0-7 as stored
     bool UserInput = false;
     bool Transparent = false;
-    uint16_t Delay = 0;   // hundredths of a second
+    uint16_t Delay = 0; // hundredths of a second
     uint8_t TransparentIndex = 0;
     // Plain text (0x01).
     uint16_t GridLeft = 0, GridTop = 0, GridWidth = 0, GridHeight = 0;

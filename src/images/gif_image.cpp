@@ -78,9 +78,9 @@ void DrawStripPart(ThtBitmap& strip, TCanvas& canvas, const TRect& destination, 
         dc.SetStretchBltMode(COLORONCOLOR);
     }
     if (strip.UsesMask && strip.MaskImage) {
-        dc.TransparentStretchBlt(destination.Left, destination.Top, destination.Width(), destination.Height(), strip,
-                                 source.Left, source.Top, source.Width(), source.Height(), *strip.MaskImage,
-                                 source.Left, source.Top);
+        dc.TransparentStretchBlt(destination.Left, destination.Top, destination.Width(), destination.Height(),
+                                 strip, source.Left, source.Top, source.Width(), source.Height(),
+                                 *strip.MaskImage, source.Left, source.Top);
     } else {
         dc.StretchBltFrom(destination.Left, destination.Top, destination.Width(), destination.Height(), strip,
                           source.Left, source.Top, source.Width(), source.Height(), canvas.CopyMode());
@@ -111,7 +111,7 @@ std::unique_ptr<TGIFImage> LoadGifImageFromStream(bool& singleFrame, TStream& st
         std::unique_ptr<TBitmap> strip = gif.BuildStrip(mask);
         auto frames = std::make_shared<ThtBitmap>();
         frames->SetPixelFormat(strip->PixelFormat());
-        frames->SetHandle(strip->ReleaseHandle());   // the pixels move, no copy
+        frames->SetHandle(strip->ReleaseHandle()); // the pixels move, no copy
         frames->UsesMask = mask != nullptr;
         frames->MaskImage = std::move(mask);
         if (HPALETTE own = frames->ReleasePalette()) DeleteObject(own);
@@ -198,8 +198,9 @@ void TGIFImage::SetAnimating(bool value) {
     if (value == Running) return;
     Running = value;
     if (value && FrameTotal > 1) {
-        const int32_t delay =
-            FrameIndex >= 1 && FrameIndex <= int32_t(FrameList.size()) ? FrameAt(FrameList, FrameIndex).DelayMs : 0;
+        const int32_t delay = FrameIndex >= 1 && FrameIndex <= int32_t(FrameList.size())
+                                  ? FrameAt(FrameList, FrameIndex).DelayMs
+                                  : 0;
         CurrentDelay = uint32_t(std::max(delay, 1));
         LastTick = timeGetTime();
     }

@@ -25,7 +25,7 @@ struct TgfFrame {
     int32_t Left = 0, Top = 0, Width = 0, Height = 0;
     // How long the frame stays: at least 30 ms.
     int32_t DelayMs = 0;
-    uint8_t Disposal = 0;   // 0-3
+    uint8_t Disposal = 0; // 0-3
     void CloneFrom(const TgfFrame& frame) { *this = frame; }
 };
 
@@ -77,7 +77,7 @@ public:
     int32_t FrameIndex = 1;
     int32_t LogicalWidth = 0, LogicalHeight = 0;
     int32_t FrameTotal = 0;
-    int32_t PassLimit = 1;   // 0: without end
+    int32_t PassLimit = 1; // 0: without end
     bool HasTransparency = false;
     bool Showing = true;
     std::shared_ptr<ThtBitmap> FrameStrip;

@@ -45,7 +45,8 @@ void TStringBitmapList::InsertItem(int index, const std::string& s, TObject* obj
     // Every way in (AddObject, InsertObject on an unsorted list) ends here.
     if (IndexOf(s) >= 0) throw EListError("Image cache already holds an entry for \"" + s + "\"");
     TStringList::InsertItem(index, s, object);
-    if (auto* item = dynamic_cast<TBitmapItem*>(object); item && item->UserCount < INT32_MAX) ++item->UserCount;
+    if (auto* item = dynamic_cast<TBitmapItem*>(object); item && item->UserCount < INT32_MAX)
+        ++item->UserCount;
 }
 
 TBitmapItem* TStringBitmapList::Item(int index) const { return dynamic_cast<TBitmapItem*>(Objects(index)); }

@@ -46,7 +46,8 @@ struct TCachedPicture {
 // One cache entry. Owns its picture and mask.
 class TBitmapItem : public TObject {
 public:
-    TBitmapItem(std::unique_ptr<TBitmap> picture, TransparencyCode transparency, std::unique_ptr<TBitmap> mask);
+    TBitmapItem(std::unique_ptr<TBitmap> picture, TransparencyCode transparency,
+                std::unique_ptr<TBitmap> mask);
     // An animated GIF. A template so that only the code that stores a GIF
     // (and so has its full type) instantiates the deleter.
     template <class Gif, std::enable_if_t<std::is_same_v<Gif, TGIFImage>, int> = 0>

@@ -114,8 +114,10 @@ void BlackenThroughMask(TBitmap& bitmap, const TBitmap& mask) {
     for (int32_t y = 0; y < bitmap.Height(); ++y)
         for (int32_t x = 0; x < bitmap.Width(); ++x) {
             if (m.GetIndex(x, y) == 0) continue;
-            if (black >= 0) image.SetIndex(x, y, static_cast<uint32_t>(black));
-            else image.SetPixel(x, y, 0);
+            if (black >= 0)
+                image.SetIndex(x, y, static_cast<uint32_t>(black));
+            else
+                image.SetPixel(x, y, 0);
         }
 }
 

@@ -91,12 +91,14 @@ std::unique_ptr<TBitmap> DecodeJpeg(const uint8_t* data, size_t size, const Jpeg
     auto store = std::make_unique<BitmapObject>(width, height, format);
     if (grey) {
         std::vector<TPaletteEntry> ramp(256);
-        for (int i = 0; i < 256; ++i) ramp[static_cast<size_t>(i)] = TPaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        for (int i = 0; i < 256; ++i)
+            ramp[static_cast<size_t>(i)] = TPaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
         store->SetColors(std::move(ramp));
     } else if (quantize) {
         std::vector<TPaletteEntry> table(256);
         for (int i = 0; i < cinfo.actual_number_of_colors && i < 256; ++i)
-            table[static_cast<size_t>(i)] = TPaletteEntry{cinfo.colormap[0][i], cinfo.colormap[1][i], cinfo.colormap[2][i], 0};
+            table[static_cast<size_t>(i)] =
+                TPaletteEntry{cinfo.colormap[0][i], cinfo.colormap[1][i], cinfo.colormap[2][i], 0};
         store->SetColors(std::move(table));
     }
 
@@ -134,8 +136,10 @@ std::unique_ptr<TBitmap> DecodeJpeg(const uint8_t* data, size_t size, const Jpeg
     }
     // Short data has been padded by libjpeg with a warning; rows it never
     // produced stay black.
-    if (cinfo.output_scanline < cinfo.output_height) jpeg_abort_decompress(&cinfo);
-    else jpeg_finish_decompress(&cinfo);
+    if (cinfo.output_scanline < cinfo.output_height)
+        jpeg_abort_decompress(&cinfo);
+    else
+        jpeg_finish_decompress(&cinfo);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetHandle(store.release());
     return bitmap;

@@ -84,8 +84,8 @@ const uint32_t* Row32Of(const RasterTarget& store, int32_t y, std::vector<uint32
 
 // The whole bitmap as device-independent bits over (x, y, width, height).
 // Raises on failure; the palette is put back on every way out.
-void DrawDib(TDeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height, const BitmapObject& bitmap,
-             bool forceBackground) {
+void DrawDib(TDeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height,
+             const BitmapObject& bitmap, bool forceBackground) {
     size_t infoSize = 0, bitsSize = 0;
     GetDIBSizes(bitmap, 0, infoSize, bitsSize);
     if (bitsSize > static_cast<size_t>(MaxBlockSize)) throw EOutOfMemory("Bitmap too large to print");
@@ -174,7 +174,8 @@ std::unique_ptr<TBitmap> EnlargeThinImage(TGraphic& graphic, int32_t width, int3
     return result;
 }
 
-void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height, HBITMAP bitmap) {
+void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                           HBITMAP bitmap) {
     if (!bitmap) return;
     try {
         DrawDib(canvas.Handle(), x, y, width, height, *bitmap, false);
@@ -183,8 +184,8 @@ void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width,
     }
 }
 
-void PrintMaskedBitmap(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height, const TBitmap& image,
-                       const TBitmap& mask, int32_t sourceTop, int32_t rowCount) {
+void PrintMaskedBitmap(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const TBitmap& image, const TBitmap& mask, int32_t sourceTop, int32_t rowCount) {
     const int32_t imageWidth = image.Width();
     const int32_t imageHeight = image.Height();
     if (image.Empty() || rowCount <= 0 || imageWidth <= 0) return;

@@ -36,7 +36,8 @@ std::unique_ptr<TBitmap> EnlargeThinImage(TGraphic& graphic, int32_t width, int3
 // as device-independent bits, through the display palette when there is
 // one. A null bitmap draws nothing; every failure is swallowed (the page
 // then lacks the image).
-void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height, HBITMAP bitmap);
+void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                           HBITMAP bitmap);
 
 // Prints rows [sourceTop, sourceTop + rowCount) of the image over (x, y,
 // width, height) of the canvas, leaving the paper where the mask (the
@@ -49,7 +50,7 @@ void StretchDibWithPalette(TCanvas& canvas, int32_t x, int32_t y, int32_t width,
 // (and its height on the page in proportion); an empty image, a band
 // starting outside it, no rows or a mask of another size draw nothing.
 // Every failure is swallowed.
-void PrintMaskedBitmap(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height, const TBitmap& image,
-                       const TBitmap& mask, int32_t sourceTop, int32_t rowCount);
+void PrintMaskedBitmap(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const TBitmap& image, const TBitmap& mask, int32_t sourceTop, int32_t rowCount);
 
 } // namespace orvane

@@ -42,7 +42,9 @@ public:
     }
     int64_t Write(const void*, int64_t) override { return 0; }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override {
-        const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position_ : size_;
+        const int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                             : origin == TSeekOrigin::soCurrent ? position_
+                                                                : size_;
         position_ = std::clamp<int64_t>(base + offset, 0, size_);
         return position_;
     }
@@ -58,37 +60,29 @@ private:
 
 const char* PngErrorText(int id) {
     switch (id) {
-    case PNGInvalidHeader:
-        return "Invalid Portable Graphics Network image, it has an invalid file header.";
-    case PNGInvalidCRC:
-        return "Can't read the PNG image, it has corrupted data. ";
+    case PNGInvalidHeader: return "Invalid Portable Graphics Network image, it has an invalid file header.";
+    case PNGInvalidCRC: return "Can't read the PNG image, it has corrupted data. ";
     case PNGUnknownCriticalChunk:
         return "The currently being loaded image contains critical(s) chunk(s) not reconized by the decoder.";
     case PNGIHDRNotFirst:
         return "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first chunk.";
-    case PNGMissingIDAT:
-        return "The current image being loaded has no data and could not be loaded.";
-    case PNGInvalidPalette:
-        return "The current image being loaded has an invalid palette!";
-    case PNGUnknownColorType:
-        return "Could not read the image because it has an unknown color type.";
+    case PNGMissingIDAT: return "The current image being loaded has no data and could not be loaded.";
+    case PNGInvalidPalette: return "The current image being loaded has an invalid palette!";
+    case PNGUnknownColorType: return "Could not read the image because it has an unknown color type.";
     case PNGUnknownFilterType:
         return "The image could not be loaded because it uses an unknown set of filter types.";
-    case PNGUnknownInterlace:
-        return "The image has an unknown interlace method.";
-    case PNGMissingPalette:
-        return "The current image requeries a palette but it is not avaliable.";
+    case PNGUnknownInterlace: return "The image has an unknown interlace method.";
+    case PNGMissingPalette: return "The current image requeries a palette but it is not avaliable.";
     case PNGCannotTransparent:
-        return "Can not get transparency information because the current image color type is not RGB (value 3)";
+        return "Can not get transparency information because the current image color type is not RGB (value "
+               "3)";
     case PNGChunkNotInList:
-        return "The especified chunk is not inside the chunk list containing the method being used. The funcion "
+        return "The especified chunk is not inside the chunk list containing the method being used. The "
+               "funcion "
                "could not be completed.";
-    case PNGChunkIndexOutOfRange:
-        return "The chunk index especified is out of the range.";
-    case PNGClassIndexOutOfRange:
-        return "The chunk class index especified is  out of range.";
-    default:
-        return "";
+    case PNGChunkIndexOutOfRange: return "The chunk index especified is out of the range.";
+    case PNGClassIndexOutOfRange: return "The chunk class index especified is  out of range.";
+    default: return "";
     }
 }
 
@@ -205,7 +199,9 @@ void TChunk::WriteRawChunk(TStream& stream, TChunkType type, const uint8_t* data
     stream.WriteBuffer(crc, 4);
 }
 
-void TChunk::WriteChunk(TStream& stream) const { WriteRawChunk(stream, typeCode_, data_.data(), data_.size()); }
+void TChunk::WriteChunk(TStream& stream) const {
+    WriteRawChunk(stream, typeCode_, data_.data(), data_.size());
+}
 
 TPNGImage& TChunk::Image() const { return owner_.Owner(); }
 
@@ -286,14 +282,10 @@ struct WriterFormat {
 
 WriterFormat WriterFormatOf(const TBitmap& bitmap) {
     switch (bitmap.PixelFormat()) {
-    case pf1bit:
-        return {1, 3};
-    case pf4bit:
-        return {4, 3};
-    case pf8bit:
-        return {8, 3};
-    default:
-        return {8, 2};
+    case pf1bit: return {1, 3};
+    case pf4bit: return {4, 3};
+    case pf8bit: return {8, 3};
+    default: return {8, 2};
     }
 }
 
@@ -677,11 +669,12 @@ PngDecodeResult DecodePng(TStream& stream) {
         // One alpha per palette entry; entries past the palette or past what
         // the bit depth can address describe no pixel.
         const std::vector<uint8_t>& alpha = chunks.Item(trns).Data();
-        const size_t entries = std::min({alpha.size(), chunks.Item(plte).Data().size() / 3,
-                                         size_t{1} << header.BitDepth()});
+        const size_t entries =
+            std::min({alpha.size(), chunks.Item(plte).Data().size() / 3, size_t{1} << header.BitDepth()});
         for (size_t i = 0; i < entries; ++i)
             if (alpha[i] == 0)
-                result.TransparentPixelValues.push_back(static_cast<uint8_t>(header.BitDepth() == 2 ? i * 5 : i));
+                result.TransparentPixelValues.push_back(
+                    static_cast<uint8_t>(header.BitDepth() == 2 ? i * 5 : i));
     }
     // Hand the pixels over rather than copy them.
     auto bitmap = std::make_unique<TBitmap>();
@@ -704,7 +697,9 @@ PngDecodeResult DecodePng(const uint8_t* data, size_t size) {
 
 std::unique_ptr<TBitmap> DecodePngStream(TStream& stream) { return DecodePng(stream).Bitmap; }
 
-std::unique_ptr<TBitmap> DecodePngBuffer(const uint8_t* data, size_t size) { return DecodePng(data, size).Bitmap; }
+std::unique_ptr<TBitmap> DecodePngBuffer(const uint8_t* data, size_t size) {
+    return DecodePng(data, size).Bitmap;
+}
 
 std::unique_ptr<TBitmap> MakePixelValueMask(const TBitmap& bitmap, const std::vector<uint8_t>& values) {
     if (bitmap.Empty() || !bitmap.Image().Indexed()) return nullptr;

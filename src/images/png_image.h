@@ -259,7 +259,8 @@ public:
     // Reverses one filtered row of count bytes in place; offset is the byte
     // distance to the same byte of the pixel on the left, prior the row
     // above (already reversed). A filter type above 4 raises 65236.
-    static void UnfilterRow(uint8_t filterType, uint8_t* row, size_t count, size_t offset, const uint8_t* prior);
+    static void UnfilterRow(uint8_t filterType, uint8_t* row, size_t count, size_t offset,
+                            const uint8_t* prior);
 };
 
 // The Paeth predictor of the PNG standard.

@@ -103,9 +103,10 @@ public:
                 // No progress possible: the data is used up.
                 if (z_.avail_in == 0 && left_ == 0) ended_ = true;
             } else if (rc != Z_OK) {
-                throw EPNGImageException(0, std::string("Portable Network Graphics format handler error\r\n\r\n") +
-                                                "Invalid compressed image data: " +
-                                                (z_.msg ? z_.msg : "zlib error " + std::to_string(rc)));
+                throw EPNGImageException(
+                    0, std::string("Portable Network Graphics format handler error\r\n\r\n") +
+                           "Invalid compressed image data: " +
+                           (z_.msg ? z_.msg : "zlib error " + std::to_string(rc)));
             }
         }
         return done;
@@ -154,7 +155,8 @@ public:
         const uint8_t* table = gamma_ ? gamma_->Forward().data() : nullptr;
         for (int32_t k = 0; k < count; ++k) {
             const uint8_t* p = row + static_cast<size_t>(k) * stride;
-            uint8_t* d = scan + 3 * (static_cast<size_t>(start) + static_cast<size_t>(k) * static_cast<size_t>(step));
+            uint8_t* d =
+                scan + 3 * (static_cast<size_t>(start) + static_cast<size_t>(k) * static_cast<size_t>(step));
             uint8_t r = p[0], g = p[sample], b = p[2 * sample];
             if (table) {
                 r = table[r];
@@ -191,7 +193,8 @@ uint8_t PredictPaeth(uint8_t left, uint8_t above, uint8_t upperLeft) {
     return upperLeft;
 }
 
-void TChunkIDAT::UnfilterRow(uint8_t filterType, uint8_t* row, size_t count, size_t offset, const uint8_t* prior) {
+void TChunkIDAT::UnfilterRow(uint8_t filterType, uint8_t* row, size_t count, size_t offset,
+                             const uint8_t* prior) {
     switch (filterType) {
     case 0: break;
     case 1:
@@ -230,7 +233,8 @@ void ExpandPackedPixels(const uint8_t* source, uint8_t* scanLine, int targetBits
         ++sampleIndex;
         const unsigned value = (sample * targetMax * 2 + sourceMax) / (2 * sourceMax);
         const size_t targetBit = static_cast<size_t>(x) * static_cast<size_t>(targetBits);
-        const unsigned targetShift = 8u - static_cast<unsigned>(targetBits) - static_cast<unsigned>(targetBit % 8);
+        const unsigned targetShift =
+            8u - static_cast<unsigned>(targetBits) - static_cast<unsigned>(targetBit % 8);
         uint8_t& byte = scanLine[targetBit / 8];
         byte = static_cast<uint8_t>((byte & ~(targetMax << targetShift)) | (value << targetShift));
     }
@@ -244,7 +248,8 @@ size_t TChunkIDAT::RowByteCount() const {
 
 size_t TChunkIDAT::FilterOffset() const {
     const TChunkIHDR& header = Header();
-    const size_t bits = static_cast<size_t>(header.BitDepth()) * static_cast<size_t>(SamplesPerPixel(header.ColorType()));
+    const size_t bits =
+        static_cast<size_t>(header.BitDepth()) * static_cast<size_t>(SamplesPerPixel(header.ColorType()));
     return std::max<size_t>(bits / 8, 1);
 }
 
@@ -289,7 +294,8 @@ void TChunkIDAT::AfterLoad() {
     const uint32_t width = header.HeaderWidth();
     const uint32_t height = header.HeaderHeight();
     // PNG sizes are 1 to 2^31 - 1.
-    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) RaisePNGError(PNGIHDRNotFirst);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        RaisePNGError(PNGIHDRNotFirst);
     const size_t rowBytes = RowByteCount();
     const size_t offset = FilterOffset();
     const int interlace = header.InterlaceMethod();
@@ -356,7 +362,8 @@ void TChunkIDAT::AfterLoad() {
             for (int64_t y = pass.RowStart; y < H; y += pass.RowStep) {
                 const bool whole = readRow(passBytes);
                 storer.Store(current + 1, store->ScanLine(static_cast<int32_t>(y)), W,
-                             static_cast<int32_t>(passWidth), pass.ColumnStart, pass.ColumnStep, pass.ColumnMask);
+                             static_cast<int32_t>(passWidth), pass.ColumnStart, pass.ColumnStep,
+                             pass.ColumnMask);
                 if (!whole) {
                     ended = true;
                     break;
@@ -475,7 +482,8 @@ std::vector<uint8_t> TChunkIDAT::EncodeImage() const {
         source = converted.get();
     }
     const int bits = indexed ? StorageBits(format) : 24;
-    const size_t rowBytes = static_cast<size_t>((static_cast<uint64_t>(width) * static_cast<uint64_t>(bits) + 7) / 8);
+    const size_t rowBytes =
+        static_cast<size_t>((static_cast<uint64_t>(width) * static_cast<uint64_t>(bits) + 7) / 8);
     const size_t offset = indexed ? 1 : 3;
     const TChunkGAMA* gamma = GammaChunk();
     std::vector<uint8_t> row(rowBytes), prior(rowBytes, 0), chosen;
@@ -486,7 +494,8 @@ std::vector<uint8_t> TChunkIDAT::EncodeImage() const {
         } else {
             for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
                 uint8_t rgb[3] = {scan[3 * x + 2], scan[3 * x + 1], scan[3 * x]};
-                for (int i = 0; i < 3; ++i) row[3 * x + static_cast<size_t>(i)] = gamma ? gamma->Inverse()[rgb[i]] : rgb[i];
+                for (int i = 0; i < 3; ++i)
+                    row[3 * x + static_cast<size_t>(i)] = gamma ? gamma->Inverse()[rgb[i]] : rgb[i];
             }
         }
         const auto filter = static_cast<uint8_t>(ChooseFilter(image.FilterSet(), row, prior, offset, chosen));

@@ -14,13 +14,9 @@ constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Black = 0x000000;
 
 // Pixels are 0x00RRGGBB.
-constexpr uint32_t Px(int r, int g, int b) {
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
-}
+constexpr uint32_t Px(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
 
-int32_t AllSides(uint8_t style) {
-    return PackSideStyles(style, style, style, style);
-}
+int32_t AllSides(uint8_t style) { return PackSideStyles(style, style, style, style); }
 
 // A 60 x 60 white raster context.
 class BorderPaintTest : public ::testing::Test {

@@ -11,12 +11,8 @@ namespace {
 const TRect BigClip{-10000, -10000, 10000, 10000};
 constexpr COLORREF PR = static_cast<COLORREF>(PaletteRelative);
 
-int32_t AllSides(uint8_t style) {
-    return PackSideStyles(style, style, style, style);
-}
-TSideColors AllColors(TColor c) {
-    return PackSideColors(c, c, c, c);
-}
+int32_t AllSides(uint8_t style) { return PackSideStyles(style, style, style, style); }
+TSideColors AllColors(TColor c) { return PackSideColors(c, c, c, c); }
 
 TEST(BorderCodesTest, PackingAndNames) {
     const int32_t packed = PackSideStyles(bssSolid, bssDotted, bssDouble, 200);

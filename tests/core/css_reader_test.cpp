@@ -41,7 +41,7 @@ using Records = std::vector<std::string>;
 struct SheetRun {
     Records records;
     char ch = 0;
-    std::string unread;   // what the source still had
+    std::string unread; // what the source still had
     int64_t counter = 0;
 };
 
@@ -138,8 +138,8 @@ TEST(CssReaderSheetTest, AtRules) {
 
 TEST(CssReaderSheetTest, DescendantKeysTakeSequenceNumbers) {
     const SheetRun run = ReadSheet("div p a { color: red } ul   li { color: blue } b i, u { width: 1px }");
-    EXPECT_EQ(run.records, (Records{"a 210p div |color|red", "li 111ul |color|blue", "i 112b |width|1px",
-                                    "u|width|1px"}));
+    EXPECT_EQ(run.records,
+              (Records{"a 210p div |color|red", "li 111ul |color|blue", "i 112b |width|1px", "u|width|1px"}));
     EXPECT_EQ(run.counter, 13);
 
     // Reading the same sheet again gives new keys.
@@ -231,21 +231,31 @@ TEST(CssReaderSheetTest, UrlsResolveAgainstTheBase) {
         {"p { background-image: url(a.gif) }", "c:\\site\\", {"p|background-image|url(c:\\site\\a.gif)"}},
         {"p { background-image: url(A.GIF) }", "", {"p|background-image|url(a.gif)"}},
         {"p { list-style-image: url('b.gif') }", "c:\\site\\", {"p|list-style-image|url(c:\\site\\b.gif)"}},
-        {"p { background-image: url(c:\\pics\\x.gif) }", "c:\\site\\",
+        {"p { background-image: url(c:\\pics\\x.gif) }",
+         "c:\\site\\",
          {"p|background-image|url(c:\\pics\\x.gif)"}},
-        {"p { background-image: url(\\\\server\\x.gif) }", "c:\\site\\",
+        {"p { background-image: url(\\\\server\\x.gif) }",
+         "c:\\site\\",
          {"p|background-image|url(\\\\server\\x.gif)"}},
-        {"p { background-image: url(img/x.gif) }", "c:\\site\\", {"p|background-image|url(c:\\site\\img\\x.gif)"}},
-        {"p { background-image: url(x.gif) }", "http://host/dir/", {"p|background-image|url(http://host/dir/x.gif)"}},
-        {"p { background-image: url(../x.gif) }", "http://host/dir/sub/",
+        {"p { background-image: url(img/x.gif) }",
+         "c:\\site\\",
+         {"p|background-image|url(c:\\site\\img\\x.gif)"}},
+        {"p { background-image: url(x.gif) }",
+         "http://host/dir/",
          {"p|background-image|url(http://host/dir/x.gif)"}},
-        {"p { background-image: url(http://other/x.gif) }", "http://host/dir/",
+        {"p { background-image: url(../x.gif) }",
+         "http://host/dir/sub/",
+         {"p|background-image|url(http://host/dir/x.gif)"}},
+        {"p { background-image: url(http://other/x.gif) }",
+         "http://host/dir/",
          {"p|background-image|url(http://other/x.gif)"}},
         // Shorthands resolve their url() too.
-        {"p { background: url(a.gif) no-repeat #fff left top }", "c:\\site\\",
-         {"p|background-image|url(c:\\site\\a.gif)", "p|background-color|#fff", "p|background-repeat|no-repeat",
-          "p|background-position|left top "}},
-        {"p { list-style: square url(b.gif) inside }", "c:\\site\\",
+        {"p { background: url(a.gif) no-repeat #fff left top }",
+         "c:\\site\\",
+         {"p|background-image|url(c:\\site\\a.gif)", "p|background-color|#fff",
+          "p|background-repeat|no-repeat", "p|background-position|left top "}},
+        {"p { list-style: square url(b.gif) inside }",
+         "c:\\site\\",
          {"p|list-style-image|url(c:\\site\\b.gif)", "p|list-style-type|square", "p|list-style-type|inside"}},
     };
     for (const UrlCase& c : cases) {
@@ -270,12 +280,14 @@ TEST(CssReaderSheetTest, BoundsOnOutsideText) {
     EXPECT_EQ(ReadSheet("p { " + longName + ": 1; color: red }").records, Records{"p|color|red"});
 
     // Deeply nested skipped blocks need no stack.
-    const std::string deep = "@media print " + std::string(200000, '{') + std::string(200000, '}') + " p { color: red }";
+    const std::string deep =
+        "@media print " + std::string(200000, '{') + std::string(200000, '}') + " p { color: red }";
     EXPECT_EQ(ReadSheet(deep).records, Records{"p|color|red"});
 
     // The selectors of one rule are capped.
     std::string many;
-    for (std::size_t i = 0; i < CssMaxSelectorsPerRule + 50; ++i) many += "p" + IntToStr(static_cast<int64_t>(i)) + ",";
+    for (std::size_t i = 0; i < CssMaxSelectorsPerRule + 50; ++i)
+        many += "p" + IntToStr(static_cast<int64_t>(i)) + ",";
     const SheetRun run = ReadSheet(many + "q { color: red }");
     EXPECT_EQ(run.records.size(), CssMaxSelectorsPerRule);
 }
@@ -312,29 +324,38 @@ struct ExpandCase {
 };
 
 void CheckExpansions(const std::vector<ExpandCase>& cases) {
-    for (const ExpandCase& c : cases) EXPECT_EQ(Expand(c.name, c.value), c.expected) << c.name << ": " << c.value;
+    for (const ExpandCase& c : cases)
+        EXPECT_EQ(Expand(c.name, c.value), c.expected) << c.name << ": " << c.value;
 }
 
 TEST(CssShorthandTest, BoxSides) {
     CheckExpansions({
         {"margin", "1px", {"margin-top|1px", "margin-right|1px", "margin-bottom|1px", "margin-left|1px"}},
         {"margin", "1px 2px", {"margin-top|1px", "margin-right|2px", "margin-bottom|1px", "margin-left|2px"}},
-        {"margin", "1px 2px 3px", {"margin-top|1px", "margin-right|2px", "margin-bottom|3px", "margin-left|2px"}},
-        {"margin", "1px  2px   3px 4px",
+        {"margin",
+         "1px 2px 3px",
+         {"margin-top|1px", "margin-right|2px", "margin-bottom|3px", "margin-left|2px"}},
+        {"margin",
+         "1px  2px   3px 4px",
          {"margin-top|1px", "margin-right|2px", "margin-bottom|3px", "margin-left|4px"}},
         // More than four words is not a margin at all.
         {"margin", "1px 2px 3px 4px 5px", {}},
         {"padding", "1px 2px 3px 4px 5px 6px 7px 8px", {}},
         {"margin", "", {}},
-        {"margin", "auto", {"margin-top|auto", "margin-right|auto", "margin-bottom|auto", "margin-left|auto"}},
+        {"margin",
+         "auto",
+         {"margin-top|auto", "margin-right|auto", "margin-bottom|auto", "margin-left|auto"}},
         {"padding", "0 5%", {"padding-top|0", "padding-right|5%", "padding-bottom|0", "padding-left|5%"}},
-        {"border-width", "thin thick",
+        {"border-width",
+         "thin thick",
          {"border-top-width|thin", "border-right-width|thick", "border-bottom-width|thin",
           "border-left-width|thick"}},
-        {"border-color", "red rgb(1,2,3) blue #fff",
+        {"border-color",
+         "red rgb(1,2,3) blue #fff",
          {"border-top-color|red", "border-right-color|rgb(1,2,3)", "border-bottom-color|blue",
           "border-left-color|#fff"}},
-        {"border-style", "solid dotted dashed",
+        {"border-style",
+         "solid dotted dashed",
          {"border-top-style|solid", "border-right-style|dotted", "border-bottom-style|dashed",
           "border-left-style|dotted"}},
     });
@@ -342,12 +363,17 @@ TEST(CssShorthandTest, BoxSides) {
 
 TEST(CssShorthandTest, Border) {
     CheckExpansions({
-        {"border", "1px solid red",
-         {"border-top-width|1px", "border-right-width|1px", "border-bottom-width|1px", "border-left-width|1px",
-          "border-style|solid", "border-color|red"}},
-        {"border-top", "thin dashed #f00", {"border-top-width|thin", "border-top-style|dashed", "border-top-color|#f00"}},
+        {"border",
+         "1px solid red",
+         {"border-top-width|1px", "border-right-width|1px", "border-bottom-width|1px",
+          "border-left-width|1px", "border-style|solid", "border-color|red"}},
+        {"border-top",
+         "thin dashed #f00",
+         {"border-top-width|thin", "border-top-style|dashed", "border-top-color|#f00"}},
         {"border-left", "double", {"border-left-style|double"}},
-        {"border-bottom", "rgb(1, 2, 3) 2px", {"border-bottom-color|rgb(1, 2, 3)", "border-bottom-width|2px"}},
+        {"border-bottom",
+         "rgb(1, 2, 3) 2px",
+         {"border-bottom-color|rgb(1, 2, 3)", "border-bottom-width|2px"}},
         // A bare word made of hexadecimal digits is no colour here.
         {"border-right", "bad", {"border-right-width|bad"}},
         {"border-right", "ff0000 groove", {"border-right-width|ff0000", "border-right-style|groove"}},
@@ -358,18 +384,21 @@ TEST(CssShorthandTest, Border) {
 
 TEST(CssShorthandTest, Font) {
     CheckExpansions({
-        {"font", "italic bold 12px/1.5 arial",
+        {"font",
+         "italic bold 12px/1.5 arial",
          {"font-style|italic", "font-weight|bold", "font-size|12px", "line-height|1.5", "font-family|arial"}},
         {"font", "arial, sans-serif", {"font-family|arial,sans-serif"}},
-        {"font", "oblique small-caps lighter larger serif",
+        {"font",
+         "oblique small-caps lighter larger serif",
          {"font-style|oblique", "font-variant|small-caps", "font-weight|lighter", "font-size|larger",
           "font-family|serif"}},
         {"font", "normal xx-small", {"font-weight|normal", "font-size|xx-small"}},
         // A quoted family keeps its spaces and its quotes.
         {"font", "10pt 'times new roman', serif", {"font-size|10pt", "font-family|'times new roman',serif"}},
         // Unquoted names with spaces: each word stores, the last wins.
-        {"font", "12px times new roman", {"font-size|12px", "font-family|times", "font-family|new",
-                                          "font-family|roman"}},
+        {"font",
+         "12px times new roman",
+         {"font-size|12px", "font-family|times", "font-family|new", "font-family|roman"}},
         // A numeric weight reads as a size.
         {"font", "700 12px serif", {"font-size|700", "font-size|12px", "font-family|serif"}},
     });
@@ -377,13 +406,17 @@ TEST(CssShorthandTest, Font) {
 
 TEST(CssShorthandTest, Background) {
     CheckExpansions({
-        {"background", "url(a.gif) no-repeat #fff left top",
+        {"background",
+         "url(a.gif) no-repeat #fff left top",
          {"background-image|url(a.gif)", "background-color|#fff", "background-repeat|no-repeat",
           "background-position|left top "}},
         // An rgb() before the url() keeps both.
-        {"background", "rgb(10, 20, 30) url(a.gif) repeat-x",
+        {"background",
+         "rgb(10, 20, 30) url(a.gif) repeat-x",
          {"background-image|url(a.gif)", "background-color|rgb(10, 20, 30)", "background-repeat|repeat-x"}},
-        {"background", "url(a.gif) rgb(1,2,3)", {"background-image|url(a.gif)", "background-color|rgb(1,2,3)"}},
+        {"background",
+         "url(a.gif) rgb(1,2,3)",
+         {"background-image|url(a.gif)", "background-color|rgb(1,2,3)"}},
         {"background", "none", {"background-image|none"}},
         {"background", "red fixed", {"background-color|red", "background-attachment|fixed"}},
         {"background", "scroll center", {"background-attachment|scroll", "background-position|center "}},
@@ -398,11 +431,13 @@ TEST(CssShorthandTest, Background) {
 
 TEST(CssShorthandTest, ListStyle) {
     CheckExpansions({
-        {"list-style", "square url(b.gif) inside",
+        {"list-style",
+         "square url(b.gif) inside",
          {"list-style-image|url(b.gif)", "list-style-type|square", "list-style-type|inside"}},
         // The path keeps its "/".
         {"list-style", "url(img/dot.gif)", {"list-style-image|url(img/dot.gif)"}},
-        {"list-style", "disc url(a/b/c.gif) outside",
+        {"list-style",
+         "disc url(a/b/c.gif) outside",
          {"list-style-image|url(a/b/c.gif)", "list-style-type|disc", "list-style-type|outside"}},
         {"list-style", "none", {"list-style-type|none"}},
     });
@@ -417,7 +452,8 @@ TEST(CssShorthandTest, OtherPropertiesGoStraightThrough) {
         {"no-such-thing", "1", {"no-such-thing|1"}},
         {"background-image", "url(a.gif)", {"background-image|url(a.gif)"}},
     });
-    EXPECT_EQ(Expand("background-image", "url(a.gif)", "c:\\s\\"), Records{"background-image|url(c:\\s\\a.gif)"});
+    EXPECT_EQ(Expand("background-image", "url(a.gif)", "c:\\s\\"),
+              Records{"background-image|url(c:\\s\\a.gif)"});
     EXPECT_EQ(LookupCssShorthand("border-style"), shBorderStyle);
     EXPECT_EQ(LookupCssShorthand("Margin"), -1);
     EXPECT_EQ(LookupCssShorthand("margin-top"), -1);
@@ -488,8 +524,8 @@ TEST(CssValueWordsTest, ExtractFunctions) {
 
 TEST(CssValueWordsTest, Unquote) {
     const std::pair<const char*, const char*> cases[] = {
-        {"\"a b\"", "a b"}, {"'a'", "a"}, {"''", ""}, {"'", "'"}, {"\"a'", "\"a'"},
-        {"a'", "a'"},       {"'a' b'", "a' b"}, {"", ""},
+        {"\"a b\"", "a b"}, {"'a'", "a"}, {"''", ""},         {"'", "'"},
+        {"\"a'", "\"a'"},   {"a'", "a'"}, {"'a' b'", "a' b"}, {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Unquote(in), out) << in;
 }
@@ -541,7 +577,8 @@ TEST(CssStyleAttributeTest, Declarations) {
         {"margin: 1px 2px", {"margin-top|1px", "margin-right|2px", "margin-bottom|1px", "margin-left|2px"}},
         {"margin: 1px 2px 3px 4px 5px; color: red", {"color|red"}},
         {"font: italic 10pt 'a b'", {"font-style|italic", "font-size|10pt", "font-family|'a b'"}},
-        {"list-style: url(img/dot.gif) square", {"list-style-image|url(img/dot.gif)", "list-style-type|square"}},
+        {"list-style: url(img/dot.gif) square",
+         {"list-style-image|url(img/dot.gif)", "list-style-type|square"}},
         {"  ;; color = blue ;", {"color|blue"}},
         {"color red; width: 2px", {"width|2px"}},
         {"color:\r\nred", {"color|red"}},
@@ -576,14 +613,15 @@ void ReadSheetInto(TStyleList& styles, const std::string& text, const std::strin
 
 TEST(CssReaderStyleListTest, SheetTextToKeysAndValues) {
     TStyleList styles;
-    ReadSheetInto(styles,
-                  "<!-- /* head */\r\n"
-                  "P, H2 { color: red; margin: 1px 2px }\r\n"
-                  "@media screen { div p { border: 1px solid #f00 } }\r\n"
-                  "@media print { em { color: blue } }\r\n"
-                  "li { list-style: url(img/dot.gif) square; background: rgb(10, 20, 30) url(b.gif) no-repeat }\r\n"
-                  "div > p, h3 { font: italic bold 12px/1.5 arial, sans-serif; padding: 1px 2px 3px 4px 5px }\r\n"
-                  "-->");
+    ReadSheetInto(
+        styles,
+        "<!-- /* head */\r\n"
+        "P, H2 { color: red; margin: 1px 2px }\r\n"
+        "@media screen { div p { border: 1px solid #f00 } }\r\n"
+        "@media print { em { color: blue } }\r\n"
+        "li { list-style: url(img/dot.gif) square; background: rgb(10, 20, 30) url(b.gif) no-repeat }\r\n"
+        "div > p, h3 { font: italic bold 12px/1.5 arial, sans-serif; padding: 1px 2px 3px 4px 5px }\r\n"
+        "-->");
     std::vector<std::string> keys;
     for (int i = 0; i < styles.Count(); ++i) keys.push_back(styles.Strings(i));
     EXPECT_EQ(keys, (std::vector<std::string>{"h2", "h3", "li", "p", "p 110div "}));
@@ -601,7 +639,8 @@ TEST(CssReaderStyleListTest, SheetTextToKeysAndValues) {
     const TProperties* d = styles.FindEntry("p 110div ");
     ASSERT_TRUE(d);
     for (int i = piBorderTopWidth; i <= piBorderLeftWidth; ++i) EXPECT_EQ(d->Values[i], Variant("1px")) << i;
-    for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i) EXPECT_EQ(d->Values[i], Variant("solid")) << i;
+    for (int i = piBorderTopStyle; i <= piBorderLeftStyle; ++i)
+        EXPECT_EQ(d->Values[i], Variant("solid")) << i;
     for (int i = piBorderTopColor; i <= piBorderLeftColor; ++i)
         EXPECT_EQ(d->Values[i], Variant(int32_t{0x020000FF})) << i;
 
@@ -625,11 +664,13 @@ TEST(CssReaderStyleListTest, SheetTextToKeysAndValues) {
 
 TEST(CssReaderStyleListTest, StyleAttributeIntoItsPropertySet) {
     TProperties properties;
-    ReadStyleAttribute("COLOR: Red; Margin: 1px 2px 3px 4px 5px; background: URL(Img/X.gif) #00f; font-size: 10pt",
-                       properties);
+    ReadStyleAttribute(
+        "COLOR: Red; Margin: 1px 2px 3px 4px 5px; background: URL(Img/X.gif) #00f; font-size: 10pt",
+        properties);
     EXPECT_EQ(properties.Values[piColor], Variant(int32_t{0xFF}));
     EXPECT_EQ(properties.Values[piMarginTop], Variant(UnsetValue));
-    EXPECT_EQ(properties.Values[piBackgroundImage], Variant("url(img/x.gif)")) << "attributes resolve nothing";
+    EXPECT_EQ(properties.Values[piBackgroundImage], Variant("url(img/x.gif)"))
+        << "attributes resolve nothing";
     EXPECT_EQ(properties.Values[piBackgroundColor], Variant(int32_t{0x02FF0000}));
     EXPECT_EQ(properties.Values[piFontSize], Variant("10pt"));
 }

@@ -24,7 +24,8 @@ TEST(ColorReductionHelpers, AlignedRowBytes) {
     struct Case {
         uint32_t width, bits, bytes;
     } cases[] = {{3, 8, 4}, {5, 24, 16}, {1, 1, 4}, {0, 8, 0}, {32, 1, 4}, {33, 1, 8}, {4, 8, 4}};
-    for (const Case& c : cases) EXPECT_EQ(AlignedRowBytes(c.width, c.bits, 32), c.bytes) << c.width << "@" << c.bits;
+    for (const Case& c : cases)
+        EXPECT_EQ(AlignedRowBytes(c.width, c.bits, 32), c.bytes) << c.width << "@" << c.bits;
 }
 
 TEST(ColorReductionLookup, FastLookupTiesCachedCellsAndPreseeding) {
@@ -33,19 +34,19 @@ TEST(ColorReductionLookup, FastLookupTiesCachedCellsAndPreseeding) {
         PaletteHandle p({{10, 0, 0, 0}, {0, 10, 0, 0}});
         TFastColorLookup lookup(p.P);
         EXPECT_EQ(lookup.ColorCount(), 2);
-        EXPECT_EQ(lookup.NearestColor(5, 5, 0, r, g, b), 0);   // equal distances: lowest index
+        EXPECT_EQ(lookup.NearestColor(5, 5, 0, r, g, b), 0); // equal distances: lowest index
         EXPECT_EQ(r, 10);
     }
     {
         PaletteHandle p({{0, 0, 0, 0}, {7, 7, 7, 0}});
         TFastColorLookup lookup(p.P);
-        EXPECT_EQ(lookup.NearestColor(7, 7, 7, r, g, b), 0);   // one cell, pre-seeded with index 0
+        EXPECT_EQ(lookup.NearestColor(7, 7, 7, r, g, b), 0); // one cell, pre-seeded with index 0
     }
     {
         PaletteHandle p({{112, 112, 112, 0}, {136, 136, 136, 0}});
         TFastColorLookup lookup(p.P);
         EXPECT_EQ(lookup.NearestColor(120, 120, 120, r, g, b), 0);
-        EXPECT_EQ(lookup.NearestColor(127, 127, 127, r, g, b), 0);   // the cell's cached answer
+        EXPECT_EQ(lookup.NearestColor(127, 127, 127, r, g, b), 0); // the cell's cached answer
         TFastColorLookup fresh(p.P);
         EXPECT_EQ(fresh.NearestColor(127, 127, 127, r, g, b), 1);
     }
@@ -109,7 +110,7 @@ TEST(ColorReductionDib, WriterBuildsBottomUpDibWithZeroedColourTableTail) {
     EXPECT_EQ(bmp[1], 'M');
     EXPECT_EQ(bmp[10] | (bmp[11] << 8), 1078);
     const auto& header = writer.Header();
-    EXPECT_EQ(header[40 + 4 * 19 + 0], 3);   // blue first
+    EXPECT_EQ(header[40 + 4 * 19 + 0], 3); // blue first
     EXPECT_EQ(header[40 + 4 * 19 + 2], 1);
     for (size_t i = 40 + 4 * 20; i < header.size(); ++i) ASSERT_EQ(header[i], 0) << i;
     // Row 0 of the picture is the last row of the bottom-up image.
@@ -130,7 +131,8 @@ TEST(ColorReductionDib, WriterBuildsBottomUpDibWithZeroedColourTableTail) {
 std::unique_ptr<TBitmap> Gradient(int w, int h, TPixelFormat format) {
     auto bitmap = std::make_unique<TBitmap>(w, h, pf24bit);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) bitmap->SetPixel(x, y, RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 128));
+        for (int x = 0; x < w; ++x)
+            bitmap->SetPixel(x, y, RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 128));
     bitmap->SetPixelFormat(format);
     return bitmap;
 }
@@ -145,7 +147,7 @@ TEST_P(ColorReductionScreen, ResultUsesOnlyTheScreenPalette) {
     auto source = Gradient(23, 11, pf32bit);
     auto result = DitherForScreen(source.get());
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(source->PixelFormat(), pf24bit);   // the source is converted in place
+    EXPECT_EQ(source->PixelFormat(), pf24bit); // the source is converted in place
     EXPECT_EQ(result->PixelFormat(), pf8bit);
     EXPECT_EQ(result->Width(), 23);
     EXPECT_EQ(result->Height(), 11);
@@ -165,7 +167,7 @@ TEST_P(ColorReductionScreen, ResultUsesOnlyTheScreenPalette) {
             ASSERT_TRUE(allowed.count(c)) << std::hex << c;
             used.insert(c);
         }
-    EXPECT_GT(used.size(), 2u);   // diffusion mixes several entries
+    EXPECT_GT(used.size(), 2u); // diffusion mixes several entries
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ColorReductionScreen, ::testing::Values(4, 8));
@@ -198,7 +200,7 @@ TEST(ColorReductionEntry, KindsOutsideTheTablesRaiseInsteadOfAnUnconvertedPictur
     auto plain = ReduceBitmapColors(source, pkNone, dkNearest);
     EXPECT_EQ(plain->PixelFormat(), pf24bit);
     auto nearest = ReduceBitmapColors(source, pkWebSafe, dkNearest);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(GetBValue(nearest->GetPixel(x, 0)), 102);   // 128 -> level 2
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(GetBValue(nearest->GetPixel(x, 0)), 102); // 128 -> level 2
     DoneEngineBasics();
 }
 
@@ -206,7 +208,7 @@ TEST(ColorReductionEntry, RowsAreWalkedBothWaysAndEachIndexLandsOnItsPixel) {
     // The conversion against the engine driven by hand over the same pixels,
     // rows alternately left to right and right to left.
     auto source = Gradient(5, 3, pf24bit);
-    source->SetPixel(4, 1, RGB(250, 10, 10));   // a pixel the reversed row meets first
+    source->SetPixel(4, 1, RGB(250, 10, 10)); // a pixel the reversed row meets first
     auto result = ReduceBitmapColors(*source, pkWebSafe, dkFloydSteinberg);
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->PixelFormat(), pf8bit);
@@ -242,7 +244,7 @@ TEST(ColorReductionQuantizer, OptimizedPaletteKeepsTheSystemColours) {
     two.SetPixel(1, 0, RGB(0, 0, 255));
     palette = OptimizedPaletteOf(two, 4, 8, false);
     ASSERT_EQ(GetPaletteEntries(palette, 0, 256, e), 4u);
-    EXPECT_EQ(e[0], (TPaletteEntry{0, 0, 255, 0}));   // blue's branch comes first
+    EXPECT_EQ(e[0], (TPaletteEntry{0, 0, 255, 0})); // blue's branch comes first
     EXPECT_EQ(e[1], (TPaletteEntry{255, 0, 0, 0}));
     DeleteObject(palette);
 
@@ -265,7 +267,7 @@ TEST(ColorReductionQuantizer, SumsOfALargeOneColourImageDoNotOverflow) {
     TPaletteEntry e[2];
     ASSERT_EQ(GetPaletteEntries(palette, 0, 2, e), 2u);
     EXPECT_EQ(e[0], (TPaletteEntry{255, 255, 255, 0}));
-    EXPECT_EQ(e[1], (TPaletteEntry{0, 0, 0, 0}));   // asked for but never filled
+    EXPECT_EQ(e[1], (TPaletteEntry{0, 0, 0, 0})); // asked for but never filled
     DeleteObject(palette);
 }
 

@@ -26,7 +26,13 @@ TEST(DibRowBytesTest, RoundsBitsUpToWholeFourByteWords) {
         int64_t Bytes;
     };
     const Case cases[] = {
-        {1, 4}, {72, 12}, {40, 8}, {32, 4}, {33, 8}, {0, 0}, {-5, 0},
+        {1, 4},
+        {72, 12},
+        {40, 8},
+        {32, 4},
+        {33, 8},
+        {0, 0},
+        {-5, 0},
         // Near the top of the range the rounding must not overflow.
         {INT64_MAX, (INT64_MAX / 32 + 1) * 4},
     };
@@ -38,8 +44,8 @@ TEST(AllocBlockTest, LargeBlocksComeFromGlobalMemorySmallOnesFromTheHeap) {
         int64_t Size;
         bool Global;
     };
-    for (const Case c : {Case{0, false}, Case{100, false}, Case{65279, false}, Case{65280, true},
-                         Case{200000, true}}) {
+    for (const Case c :
+         {Case{0, false}, Case{100, false}, Case{65279, false}, Case{65280, true}, Case{200000, true}}) {
         std::unique_ptr<AllocRec> block = AllocBlock(c.Size);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->Size, c.Size);
@@ -58,7 +64,7 @@ TEST(AllocBlockTest, LargeBlocksComeFromGlobalMemorySmallOnesFromTheHeap) {
 TEST(AllocBlockTest, SizesOutOfRangeAreRefused) {
     EXPECT_THROW(AllocBlock(-1), EOutOfMemory);
     EXPECT_THROW(AllocBlock(MaxBlockSize + 1), EOutOfMemory);
-    FreeBlock(nullptr);   // nothing to do, no failure
+    FreeBlock(nullptr); // nothing to do, no failure
 }
 
 // Header size, bit count and bits size of the copy of a 3 x 2 bitmap of
@@ -70,8 +76,8 @@ TEST(DibTest, HeaderFollowsTheStorageDepth) {
         int BitCount;
     };
     const Case cases[] = {
-        {pf1bit, 40 + 4 * 2, 1},    {pf4bit, 40 + 4 * 16, 4}, {pf8bit, 1064, 8},  {pf15bit, 40, 24},
-        {pf16bit, 40, 24},          {pf24bit, 40, 24},        {pf32bit, 40, 24},  {pfDevice, 40, 24},
+        {pf1bit, 40 + 4 * 2, 1}, {pf4bit, 40 + 4 * 16, 4}, {pf8bit, 1064, 8}, {pf15bit, 40, 24},
+        {pf16bit, 40, 24},       {pf24bit, 40, 24},        {pf32bit, 40, 24}, {pfDevice, 40, 24},
     };
     auto dc = CreateCompatibleDC(nullptr);
     for (const Case& c : cases) {
@@ -82,7 +88,7 @@ TEST(DibTest, HeaderFollowsTheStorageDepth) {
         EXPECT_EQ(dib.BitCount(), c.BitCount) << int(c.Format);
         EXPECT_EQ(h.biSize, 40u);
         EXPECT_EQ(h.biWidth, 3);
-        EXPECT_EQ(h.biHeight, 2);   // positive: bottom-up
+        EXPECT_EQ(h.biHeight, 2); // positive: bottom-up
         EXPECT_EQ(h.biPlanes, 1);
         EXPECT_EQ(h.biCompression, 0u);
         const int64_t rowBytes = DibRowBytes(int64_t{c.BitCount} * 3);
@@ -102,7 +108,7 @@ TEST(DibTest, BitsAreTheRowsBottomUpPaddedToFourBytes) {
     }
     auto dc = CreateCompatibleDC(nullptr);
     TDib dib(*dc, bitmap);
-    ASSERT_EQ(dib.BitsSize(), 24);   // 9 bytes a row, padded to 12
+    ASSERT_EQ(dib.BitsSize(), 24); // 9 bytes a row, padded to 12
     const uint8_t* bits = dib.Bits();
     for (int x = 0; x < 3; ++x) {
         // First stored row: the bottom one, bytes B, G, R.
@@ -127,7 +133,7 @@ TEST(DibTest, IndexedBitmapKeepsItsIndicesAndColourTable) {
     TDib dib(*dc, bitmap);
     ASSERT_EQ(dib.HeaderSize(), 1064);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(dib.Bits()[x], indices[x]);
-    const uint8_t* entry = dib.Header() + 40 + 4 * 200;   // B, G, R, 0
+    const uint8_t* entry = dib.Header() + 40 + 4 * 200; // B, G, R, 0
     EXPECT_EQ(entry[0], 100);
     EXPECT_EQ(entry[1], 55);
     EXPECT_EQ(entry[2], 200);
@@ -143,11 +149,11 @@ TEST(DibTest, ReadingPutsTheEarlierPaletteBack) {
 
 TEST(DibTest, LargeBitsComeFromGlobalMemory) {
     auto dc = CreateCompatibleDC(nullptr);
-    TBitmap wide(256, 100, pf24bit);   // 768 x 100 = 76,800 bytes
+    TBitmap wide(256, 100, pf24bit); // 768 x 100 = 76,800 bytes
     TDib large(*dc, wide);
     EXPECT_EQ(large.BitsSize(), 76800);
     EXPECT_NE(large.GlobalHandle(), nullptr);
-    TBitmap narrow(100, 100, pf24bit);   // 30,000 bytes
+    TBitmap narrow(100, 100, pf24bit); // 30,000 bytes
     TDib small(*dc, narrow);
     EXPECT_EQ(small.GlobalHandle(), nullptr);
 }

@@ -20,8 +20,8 @@ using namespace giftest;
 TEST(GifLzw, RoundTripsAcrossCodeSizesAndTableResets) {
     struct Case {
         int m, w, h, colours;
-        bool runs;   // long runs fill the table fast and force resets
-    } cases[] = {{2, 5, 3, 4, false}, {2, 64, 64, 4, true}, {3, 17, 9, 8, false},
+        bool runs; // long runs fill the table fast and force resets
+    } cases[] = {{2, 5, 3, 4, false},      {2, 64, 64, 4, true},   {3, 17, 9, 8, false},
                  {8, 120, 90, 256, false}, {8, 200, 200, 3, true}, {1, 33, 7, 2, false}};
     std::mt19937 rng(7);
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(GifLzw, AFullTableWithoutAClearGoesOnWithTwelveBitCodes) {
     f.width = f.height = 200;
     f.minCodeSize = 8;
     f.data = EncodeLzw(pixels, 8, true, false);
-    ASSERT_GT(f.data.size(), 4096u * 3 / 2);   // more codes than the table has entries
+    ASSERT_GT(f.data.size(), 4096u * 3 / 2); // more codes than the table has entries
     b.AddFrame(f);
     TGif gif;
     Read(gif, b.Build());
@@ -141,7 +141,7 @@ TEST(GifLzw, SurplusCodesAreDroppedAndShortDataLeavesZeros) {
 TEST(GifInterlace, RowsArePlacedInPassOrder) {
     struct Case {
         int height;
-        std::vector<int> rows;   // destination row of each data row
+        std::vector<int> rows; // destination row of each data row
     } cases[] = {{2, {0, 1}}, {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}}, {5, {0, 4, 2, 1, 3}}, {1, {0}}};
     for (const Case& c : cases) {
         Bytes data;
@@ -193,7 +193,7 @@ TEST(GifRead, SignaturesLoopCountsDelaysAndDisposal) {
     f.disposal = 3;
     f.transparent = 2;
     b.AddFrame(f);
-    Read(gif, b.Build(false));   // no trailer: ends at the end of the data
+    Read(gif, b.Build(false)); // no trailer: ends at the end of the data
     ASSERT_EQ(gif.ImageCount(), 2);
     EXPECT_EQ(gif.FrameDelay(0), 1);
     EXPECT_EQ(gif.FrameDisposal(0), 2);
@@ -311,8 +311,8 @@ TEST(GifRead, EachFormatErrorRaisesItsMessage) {
     }
     {
         Bytes bytes = valid().Build(false);
-        bytes.pop_back();   // the data's 0 terminator
-        bytes.pop_back();   // a byte of the announced sub-block
+        bytes.pop_back(); // the data's 0 terminator
+        bytes.pop_back(); // a byte of the announced sub-block
         cases.push_back({bytes, "TGif: Unexpected end of file"});
     }
     {
@@ -341,8 +341,8 @@ TEST(GifRead, EachFormatErrorRaisesItsMessage) {
 
 TEST(GifRead, CommentAndPlainTextBlocksAreReadAndPassedOver) {
     GifBuilder b;
-    b.body = {0x21, 0xFE, 2, 'h', 'i', 0,
-              0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 3, 'a', 'b', 'c', 0};
+    b.body = {0x21, 0xFE, 2, 'h', 'i', 0, 0x21, 0x01, 12, 0,   0,   0,   0,
+              8,    0,    8, 0,   8,   8, 1,    0,    3,  'a', 'b', 'c', 0};
     b.AddFrame(FrameOf(1, 1, {2}));
     TGif gif;
     Read(gif, b.Build());
@@ -378,7 +378,7 @@ TEST(GifRead, FramesAreClippedToTheScreenAndRefusedPastTheStripLimit) {
     EXPECT_EQ(gif.PixelIndex(0, 0, 0), 1);
     std::unique_ptr<TBitmap> mask;
     auto strip = gif.BuildStrip(mask);
-    EXPECT_EQ(strip->GetPixel(1, 1), 0x0000FFu);   // red, as COLORREF
+    EXPECT_EQ(strip->GetPixel(1, 1), 0x0000FFu); // red, as COLORREF
     EXPECT_EQ(strip->GetPixel(0, 0), 0u);
 
     // Frames wholly off the screen, also on a screen without width, keep
@@ -464,9 +464,9 @@ TEST_F(GifStrip, FramesSitSideBySideWithAMaskOnlyWhenTransparent) {
     EXPECT_EQ(strip->PixelFormat(), pf24bit);
     EXPECT_EQ(strip->HandleType(), bmDIB);
     EXPECT_EQ(mask, nullptr);
-    EXPECT_EQ(Rgb(*strip, 10, 10), 0x0000FF);    // red
-    EXPECT_EQ(Rgb(*strip, 110, 10), 0x00FF00);   // green
-    EXPECT_EQ(Rgb(*strip, 210, 49), 0xFF0000);   // blue
+    EXPECT_EQ(Rgb(*strip, 10, 10), 0x0000FF);  // red
+    EXPECT_EQ(Rgb(*strip, 110, 10), 0x00FF00); // green
+    EXPECT_EQ(Rgb(*strip, 210, 49), 0xFF0000); // blue
 
     GifBuilder t = b;
     t.body.clear();
@@ -484,7 +484,7 @@ TEST_F(GifStrip, FramesSitSideBySideWithAMaskOnlyWhenTransparent) {
     EXPECT_EQ(mask->Width(), 300);
     EXPECT_EQ(mask->Height(), 50);
     EXPECT_TRUE(mask->Monochrome());
-    EXPECT_FALSE(White(*mask, 150, 20));   // all frames opaque here
+    EXPECT_FALSE(White(*mask, 150, 20)); // all frames opaque here
 }
 
 TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) {
@@ -501,8 +501,8 @@ TEST_F(GifStrip, TransparentPixelsKeepThePreviousFrameAndDisposalClearsTheMask) 
         }
     EXPECT_EQ(Rgb(*strip, 1, 0), 0x0000FF);
     EXPECT_FALSE(White(*mask, 1, 0));
-    EXPECT_TRUE(White(*mask, 2, 1));   // frame 0's transparent pixel
-    EXPECT_TRUE(White(*mask, 0, 0));   // outside frame 0
+    EXPECT_TRUE(White(*mask, 2, 1)); // frame 0's transparent pixel
+    EXPECT_TRUE(White(*mask, 0, 0)); // outside frame 0
 
     // Disposal 2 on frame 0: its rectangle is clear in block 1 of the mask,
     // while the colours stay.
@@ -527,12 +527,12 @@ TEST_F(GifStrip, OnlyDisposalsTwoAndThreeClearTheNextMaskBlock) {
         auto strip = gif.BuildStrip(mask);
         ASSERT_NE(mask, nullptr);
         for (int y = 0; y < 2; ++y) {
-            EXPECT_FALSE(White(*mask, 1, y));   // frame 0 itself is opaque
+            EXPECT_FALSE(White(*mask, 1, y)); // frame 0 itself is opaque
             EXPECT_EQ(White(*mask, 4 + 1, y), c.cleared) << "disposal " << c.disposal;
             EXPECT_EQ(White(*mask, 4 + 2, y), c.cleared) << "disposal " << c.disposal;
             EXPECT_TRUE(White(*mask, 4 + 0, y));
             EXPECT_TRUE(White(*mask, 4 + 3, y));
-            EXPECT_EQ(Rgb(*strip, 4 + 1, y), 0x0000FF);   // the colours are never cleared
+            EXPECT_EQ(Rgb(*strip, 4 + 1, y), 0x0000FF); // the colours are never cleared
         }
     }
 }
@@ -541,7 +541,7 @@ TEST_F(GifStrip, IndicesPastTheTableAreBlackAndOversizedStripsAreRefused) {
     GifBuilder b;
     b.width = 2;
     b.height = 1;
-    b.global = {0xFFFFFF, 0xFFFFFF};   // two entries; index 3 lies beyond
+    b.global = {0xFFFFFF, 0xFFFFFF}; // two entries; index 3 lies beyond
     b.AddFrame(FrameOf(2, 1, {1, 3}));
     TGif gif;
     Read(gif, b.Build());

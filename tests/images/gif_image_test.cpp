@@ -114,7 +114,7 @@ TEST_F(GifAnimation, DelaysHaveAFloorOf30Ms) {
 TEST_F(GifAnimation, StoppingKeepsTheFrameAndThePassCount) {
     auto image = Load(Animation(3, -1, {10, 20, 30}));
     ASSERT_NE(image, nullptr);
-    AdvanceVirtualClock(5000);   // time before the start does not count
+    AdvanceVirtualClock(5000); // time before the start does not count
     image->SetAnimating(true);
     AdvanceVirtualClock(99);
     image->AdvanceAnimation(nullptr);
@@ -127,7 +127,7 @@ TEST_F(GifAnimation, StoppingKeepsTheFrameAndThePassCount) {
     image->SetAnimating(false);
     AdvanceVirtualClock(1000);
     image->AdvanceAnimation(nullptr);
-    EXPECT_EQ(image->FrameIndex, 2);   // a stopped clock does not step
+    EXPECT_EQ(image->FrameIndex, 2); // a stopped clock does not step
 
     // Started again, it goes on from frame 2 within the same single pass and
     // stops on the last frame.
@@ -164,7 +164,7 @@ TEST_F(GifAnimation, AFrameChangeRepaintsTheDrawnRectangleOnly) {
         form.Show();
         app->ProcessMessages();
 
-        auto image = Load(Animation(2, 0));   // 100 ms a frame
+        auto image = Load(Animation(2, 0)); // 100 ms a frame
         ASSERT_NE(image, nullptr);
         image->DrawnRect = TRect{10, 20, 30, 40};
         image->SetAnimating(true);
@@ -172,7 +172,7 @@ TEST_F(GifAnimation, AFrameChangeRepaintsTheDrawnRectangleOnly) {
         AdvanceVirtualClock(99);
         image->AdvanceAnimation(panel);
         app->ProcessMessages();
-        EXPECT_EQ(panel->paints, before);   // still frame 1: nothing to repaint
+        EXPECT_EQ(panel->paints, before); // still frame 1: nothing to repaint
         AdvanceVirtualClock(1);
         image->AdvanceAnimation(panel);
         app->ProcessMessages();
@@ -218,7 +218,7 @@ TEST_F(GifAnimation, FrameSelectionAndCopies) {
     EXPECT_EQ(copy->FrameList.size(), 3u);
     ThtBitmap* strip = image->FrameStrip.get();
     copy.reset();
-    EXPECT_EQ(strip->Width(), 12);   // still whole
+    EXPECT_EQ(strip->Width(), 12); // still whole
     // A copy outliving its source keeps the strip too.
     copy = image->CloneFrom();
     image.reset();
@@ -233,7 +233,7 @@ TEST(GifImage, FirstFrameAndMask) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Width(), 4);
     EXPECT_EQ(first->Height(), 2);
-    EXPECT_EQ(first->GetPixel(3, 1), 0x0000FFu);   // frame 1 is red
+    EXPECT_EQ(first->GetPixel(3, 1), 0x0000FFu); // frame 1 is red
     EXPECT_EQ(plain->Bitmap(), first);
 
     auto masked = Load(Animation(2, -1, {}, 0));
@@ -243,8 +243,8 @@ TEST(GifImage, FirstFrameAndMask) {
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->Width(), 4);
     EXPECT_EQ(mask->Height(), 2);
-    EXPECT_EQ(mask->GetPixel(0, 0), 0x000000u);   // opaque
-    EXPECT_EQ(mask->GetPixel(1, 0), 0xFFFFFFu);   // transparent
+    EXPECT_EQ(mask->GetPixel(0, 0), 0x000000u); // opaque
+    EXPECT_EQ(mask->GetPixel(1, 0), 0xFFFFFFu); // transparent
 }
 
 TEST(GifImage, DrawsTheCurrentFrameThroughItsMask) {
@@ -254,14 +254,14 @@ TEST(GifImage, DrawsTheCurrentFrameThroughItsMask) {
     TCanvas& canvas = target.Canvas();
     canvas.Brush().SetColor(clWhite);
     canvas.FillRect(TRect{0, 0, 8, 4});
-    image->Draw(canvas, 0, 0, 8, 4);   // frame 1, red, stretched twice
+    image->Draw(canvas, 0, 0, 8, 4); // frame 1, red, stretched twice
     EXPECT_EQ(target.GetPixel(7, 3), 0x0000FFu);
     EXPECT_EQ(image->DrawnRect, (TRect{0, 0, 8, 4}));
 
     canvas.FillRect(TRect{0, 0, 8, 4});
     image->SetCurrentFrame(2);
     image->Draw(canvas, 0, 0, 8, 4);
-    EXPECT_EQ(target.GetPixel(0, 0), 0xFF0000u);   // frame 2's one opaque pixel, blue
+    EXPECT_EQ(target.GetPixel(0, 0), 0xFF0000u); // frame 2's one opaque pixel, blue
     // Frame 2 is transparent elsewhere: frame 1's red shows through.
     EXPECT_EQ(target.GetPixel(7, 3), 0x0000FFu);
 

@@ -100,12 +100,12 @@ struct Frame {
     int left = 0, top = 0, width = 1, height = 1;
     bool interlaced = false;
     int minCodeSize = 2;
-    Bytes data;   // LZW bytes (already encoded)
+    Bytes data; // LZW bytes (already encoded)
     int transparent = -1;
     int disposal = 0;
     int delay = 0;
     bool control = false;
-    std::vector<uint32_t> localTable;   // 0xRRGGBB entries
+    std::vector<uint32_t> localTable; // 0xRRGGBB entries
 };
 
 inline void PutWord(Bytes& b, int v) {
@@ -140,7 +140,7 @@ struct GifBuilder {
     int width = 4, height = 4;
     std::string signature = "GIF89a";
     std::vector<uint32_t> global = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    Bytes body;   // blocks after the screen descriptor
+    Bytes body; // blocks after the screen descriptor
 
     void AddFrame(const Frame& f) {
         if (f.control) {

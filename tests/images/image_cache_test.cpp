@@ -33,10 +33,9 @@ class ImageCacheTest : public ::testing::Test {
 protected:
     std::unique_ptr<TBitmapItem> MakeItem(const std::string& key, bool withMask = true) {
         ++decodes[key];
-        return std::make_unique<TBitmapItem>(std::make_unique<TrackedBitmap>(deaths, key + " picture"),
-                                             withMask ? tcLowerLeft : tcNone,
-                                             withMask ? std::make_unique<TrackedBitmap>(deaths, key + " mask")
-                                                      : nullptr);
+        return std::make_unique<TBitmapItem>(
+            std::make_unique<TrackedBitmap>(deaths, key + " picture"), withMask ? tcLowerLeft : tcNone,
+            withMask ? std::make_unique<TrackedBitmap>(deaths, key + " mask") : nullptr);
     }
 
     void LoadDocument(const std::vector<std::string>& sources) {
@@ -94,13 +93,13 @@ TEST_F(ImageCacheTest, AddingCountsOneUserAndStartsYoung) {
 
 TEST_F(ImageCacheTest, UnusedImageSurvivesFiveLaterLoadsAndGoesAtTheSixth) {
     cache.SetCacheLimit(5);
-    LoadDocument({"one.gif", "shared.gif"});                         // load 1
+    LoadDocument({"one.gif", "shared.gif"}); // load 1
     for (int load = 2; load <= 6; ++load) {
         LoadDocument({"shared.gif"});
         EXPECT_TRUE(Cached("ONE.GIF")) << "load " << load;
         EXPECT_EQ(deaths["ONE.GIF picture"], 0) << "load " << load;
     }
-    LoadDocument({"shared.gif"});                                    // load 7
+    LoadDocument({"shared.gif"}); // load 7
     EXPECT_FALSE(Cached("ONE.GIF"));
     EXPECT_TRUE(Freed("ONE.GIF"));
     // The image every document used was decoded once and is still there.
@@ -140,7 +139,7 @@ TEST_F(ImageCacheTest, HeldEntriesOutliveAnyAgeAndAnyLimit) {
 
 TEST_F(ImageCacheTest, LimitZeroFreesAtTheNextLoadEverythingTheNewDocumentDoesNotTakeAgain) {
     LoadDocument({"keep.gif", "drop1.gif", "drop2.gif"});
-    LoadDocument({});   // nobody holds anything now; every entry is 1 load old
+    LoadDocument({}); // nobody holds anything now; every entry is 1 load old
     cache.SetCacheLimit(0);
     // The new limit purged the unused entries older than 0 at once.
     EXPECT_EQ(cache.Count(), 0);
@@ -157,7 +156,7 @@ TEST_F(ImageCacheTest, LimitZeroFreesAtTheNextLoadEverythingTheNewDocumentDoesNo
 TEST_F(ImageCacheTest, NewLimitPurgesWithoutAgeing) {
     LoadDocument({"a.gif"});
     LoadDocument({});
-    LoadDocument({});   // a.gif: age 2, no users
+    LoadDocument({}); // a.gif: age 2, no users
     cache.SetCacheLimit(2);
     ASSERT_TRUE(Cached("A.GIF"));
     EXPECT_EQ(cache.FindEntry("A.GIF")->AgeCount, 2);
@@ -172,7 +171,7 @@ TEST_F(ImageCacheTest, ReleaseOfUnknownKeyDoesNothingAndCountsNeverGoBelowZero) 
     cache.ReleaseImage("NOT THERE");
     EXPECT_EQ(cache.FindEntry("A")->UserCount, 1);
     cache.ReleaseImage("a");
-    cache.ReleaseImage("A");   // a stray second release
+    cache.ReleaseImage("A"); // a stray second release
     EXPECT_EQ(cache.FindEntry("A")->UserCount, 0);
     // The next element to take the image holds it for real.
     cache.UseImage(cache.IndexOf("A"));

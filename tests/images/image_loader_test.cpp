@@ -107,15 +107,11 @@ TEST(ImageKindTest, KindsFromTheFirstFiveBytes) {
         ImageKind Kind;
     };
     const Case cases[] = {
-        {{'G', 'I', 'F', '8', '7', 'a'}, ikGIF87},
-        {{'G', 'I', 'F', '8', '9', 'a'}, ikGIF89},
-        {{'G', 'I', 'F', '8', 'x'}, ikGIF87},
-        {{'B', 'M', 0, 0, 0}, ikBMP},
-        {{0x89, 'P', 'N', 'G', 0}, ikPNG},  // a damaged signature tail is still PNG here
-        {{0xFF, 0xD8, 0xFF, 0xE0, 0}, ikJPEG},
-        {{0x89, 'P', 'N', 'G'}, ikNone},  // fewer than five bytes
-        {{'<', 'h', 't', 'm', 'l'}, ikNone},
-        {{}, ikNone},
+        {{'G', 'I', 'F', '8', '7', 'a'}, ikGIF87}, {{'G', 'I', 'F', '8', '9', 'a'}, ikGIF89},
+        {{'G', 'I', 'F', '8', 'x'}, ikGIF87},      {{'B', 'M', 0, 0, 0}, ikBMP},
+        {{0x89, 'P', 'N', 'G', 0}, ikPNG}, // a damaged signature tail is still PNG here
+        {{0xFF, 0xD8, 0xFF, 0xE0, 0}, ikJPEG},     {{0x89, 'P', 'N', 'G'}, ikNone}, // fewer than five bytes
+        {{'<', 'h', 't', 'm', 'l'}, ikNone},       {{}, ikNone},
     };
     for (const Case& c : cases) EXPECT_EQ(DetectImageKind(c.Data.data(), c.Data.size()), c.Kind);
 }
@@ -145,18 +141,20 @@ TEST(PngTransparentColorTest, OversizedPaletteAndAlphaChunksAreCutToTheirBuffers
     for (int i = 0; i < 300; ++i) plte.push_back(static_cast<uint32_t>(0x010203 * (i % 80)));
     struct Case {
         const char* Name;
-        int ZeroAt;  // index of the one alpha-0 entry
+        int ZeroAt; // index of the one alpha-0 entry
         bool Found;
     };
-    const Case cases[] = {{"entry 200", 200, true}, {"entry 255", 255, true}, {"entry 256", 256, false},
+    const Case cases[] = {{"entry 200", 200, true},
+                          {"entry 255", 255, true},
+                          {"entry 256", 256, false},
                           {"entry 299", 299, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Bytes alphas(300, 255);
         alphas[static_cast<size_t>(c.ZeroAt)] = 0;
         const Bytes raw = {0, 0};
-        const Bytes file =
-            PngWithData(IhdrData(1, 1, 8, 3), Join({PaletteChunk(plte), Chunk("tRNS", alphas)}), Compress(raw));
+        const Bytes file = PngWithData(IhdrData(1, 1, 8, 3),
+                                       Join({PaletteChunk(plte), Chunk("tRNS", alphas)}), Compress(raw));
         COLORREF color = 0;
         EXPECT_EQ(FindPngTransparentColor(*StreamOf(file), color), c.Found);
         if (c.Found) {
@@ -262,7 +260,7 @@ Bytes HandBmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression
 // Run-length BMPs go through the whole route: decoded, masked by the
 // lower-left pixel and blackened there.
 TEST(ImageLoaderTest, RunLengthBmpsDecodeAndTakeALowerLeftMask) {
-    const Bytes table = {0, 0, 255, 0, 0, 255, 0, 0};  // 0 red, 1 green
+    const Bytes table = {0, 0, 255, 0, 0, 255, 0, 0}; // 0 red, 1 green
     const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
     struct Case {
         const char* Name;
@@ -311,11 +309,11 @@ TEST(ImageLoaderTest, BmpsWithBadHeadersGiveNothing) {
         {"RLE literal run past the data", HandBmp(4, 2, 8, 1, table, {0, 4, 1, 1})},
     };
     Bytes bigHeader = HandBmp(4, 2, 8, 0, table, rows);
-    bigHeader[14] = 0xFF;  // information header far larger than the file
+    bigHeader[14] = 0xFF; // information header far larger than the file
     bigHeader[15] = 0xFF;
     cases.push_back({"header size past the end", bigHeader});
     Bytes farPixels = HandBmp(4, 2, 8, 0, table, rows);
-    farPixels[12] = 0x7F;  // pixel offset beyond the file
+    farPixels[12] = 0x7F; // pixel offset beyond the file
     cases.push_back({"pixel offset past the end", farPixels});
     for (const Case& c : cases)
         for (TransparencyCode code : {tcNone, tcLowerLeft}) {
@@ -467,7 +465,7 @@ TEST(JpegTest, GreyAndEightBitOutput) {
     EXPECT_EQ(q->Image().GetIndex(8, 8), 1u);
     EXPECT_EQ(q->GetPixel(8, 8) & 0xFFFFFF, RGB(255, 0, 0));
 
-    options.ColorMap.clear();  // libjpeg picks its own palette
+    options.ColorMap.clear(); // libjpeg picks its own palette
     const auto own = DecodeJpeg(colour.data(), colour.size(), options);
     EXPECT_EQ(own->PixelFormat(), pf8bit);
     EXPECT_TRUE(Near(own->GetPixel(8, 8), RGB(250, 5, 5), 40));
@@ -493,10 +491,10 @@ TEST(JpegTest, ProgressiveAndCmykFiles) {
         jpeg_start_compress(&cinfo, TRUE);
         std::vector<JSAMPLE> row(16 * 4);
         for (size_t x = 0; x < 16; ++x) {
-            row[4 * x] = 255;      // no cyan
-            row[4 * x + 1] = 0;    // full magenta
-            row[4 * x + 2] = 255;  // no yellow
-            row[4 * x + 3] = 255;  // no black
+            row[4 * x] = 255;     // no cyan
+            row[4 * x + 1] = 0;   // full magenta
+            row[4 * x + 2] = 255; // no yellow
+            row[4 * x + 3] = 255; // no black
         }
         while (cinfo.next_scanline < cinfo.image_height) {
             JSAMPROW p = row.data();
@@ -557,7 +555,7 @@ TEST_F(DisplayDepthTest, PaletteDisplaysShowOnlyPaletteColours) {
         return false;
     };
     auto device = std::make_unique<TBitmap>(1, 1, pfDevice);
-    device->SetPixel(0, 0, RGB(54, 116, 166));  // near the cube's (55, 115, 165)
+    device->SetPixel(0, 0, RGB(54, 116, 166)); // near the cube's (55, 115, 165)
     const auto shown = AdaptBitmapToDisplay(std::move(device));
     EXPECT_EQ(shown->GetPixel(0, 0) & 0xFFFFFF, RGB(55, 115, 165));
 
@@ -598,16 +596,19 @@ TEST_F(DisplayDepthTest, MaskedPixelsStayBlackAfterTheAdaptation) {
     Bytes raw;
     for (int y = 0; y < 8; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < 8; ++x) raw.push_back(static_cast<uint8_t>((x + 3 * y) % 3 == 0 ? 1 : (x + y) % 2 + 2));
+        for (int x = 0; x < 8; ++x)
+            raw.push_back(static_cast<uint8_t>((x + 3 * y) % 3 == 0 ? 1 : (x + y) % 2 + 2));
     }
-    const Bytes png = PngWithData(IhdrData(8, 8, 8, 3),
-                                  Join({PaletteChunk({0x000000, 0x7A3F91, 0x9E6B2D, 0x3C8FA7}), Chunk("tRNS", {255, 0})}),
-                                  Compress(raw));
+    const Bytes png =
+        PngWithData(IhdrData(8, 8, 8, 3),
+                    Join({PaletteChunk({0x000000, 0x7A3F91, 0x9E6B2D, 0x3C8FA7}), Chunk("tRNS", {255, 0})}),
+                    Compress(raw));
     TBitmap source(8, 8, pf24bit);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            source.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0x91, 0x3F, 0x7A) : RGB(0x2D + 9 * x, 0x6B, 0x9E - 7 * y));
-    source.SetPixel(0, 7, RGB(0x91, 0x3F, 0x7A));  // the lower-left pixel is the key
+            source.SetPixel(x, y,
+                            (x + y) % 3 == 0 ? RGB(0x91, 0x3F, 0x7A) : RGB(0x2D + 9 * x, 0x6B, 0x9E - 7 * y));
+    source.SetPixel(0, 7, RGB(0x91, 0x3F, 0x7A)); // the lower-left pixel is the key
     const Bytes bmp = BmpOf(source);
     for (int depth : {24, 8, 4}) {
         InitEngineBasics(depth);

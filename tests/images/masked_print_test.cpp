@@ -154,7 +154,7 @@ TEST(RegionFromMaskTest, HoldsExactlyThePixelsThatDifferFromTheKey) {
 
 // A checkerboard has far more runs than one batch of rectangles holds.
 TEST(RegionFromMaskTest, ManyRunsAreUnitedInBatchesWithoutLosingAny) {
-    const int32_t w = 150, h = 61;   // 75 x 61 = 4,575 runs
+    const int32_t w = 150, h = 61; // 75 x 61 = 4,575 runs
     TBitmap mask(w, h, pf32bit);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) mask.SetPixel(x, y, (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
@@ -185,8 +185,8 @@ TEST(EnlargeThinImageTest, OnlySidesOfOnePixelGrowToAtMostAHundred) {
         int32_t W, H, AskW, AskH, WantW, WantH;
     };
     const Case cases[] = {
-        {1, 30, 500, 40, 100, 30}, {2, 2, 500, 500, 2, 2},  {30, 1, 40, 50, 30, 50},
-        {1, 1, 7, 500, 7, 100},    {1, 5, 0, 0, 1, 5},      {1, 1, -3, 60, 1, 60},
+        {1, 30, 500, 40, 100, 30}, {2, 2, 500, 500, 2, 2}, {30, 1, 40, 50, 30, 50},
+        {1, 1, 7, 500, 7, 100},    {1, 5, 0, 0, 1, 5},     {1, 1, -3, 60, 1, 60},
     };
     for (const Case& c : cases) {
         TBitmap source(c.W, c.H, pf24bit);

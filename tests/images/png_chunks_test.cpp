@@ -25,7 +25,9 @@ Bytes GreyData(uint8_t v = 100, int w = 4, int h = 2) {
     return Compress(raw);
 }
 
-Bytes GreyFile(const Bytes& extra = {}, uint8_t v = 100) { return PngWithData(IhdrData(4, 2, 8, 0), extra, GreyData(v)); }
+Bytes GreyFile(const Bytes& extra = {}, uint8_t v = 100) {
+    return PngWithData(IhdrData(4, 2, 8, 0), extra, GreyData(v));
+}
 
 int ErrorIdOf(const Bytes& file) {
     try {
@@ -85,13 +87,13 @@ TEST(PngCrcTest, MatchesTheStandardCrc) {
 TEST(PngCrcTest, WrongCrcIsRefusedForCriticalAndAncillaryChunks) {
     // The damaged chunk is the header, an ancillary text, an unknown
     // ancillary chunk, or the image data.
-    const Bytes damagedHeader = Join({Signature(), Chunk("IHDR", IhdrData(4, 2, 8, 0), 1),
-                                      Chunk("IDAT", GreyData()), Chunk("IEND", {})});
+    const Bytes damagedHeader = Join(
+        {Signature(), Chunk("IHDR", IhdrData(4, 2, 8, 0), 1), Chunk("IDAT", GreyData()), Chunk("IEND", {})});
     EXPECT_EQ(ErrorIdOf(damagedHeader), PNGInvalidCRC);
     EXPECT_EQ(ErrorIdOf(GreyFile(Chunk("tEXt", {'a', 0, 'b'}, 0x100))), PNGInvalidCRC);
     EXPECT_EQ(ErrorIdOf(GreyFile(Chunk("abCD", {1, 2, 3}, 0x80000000u))), PNGInvalidCRC);
-    const Bytes damagedData = Join({Signature(), Chunk("IHDR", IhdrData(4, 2, 8, 0)),
-                                    Chunk("IDAT", GreyData(), 7), Chunk("IEND", {})});
+    const Bytes damagedData = Join(
+        {Signature(), Chunk("IHDR", IhdrData(4, 2, 8, 0)), Chunk("IDAT", GreyData(), 7), Chunk("IEND", {})});
     EXPECT_EQ(ErrorIdOf(damagedData), PNGInvalidCRC);
 }
 
@@ -99,8 +101,9 @@ TEST(PngRegistryTest, RegistryHoldsTheChunkClassesInOrder) {
     const TChunkClasses& registry = ChunkClassRegistry();
     ASSERT_GE(registry.Count(), 7);
     const TChunkType types[] = {ctIEND, ctIHDR, ctgAMA, ctIDAT, ctPLTE, cttEXt, cttRNS};
-    const TChunkClass classes[] = {&TChunkIEND::Class, &TChunkIHDR::Class, &TChunkGAMA::Class, &TChunkIDAT::Class,
-                                   &TChunkPLTE::Class, &TChunkTEXT::Class, &TChunkTRNS::Class};
+    const TChunkClass classes[] = {&TChunkIEND::Class, &TChunkIHDR::Class, &TChunkGAMA::Class,
+                                   &TChunkIDAT::Class, &TChunkPLTE::Class, &TChunkTEXT::Class,
+                                   &TChunkTRNS::Class};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(registry.GetEntry(i).Type, types[i]);
         EXPECT_EQ(registry.GetEntry(i).Class, classes[i]);
@@ -126,7 +129,7 @@ TEST(PngChunkListTest, UnknownCriticalChunkIsRefusedUnknownAncillaryKept) {
     EXPECT_EQ(ErrorIdOf(GreyFile(Chunk("ABCD", {1, 2}))), PNGUnknownCriticalChunk);
     const auto image = Load(GreyFile(Join({Chunk("abCD", {1, 2}), Chunk("tIME", Bytes(7, 1))})));
     const TChunkList& chunks = image->Chunks();
-    ASSERT_EQ(chunks.Count(), 5);  // IHDR abCD tIME IDAT IEND
+    ASSERT_EQ(chunks.Count(), 5); // IHDR abCD tIME IDAT IEND
     EXPECT_EQ(chunks.Item(1).TypeCode(), ChunkTypeCode("abCD"));
     EXPECT_EQ(chunks.Item(1).ClassType(), &TChunk::Class);
     EXPECT_EQ(chunks.Item(2).ClassType(), &TChunk::Class);
@@ -140,36 +143,38 @@ TEST(PngChunkListTest, ImageDataChunksAreJoinedIntoTheFirst) {
     uint32_t seed = 12345;
     for (int y = 0; y < 16; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < 32; ++x) raw.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
+        for (int x = 0; x < 32; ++x)
+            raw.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16));
     }
     const Bytes data = Compress(raw);
     ASSERT_GT(data.size(), 300u);
     const Bytes a(data.begin(), data.begin() + 100), b(data.begin() + 100, data.begin() + 200),
         c(data.begin() + 200, data.end());
-    const Bytes file = Join({Signature(), Chunk("IHDR", IhdrData(32, 16, 8, 0)), Chunk("IDAT", a), Chunk("IDAT", b),
-                             Chunk("IDAT", c), Chunk("IEND", {})});
+    const Bytes file = Join({Signature(), Chunk("IHDR", IhdrData(32, 16, 8, 0)), Chunk("IDAT", a),
+                             Chunk("IDAT", b), Chunk("IDAT", c), Chunk("IEND", {})});
     const auto image = Load(file);
     const TChunkList& chunks = image->Chunks();
     ASSERT_EQ(chunks.Count(), 3);
     EXPECT_EQ(chunks.Item(1).ClassType(), &TChunkIDAT::Class);
     EXPECT_EQ(chunks.Item(1).Data(), data);
-    for (int x = 0; x < 32; ++x) EXPECT_EQ(image->Image().GetIndex(x, 15), raw[15 * 33 + 1 + static_cast<size_t>(x)]);
+    for (int x = 0; x < 32; ++x)
+        EXPECT_EQ(image->Image().GetIndex(x, 15), raw[15 * 33 + 1 + static_cast<size_t>(x)]);
 }
 
 TEST(PngChunkListTest, HeaderAndDataMustBePresentInOrder) {
     const Bytes noData = Join({Signature(), Chunk("IHDR", IhdrData(4, 2, 8, 0)), Chunk("IEND", {})});
     EXPECT_EQ(ErrorIdOf(noData), PNGMissingIDAT);
-    const Bytes dataFirst = Join({Signature(), Chunk("IDAT", GreyData()), Chunk("IHDR", IhdrData(4, 2, 8, 0)),
-                                  Chunk("IEND", {})});
+    const Bytes dataFirst = Join(
+        {Signature(), Chunk("IDAT", GreyData()), Chunk("IHDR", IhdrData(4, 2, 8, 0)), Chunk("IEND", {})});
     EXPECT_EQ(ErrorIdOf(dataFirst), PNGIHDRNotFirst);
     EXPECT_EQ(ErrorIdOf(Signature()), PNGIHDRNotFirst);
 }
 
 TEST(PngChunkListTest, FileEndingWithoutIendAtAChunkBoundaryIsAccepted) {
     Bytes file = GreyFile();
-    file.resize(file.size() - 12);  // drop IEND
+    file.resize(file.size() - 12); // drop IEND
     EXPECT_EQ(ErrorIdOf(file), 0);
-    file.resize(file.size() - 2);  // now inside the IDAT chunk
+    file.resize(file.size() - 2); // now inside the IDAT chunk
     EXPECT_THROW(DecodePng(file.data(), file.size()), EReadError);
 }
 
@@ -208,7 +213,8 @@ TEST(PngBoundsTest, ZeroOrHugeHeaderSizesAreRefused) {
 TEST(PngHeaderTest, ShortHeaderIsAnError) {
     Bytes header = IhdrData(4, 2, 8, 0);
     header.resize(12);
-    const Bytes file = Join({Signature(), Chunk("IHDR", header), Chunk("IDAT", GreyData()), Chunk("IEND", {})});
+    const Bytes file =
+        Join({Signature(), Chunk("IHDR", header), Chunk("IDAT", GreyData()), Chunk("IEND", {})});
     // Refused as the header it cannot be, not later as a format guessed
     // from missing bytes.
     EXPECT_EQ(ErrorIdOf(file), PNGIHDRNotFirst);
@@ -226,7 +232,7 @@ TEST(PngHeaderTest, AccessorsReadAndWriteTheHeaderBytes) {
     EXPECT_EQ(header.Data()[3], 7);
     header.SetHeaderByte(4, 1);
     EXPECT_EQ(header.InterlaceMethod(), 1);
-    header.SetHeaderByte(5, 9);  // no such byte: nothing written
+    header.SetHeaderByte(5, 9); // no such byte: nothing written
     EXPECT_EQ(header.HeaderByte(5), 0);
     EXPECT_EQ(header.HeaderByte(-1), 0);
 }
@@ -244,15 +250,15 @@ TEST(PngPaletteChunkTest, LengthNotAMultipleOfThreeOrOver256EntriesIsRefused) {
 // four entries; a shorter palette leaves the missing entries black.
 TEST(PngPaletteChunkTest, TwoBitPaletteIsWidenedToSixteen) {
     const Bytes raw = {0, 0x1B};
-    const Bytes four = PngWithData(IhdrData(4, 1, 2, 3), PaletteChunk({0x102030, 0x405060, 0x708090, 0xA0B0C0}),
-                                   Compress(raw));
+    const Bytes four = PngWithData(IhdrData(4, 1, 2, 3),
+                                   PaletteChunk({0x102030, 0x405060, 0x708090, 0xA0B0C0}), Compress(raw));
     const auto image = Load(four);
     ASSERT_EQ(image->Colors().size(), 16u);
     for (size_t k = 0; k < 16; ++k) EXPECT_EQ(image->Colors()[k], image->Colors()[k % 4]) << k;
     EXPECT_EQ(image->Colors()[1].peRed, 0x40);
 
-    const auto three = Load(PngWithData(IhdrData(4, 1, 2, 3), PaletteChunk({0x102030, 0x405060, 0x708090}),
-                                        Compress(raw)));
+    const auto three =
+        Load(PngWithData(IhdrData(4, 1, 2, 3), PaletteChunk({0x102030, 0x405060, 0x708090}), Compress(raw)));
     for (size_t k : {3u, 7u, 11u, 15u}) {
         EXPECT_EQ(three->Colors()[k].peRed, 0) << k;
         EXPECT_EQ(three->Colors()[k].peGreen, 0) << k;
@@ -274,7 +280,8 @@ TEST(PngGammaTest, TablesFollowTheFileGamma) {
         ASSERT_GE(g, 0);
         const auto& gamma = static_cast<const TChunkGAMA&>(image->Chunks().Item(g));
         EXPECT_EQ(gamma.GammaValue(), value);
-        for (int i = 0; i < 256; i += 15) EXPECT_EQ(gamma.Forward()[static_cast<size_t>(i)], GammaOf(value, i));
+        for (int i = 0; i < 256; i += 15)
+            EXPECT_EQ(gamma.Forward()[static_cast<size_t>(i)], GammaOf(value, i));
         // The inverse maps each display value back to the last file value
         // that gave it.
         for (int i = 0; i < 256; ++i) {
@@ -297,8 +304,8 @@ TEST(PngGammaTest, GreyAndRgbPixelsGoThroughGamma) {
     EXPECT_EQ(GetGValue(c), GammaOf(100000, 100));
     EXPECT_EQ(GetBValue(c), GammaOf(100000, 200));
 
-    const auto palette = Load(PngWithData(IhdrData(4, 2, 8, 3), Join({GammaChunk(100000), PaletteChunk({0x804020})}),
-                                          GreyData(0)));
+    const auto palette = Load(
+        PngWithData(IhdrData(4, 2, 8, 3), Join({GammaChunk(100000), PaletteChunk({0x804020})}), GreyData(0)));
     EXPECT_EQ(palette->Colors()[0].peRed, GammaOf(100000, 0x80));
     EXPECT_EQ(palette->Colors()[0].peBlue, GammaOf(100000, 0x20));
 }
@@ -320,16 +327,18 @@ TEST(PngGammaTest, ShortGammaChunkIsAnError) {
 
 TEST(PngTransparencyTest, RgbTransparentColourFromTheTrnsChunk) {
     const Bytes raw = {0, 255, 128, 0, 1, 2, 3};
-    const auto image =
-        Load(PngWithData(IhdrData(2, 1, 8, 2), Join({Chunk("tIME", Bytes(7, 0)), Chunk("tRNS", {0x00, 0xFF, 0x00, 0x80, 0x00, 0x00})}), Compress(raw)));
+    const auto image = Load(
+        PngWithData(IhdrData(2, 1, 8, 2),
+                    Join({Chunk("tIME", Bytes(7, 0)), Chunk("tRNS", {0x00, 0xFF, 0x00, 0x80, 0x00, 0x00})}),
+                    Compress(raw)));
     EXPECT_TRUE(image->Transparent());
     EXPECT_EQ(image->TransparentMode(), tmFixed);
     EXPECT_EQ(image->TransparentColor(), static_cast<TColor>(RGB(255, 128, 0)));
 
     // 16-bit samples: the high byte, as the pixels keep it.
     const Bytes raw16 = {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
-    const auto deep = Load(PngWithData(IhdrData(1, 1, 16, 2), Chunk("tRNS", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}),
-                                       Compress(raw16)));
+    const auto deep = Load(PngWithData(IhdrData(1, 1, 16, 2),
+                                       Chunk("tRNS", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}), Compress(raw16)));
     EXPECT_EQ(deep->TransparentColor(), static_cast<TColor>(RGB(0x12, 0x56, 0x9A)));
     EXPECT_EQ(deep->GetPixel(0, 0) & 0xFFFFFF, RGB(0x12, 0x56, 0x9A));
 }
@@ -338,9 +347,9 @@ TEST(PngTransparencyTest, RgbTransparentColourFromTheTrnsChunk) {
 // goes through gamma like them: the mask finds the pixel.
 TEST(PngTransparencyTest, RgbTransparentColourFollowsGamma) {
     const Bytes raw = {0, 10, 100, 200, 1, 2, 3};
-    const PngDecodeResult r = Decode(PngWithData(IhdrData(2, 1, 8, 2),
-                                                    Join({GammaChunk(100000), Chunk("tRNS", {0, 10, 0, 100, 0, 200})}),
-                                                    Compress(raw)));
+    const PngDecodeResult r = Decode(
+        PngWithData(IhdrData(2, 1, 8, 2), Join({GammaChunk(100000), Chunk("tRNS", {0, 10, 0, 100, 0, 200})}),
+                    Compress(raw)));
     ASSERT_TRUE(r.Bitmap->Transparent());
     EXPECT_EQ(static_cast<COLORREF>(r.Bitmap->TransparentColor()), r.Bitmap->GetPixel(0, 0) & 0xFFFFFF);
     const TBitmap& mask = r.Bitmap->Mask();
@@ -350,7 +359,8 @@ TEST(PngTransparencyTest, RgbTransparentColourFollowsGamma) {
 
 TEST(PngTransparencyTest, ShortRgbTrnsOrOtherColourTypesGiveNoTransparentColour) {
     const Bytes raw = {0, 1, 2, 3};
-    EXPECT_FALSE(Load(PngWithData(IhdrData(1, 1, 8, 2), Chunk("tRNS", {0, 1, 0, 2}), Compress(raw)))->Transparent());
+    EXPECT_FALSE(
+        Load(PngWithData(IhdrData(1, 1, 8, 2), Chunk("tRNS", {0, 1, 0, 2}), Compress(raw)))->Transparent());
     EXPECT_FALSE(Load(GreyFile(Chunk("tRNS", {0, 100})))->Transparent());
     // Asking a grey image for its RGB transparent colour is an error.
     const auto grey = Load(GreyFile(Chunk("tRNS", {0, 100})));
@@ -369,10 +379,11 @@ TEST(PngTransparencyTest, ShortRgbTrnsOrOtherColourTypesGiveNoTransparentColour)
 // stays opaque.
 TEST(PngTransparencyTest, PaletteMaskIsMadeByIndexNotByColour) {
     const Bytes raw = {0, 0, 1, 2, 3};
-    const Bytes file = PngWithData(IhdrData(4, 1, 8, 3),
-                                   Join({PaletteChunk({0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF}),
-                                         Chunk("tRNS", {255, 128, 0, 0, 0})}),  // 5 alphas: the last has no entry
-                                   Compress(raw));
+    const Bytes file =
+        PngWithData(IhdrData(4, 1, 8, 3),
+                    Join({PaletteChunk({0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF}),
+                          Chunk("tRNS", {255, 128, 0, 0, 0})}), // 5 alphas: the last has no entry
+                    Compress(raw));
     const PngDecodeResult r = DecodePng(file.data(), file.size());
     EXPECT_EQ(r.TransparentPixelValues, (std::vector<uint8_t>{2, 3}));
     const auto mask = MakePixelValueMask(*r.Bitmap, r.TransparentPixelValues);
@@ -383,8 +394,8 @@ TEST(PngTransparencyTest, PaletteMaskIsMadeByIndexNotByColour) {
 
 TEST(PngTransparencyTest, TwoBitPaletteTransparencyUsesStoredValues) {
     const Bytes raw = {0, 0x1B};
-    const Bytes file = PngWithData(IhdrData(4, 1, 2, 3),
-                                   Join({PaletteOf4(), Chunk("tRNS", {255, 0})}), Compress(raw));
+    const Bytes file =
+        PngWithData(IhdrData(4, 1, 2, 3), Join({PaletteOf4(), Chunk("tRNS", {255, 0})}), Compress(raw));
     const PngDecodeResult r = DecodePng(file.data(), file.size());
     EXPECT_EQ(r.TransparentPixelValues, (std::vector<uint8_t>{5}));
     const auto mask = MakePixelValueMask(*r.Bitmap, r.TransparentPixelValues);
@@ -402,7 +413,7 @@ TEST(PngTransparencyTest, NoMaskForDirectColourBitmaps) {
 TEST(PngChunkListTest, ListOperationsCheckTheirArguments) {
     TPNGImage image;
     TChunkList& list = image.Chunks();
-    ASSERT_EQ(list.Count(), 3);  // IHDR IDAT IEND after a reset
+    ASSERT_EQ(list.Count(), 3); // IHDR IDAT IEND after a reset
     EXPECT_EQ(list.Item(0).ClassType(), &TChunkIHDR::Class);
     EXPECT_EQ(list.Item(1).ClassType(), &TChunkIDAT::Class);
     EXPECT_EQ(list.Item(2).ClassType(), &TChunkIEND::Class);
@@ -460,7 +471,8 @@ TEST(PngImageTest, FailedLoadLeavesAnEmptyImage) {
 // colour from an earlier RGB file with tRNS does not stay behind.
 TEST(PngImageTest, LoadingAgainForgetsTheEarlierTransparentColour) {
     const Bytes raw = {0, 1, 2, 3, 4, 5, 6};
-    const Bytes withTrns = PngWithData(IhdrData(2, 1, 8, 2), Chunk("tRNS", {0, 4, 0, 5, 0, 6}), Compress(raw));
+    const Bytes withTrns =
+        PngWithData(IhdrData(2, 1, 8, 2), Chunk("tRNS", {0, 4, 0, 5, 0, 6}), Compress(raw));
     const Bytes plain = PngWithData(IhdrData(2, 1, 8, 2), {}, Compress(raw));
     TPNGImage image;
     image.LoadFromBuffer(withTrns.data(), withTrns.size());

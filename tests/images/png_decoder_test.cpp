@@ -2,7 +2,6 @@
 // ends of the data, and the errors of the pixel decoder.
 #include <gtest/gtest.h>
 
-
 #include "images/png_image.h"
 #include "platform/base/streams.h"
 #include "png_test_encoder.h"
@@ -14,8 +13,8 @@ using namespace pngtest;
 
 // A palette whose entry i is easy to tell from any other.
 uint32_t PaletteColor(int i) {
-    return (static_cast<uint32_t>((i * 37) & 0xFF) << 16) | (static_cast<uint32_t>((i * 91 + 7) & 0xFF) << 8) |
-           static_cast<uint32_t>((255 - i) & 0xFF);
+    return (static_cast<uint32_t>((i * 37) & 0xFF) << 16) |
+           (static_cast<uint32_t>((i * 91 + 7) & 0xFF) << 8) | static_cast<uint32_t>((255 - i) & 0xFF);
 }
 
 Bytes PaletteOf(int entries) {
@@ -52,7 +51,8 @@ COLORREF Expected(const ImageSpec& s, int x, int y) {
         return RGB(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c));
     }
     default:
-        return RGB(To8(s.Sample(x, y, 0), s.Depth), To8(s.Sample(x, y, 1), s.Depth), To8(s.Sample(x, y, 2), s.Depth));
+        return RGB(To8(s.Sample(x, y, 0), s.Depth), To8(s.Sample(x, y, 1), s.Depth),
+                   To8(s.Sample(x, y, 2), s.Depth));
     }
 }
 
@@ -65,7 +65,8 @@ void ExpectPixels(const TBitmap& bitmap, const ImageSpec& s) {
             const COLORREF got = bitmap.GetPixel(x, y) & 0xFFFFFF;
             const COLORREF want = Expected(s, x, y);
             if (got != want && ++bad <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << std::hex << got << " want " << want;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << std::hex << got << " want "
+                              << want;
         }
     EXPECT_EQ(bad, 0);
 }
@@ -114,29 +115,26 @@ TEST_P(PngFormatTest, DecodesEveryPixelInterlacedOrNot) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLegalFormats, PngFormatTest,
-                         ::testing::Values(FormatCase{0, 1, pf1bit}, FormatCase{0, 2, pf4bit},
-                                           FormatCase{0, 4, pf4bit}, FormatCase{0, 8, pf8bit},
-                                           FormatCase{0, 16, pf8bit}, FormatCase{2, 8, pf24bit},
-                                           FormatCase{2, 16, pf24bit}, FormatCase{3, 1, pf1bit},
-                                           FormatCase{3, 2, pf4bit}, FormatCase{3, 4, pf4bit},
-                                           FormatCase{3, 8, pf8bit}, FormatCase{4, 8, pf8bit},
-                                           FormatCase{4, 16, pf8bit}, FormatCase{6, 8, pf24bit},
-                                           FormatCase{6, 16, pf24bit}),
-                         [](const auto& info) {
-                             return "type" + std::to_string(info.param.ColorType) + "_depth" +
-                                    std::to_string(info.param.Depth);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllLegalFormats, PngFormatTest,
+    ::testing::Values(FormatCase{0, 1, pf1bit}, FormatCase{0, 2, pf4bit}, FormatCase{0, 4, pf4bit},
+                      FormatCase{0, 8, pf8bit}, FormatCase{0, 16, pf8bit}, FormatCase{2, 8, pf24bit},
+                      FormatCase{2, 16, pf24bit}, FormatCase{3, 1, pf1bit}, FormatCase{3, 2, pf4bit},
+                      FormatCase{3, 4, pf4bit}, FormatCase{3, 8, pf8bit}, FormatCase{4, 8, pf8bit},
+                      FormatCase{4, 16, pf8bit}, FormatCase{6, 8, pf24bit}, FormatCase{6, 16, pf24bit}),
+    [](const auto& info) {
+        return "type" + std::to_string(info.param.ColorType) + "_depth" + std::to_string(info.param.Depth);
+    });
 
 // Each filter alone, on formats whose pixel is 1, 2, 3, 4, 6 and 8 bytes
 // wide, so that the left distance of every colour type is exercised.
 TEST(PngFilterTest, EachFilterOnEveryPixelWidth) {
-    const FormatCase formats[] = {{0, 8, pf8bit}, {0, 16, pf8bit}, {2, 8, pf24bit}, {4, 16, pf8bit},
+    const FormatCase formats[] = {{0, 8, pf8bit},   {0, 16, pf8bit},  {2, 8, pf24bit}, {4, 16, pf8bit},
                                   {2, 16, pf24bit}, {6, 16, pf24bit}, {0, 4, pf4bit}};
     for (const FormatCase& fc : formats)
         for (int filter = 0; filter <= 4; ++filter) {
-            SCOPED_TRACE("type " + std::to_string(fc.ColorType) + " depth " + std::to_string(fc.Depth) + " filter " +
-                         std::to_string(filter));
+            SCOPED_TRACE("type " + std::to_string(fc.ColorType) + " depth " + std::to_string(fc.Depth) +
+                         " filter " + std::to_string(filter));
             ImageSpec s;
             s.Width = 9;
             s.Height = 6;
@@ -167,11 +165,11 @@ TEST(PngFilterTest, SixteenBitGreySubUsesTwoByteDistance) {
 }
 
 TEST(PngFilterTest, PaethPredictor) {
-    EXPECT_EQ(PredictPaeth(10, 20, 10), 20);  // p = 20: above is exact
-    EXPECT_EQ(PredictPaeth(20, 10, 10), 20);  // p = 20: left is exact
-    EXPECT_EQ(PredictPaeth(10, 10, 30), 10);  // ties go to left first
-    EXPECT_EQ(PredictPaeth(50, 60, 55), 55);  // p = 55: upper left is exact
-    EXPECT_EQ(PredictPaeth(255, 0, 255), 0);  // no wrap in the estimate
+    EXPECT_EQ(PredictPaeth(10, 20, 10), 20); // p = 20: above is exact
+    EXPECT_EQ(PredictPaeth(20, 10, 10), 20); // p = 20: left is exact
+    EXPECT_EQ(PredictPaeth(10, 10, 30), 10); // ties go to left first
+    EXPECT_EQ(PredictPaeth(50, 60, 55), 55); // p = 55: upper left is exact
+    EXPECT_EQ(PredictPaeth(255, 0, 255), 0); // no wrap in the estimate
 }
 
 TEST(PngFilterTest, UnknownFilterTypeRaises) {
@@ -240,8 +238,8 @@ TEST(PngInterlaceTest, UnknownInterlaceMethodRaises) {
 
 // Pairs of colour type and bit depth that PNG does not allow.
 TEST(PngHeaderTest, IllegalFormatsRaiseUnknownColorType) {
-    const std::pair<int, int> cases[] = {{1, 8}, {5, 8}, {7, 8},  {0, 3},  {0, 0}, {0, 32},
-                                         {2, 4}, {2, 1}, {3, 16}, {4, 4},  {6, 2}, {4, 1}};
+    const std::pair<int, int> cases[] = {{1, 8}, {5, 8}, {7, 8},  {0, 3}, {0, 0}, {0, 32},
+                                         {2, 4}, {2, 1}, {3, 16}, {4, 4}, {6, 2}, {4, 1}};
     for (auto [type, depth] : cases) {
         const Bytes file = PngWithData(IhdrData(4, 4, depth, type), PaletteOf(2), Compress(Bytes(100, 0)));
         EXPECT_EQ(ErrorIdOf(file), PNGUnknownColorType) << "type " << type << " depth " << depth;
@@ -276,12 +274,13 @@ TEST(PngPaletteTest, IndicesBeyondThePaletteShowBlack) {
     ImageSpec s;
     s.Width = 6;
     s.ColorType = 3;
-    s.Sample = [](int x, int, int) { return static_cast<uint32_t>(x * 40); };  // 0, 40, ..., 200
+    s.Sample = [](int x, int, int) { return static_cast<uint32_t>(x * 40); }; // 0, 40, ..., 200
     const Bytes file = BuildPng(s, PaletteOf(41));
     const auto bitmap = DecodePngBuffer(file.data(), file.size());
     const uint32_t c40 = PaletteColor(40);
-    EXPECT_EQ(bitmap->GetPixel(1, 0) & 0xFFFFFF,
-              RGB(static_cast<uint8_t>(c40 >> 16), static_cast<uint8_t>(c40 >> 8), static_cast<uint8_t>(c40)));
+    EXPECT_EQ(
+        bitmap->GetPixel(1, 0) & 0xFFFFFF,
+        RGB(static_cast<uint8_t>(c40 >> 16), static_cast<uint8_t>(c40 >> 8), static_cast<uint8_t>(c40)));
     for (int x = 2; x < 6; ++x) EXPECT_EQ(bitmap->GetPixel(x, 0) & 0xFFFFFF, 0u) << x;
 }
 
@@ -292,7 +291,7 @@ TEST(PngAlphaTest, AlphaIsIgnored) {
         s.Width = 2;
         s.ColorType = type;
         s.Sample = [type](int x, int, int c) -> uint32_t {
-            if (c == (type == 4 ? 1 : 3)) return 0;  // alpha 0 everywhere
+            if (c == (type == 4 ? 1 : 3)) return 0; // alpha 0 everywhere
             return static_cast<uint32_t>(100 + 50 * x + 20 * c);
         };
         const Bytes file = BuildPng(s);
@@ -320,7 +319,7 @@ TEST(PngTruncationTest, MissingRowsAndPartOfARowStayZero) {
     // pixels of row 2 (a complete zlib stream that is simply too short).
     Bytes raw;
     for (int y = 0; y < 2; ++y) raw.insert(raw.end(), {0, 200, 200, 200, 200});
-    raw.insert(raw.end(), {1, 200, 0});  // Sub: the second pixel repeats the first
+    raw.insert(raw.end(), {1, 200, 0}); // Sub: the second pixel repeats the first
     const Bytes file = PngWithData(IhdrData(4, 4, 8, 0), {}, Compress(raw));
     const auto bitmap = DecodePngBuffer(file.data(), file.size());
     for (int y = 0; y < 4; ++y)
@@ -373,8 +372,8 @@ TEST(PngTruncationTest, DataEndingAtARowBoundaryLeavesLaterRowsZero) {
 TEST(PngTruncationTest, InterlacedDataEndingAtARowBoundaryLeavesLaterRowsZero) {
     // 8 x 8 grey, Adam7: passes 1 to 5 are whole, then the data ends after
     // the first two of pass 6's four rows (y = 0 and 2; y = 4 and 6 unsent).
-    const Bytes raw = {0, 11, 0, 22, 0, 33, 33, 0, 44, 44, 0, 44, 44, 0, 55, 55, 55, 55, 0, 55, 55, 55, 55,
-                       0, 66, 66, 66, 66, 0, 77, 77, 77, 77};
+    const Bytes raw = {0,  11, 0,  22, 0,  33, 33, 0,  44, 44, 0,  44, 44, 0,  55, 55, 55,
+                       55, 0,  55, 55, 55, 55, 0,  66, 66, 66, 66, 0,  77, 77, 77, 77};
     const Bytes file = PngWithData(IhdrData(8, 8, 8, 0, 1), {}, Compress(raw));
     const auto bitmap = DecodePngBuffer(file.data(), file.size());
     for (int x = 1; x < 8; x += 2) {
@@ -420,7 +419,7 @@ TEST(PngTruncationTest, DamagedCompressedDataRaises) {
     s.Width = 8;
     s.Height = 8;
     Bytes compressed = Compress(RawImageData(s));
-    compressed[0] = 0x12;  // not a zlib header
+    compressed[0] = 0x12; // not a zlib header
     const Bytes file = PngWithData(IhdrData(8, 8, 8, 0), {}, compressed);
     EXPECT_THROW(DecodePngBuffer(file.data(), file.size()), EPNGImageException);
 }
@@ -428,16 +427,16 @@ TEST(PngTruncationTest, DamagedCompressedDataRaises) {
 // ExpandPackedPixels spreads 2-bit samples into 4-bit slots scaled by 5,
 // and with a column mask fills only the columns of one pass.
 TEST(PngPackedTest, ExpandPackedPixelsScalesAndHonoursTheMask) {
-    const uint8_t source[] = {0x1B};  // samples 0, 1, 2, 3
+    const uint8_t source[] = {0x1B}; // samples 0, 1, 2, 3
     uint8_t scan[2] = {0, 0};
     ExpandPackedPixels(source, scan, 4, 2, 0xFF, 4);
     EXPECT_EQ(scan[0], 0x05);
     EXPECT_EQ(scan[1], 0xAF);
 
     uint8_t mono[1] = {0xFF};
-    const uint8_t bits[] = {0x40};  // samples 0, 1
-    ExpandPackedPixels(bits, mono, 1, 1, 0x88, 8);  // columns 0 and 4
-    EXPECT_EQ(mono[0], 0x7F);  // column 0 cleared, column 4 set, others kept
+    const uint8_t bits[] = {0x40};                 // samples 0, 1
+    ExpandPackedPixels(bits, mono, 1, 1, 0x88, 8); // columns 0 and 4
+    EXPECT_EQ(mono[0], 0x7F);                      // column 0 cleared, column 4 set, others kept
 }
 
 } // namespace

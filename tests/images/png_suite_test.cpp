@@ -27,7 +27,7 @@ bool SuitePresent() {
     return probe.good();
 }
 
-#define REQUIRE_SUITE()                                                                                          \
+#define REQUIRE_SUITE()                                                                                      \
     if (!SuitePresent()) GTEST_SKIP() << "PngSuite not found at " << SuiteDir()
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -40,7 +40,8 @@ std::vector<std::string> SuiteNames() {
     if (DIR* dir = opendir((SuiteDir() + "/png").c_str())) {
         while (dirent* e = readdir(dir)) {
             std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) names.push_back(n.substr(0, n.size() - 4));
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0)
+                names.push_back(n.substr(0, n.size() - 4));
         }
         closedir(dir);
     }
@@ -112,8 +113,10 @@ TEST(PngSuiteTest, EveryValidImageShowsTheReferencePixels) {
         int bad = 0;
         for (int y = 0; y < bitmap.Height(); ++y)
             for (int x = 0; x < bitmap.Width(); ++x) {
-                const size_t i = 4 * (static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) + static_cast<size_t>(x));
-                const COLORREF want = RGB(forward[ref[i] >> shift], forward[ref[i + 1] >> shift], forward[ref[i + 2] >> shift]);
+                const size_t i = 4 * (static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) +
+                                      static_cast<size_t>(x));
+                const COLORREF want =
+                    RGB(forward[ref[i] >> shift], forward[ref[i + 1] >> shift], forward[ref[i + 2] >> shift]);
                 const COLORREF got = bitmap.GetPixel(x, y) & 0xFFFFFF;
                 if (got != want && ++bad <= 3)
                     ADD_FAILURE() << "at " << x << "," << y << " got " << std::hex << got << " want " << want;
@@ -178,9 +181,9 @@ TEST(PngSuiteTest, TransparencyFollowsTheTrnsChunk) {
         const char* Name;
         bool Rgb;
     };
-    const Case cases[] = {{"tbrn2c08", true},  {"tbbn2c16", true},  {"tbgn2c16", true},  {"tbbn3p08", false},
-                          {"tbgn3p08", false}, {"tbwn3p08", false}, {"tbyn3p08", false}, {"tm3n3p02", false},
-                          {"tp1n3p08", false}};
+    const Case cases[] = {{"tbrn2c08", true},  {"tbbn2c16", true},  {"tbgn2c16", true},
+                          {"tbbn3p08", false}, {"tbgn3p08", false}, {"tbwn3p08", false},
+                          {"tbyn3p08", false}, {"tm3n3p02", false}, {"tp1n3p08", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Loaded l = LoadSuite(c.Name);
@@ -201,13 +204,16 @@ TEST(PngSuiteTest, TransparencyFollowsTheTrnsChunk) {
         int transparent = 0;
         for (int y = 0; y < bitmap.Height(); ++y)
             for (int x = 0; x < bitmap.Width(); ++x) {
-                const uint32_t alpha = ref[4 * (static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) + static_cast<size_t>(x)) + 3];
+                const uint32_t alpha = ref[4 * (static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) +
+                                                static_cast<size_t>(x)) +
+                                           3];
                 const uint32_t want = alpha == 0 ? 1 : 0;
                 transparent += static_cast<int>(want);
                 if (c.Rgb && want == 0 && mask->Image().GetIndex(x, y) == 1) {
                     // A colour mask after gamma: an opaque pixel whose colour
                     // gamma merged with the transparent one goes with it.
-                    ASSERT_EQ(bitmap.GetPixel(x, y) & 0xFFFFFF, static_cast<COLORREF>(bitmap.TransparentColor()))
+                    ASSERT_EQ(bitmap.GetPixel(x, y) & 0xFFFFFF,
+                              static_cast<COLORREF>(bitmap.TransparentColor()))
                         << x << "," << y;
                     continue;
                 }

@@ -141,10 +141,10 @@ inline Bytes RawImageData(const ImageSpec& s) {
     struct Pass {
         int x0, dx, y0, dy;
     };
-    const std::vector<Pass> passes = s.Interlaced ? std::vector<Pass>{{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8},
-                                                                      {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2},
-                                                                      {0, 1, 1, 2}}
-                                                  : std::vector<Pass>{{0, 1, 0, 1}};
+    const std::vector<Pass> passes =
+        s.Interlaced ? std::vector<Pass>{{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}}
+                     : std::vector<Pass>{{0, 1, 0, 1}};
     for (const Pass& p : passes) {
         std::vector<int> xs;
         for (int x = p.x0; x < s.Width; x += p.dx) xs.push_back(x);
@@ -164,14 +164,15 @@ inline Bytes RawImageData(const ImageSpec& s) {
 // IEND.
 inline Bytes BuildPng(const ImageSpec& s, const Bytes& extraChunks = {}) {
     return Join({Signature(),
-                 Chunk("IHDR", IhdrData(static_cast<uint32_t>(s.Width), static_cast<uint32_t>(s.Height), s.Depth,
-                                        s.ColorType, s.Interlaced ? 1 : 0)),
+                 Chunk("IHDR", IhdrData(static_cast<uint32_t>(s.Width), static_cast<uint32_t>(s.Height),
+                                        s.Depth, s.ColorType, s.Interlaced ? 1 : 0)),
                  extraChunks, Chunk("IDAT", Compress(RawImageData(s))), Chunk("IEND", {})});
 }
 
 // A file around given compressed data.
 inline Bytes PngWithData(const Bytes& ihdr, const Bytes& extraChunks, const Bytes& compressed) {
-    return Join({Signature(), Chunk("IHDR", ihdr), extraChunks, Chunk("IDAT", compressed), Chunk("IEND", {})});
+    return Join(
+        {Signature(), Chunk("IHDR", ihdr), extraChunks, Chunk("IDAT", compressed), Chunk("IEND", {})});
 }
 
 inline Bytes PaletteChunk(const std::vector<uint32_t>& rgb) {

@@ -58,14 +58,16 @@ void Paint(TPNGImage& image, TPixelFormat format, int w, int h) {
         // Multiples of 8 survive 5-bit channels too.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                image.SetPixel(x, y, RGB(static_cast<uint8_t>((x * 40) & 0xF8), static_cast<uint8_t>((y * 24) & 0xF8),
-                                         static_cast<uint8_t>(((x + y) * 16) & 0xF8)));
+                image.SetPixel(x, y,
+                               RGB(static_cast<uint8_t>((x * 40) & 0xF8),
+                                   static_cast<uint8_t>((y * 24) & 0xF8),
+                                   static_cast<uint8_t>(((x + y) * 16) & 0xF8)));
     }
 }
 
 TEST(PngWriterTest, EveryBitmapFormatRoundTrips) {
     const std::pair<TPixelFormat, TPixelFormat> formats[] = {
-        {pf1bit, pf1bit}, {pf4bit, pf4bit}, {pf8bit, pf8bit},   {pf15bit, pf24bit},
+        {pf1bit, pf1bit},   {pf4bit, pf4bit},   {pf8bit, pf8bit},   {pf15bit, pf24bit},
         {pf16bit, pf24bit}, {pf24bit, pf24bit}, {pf32bit, pf24bit}, {pfDevice, pf24bit}};
     for (auto [format, readBack] : formats) {
         SCOPED_TRACE(static_cast<int>(format));
@@ -76,14 +78,15 @@ TEST(PngWriterTest, EveryBitmapFormatRoundTrips) {
         EXPECT_EQ(r.Bitmap->PixelFormat(), readBack);
         ExpectSamePixels(image, *r.Bitmap);
         if (image.Image().Indexed()) {
-            for (int x = 0; x < 11; ++x) EXPECT_EQ(r.Bitmap->Image().GetIndex(x, 6), image.Image().GetIndex(x, 6));
+            for (int x = 0; x < 11; ++x)
+                EXPECT_EQ(r.Bitmap->Image().GetIndex(x, 6), image.Image().GetIndex(x, 6));
         }
     }
 }
 
 TEST(PngWriterTest, EveryFilterSetGivesTheSamePixels) {
-    for (uint8_t set : {uint8_t{pfsNone}, uint8_t{pfsSub}, uint8_t{pfsUp}, uint8_t{pfsAverage}, uint8_t{pfsPaeth},
-                        uint8_t{0x1F}}) {
+    for (uint8_t set : {uint8_t{pfsNone}, uint8_t{pfsSub}, uint8_t{pfsUp}, uint8_t{pfsAverage},
+                        uint8_t{pfsPaeth}, uint8_t{0x1F}}) {
         TPNGImage image;
         image.SetFilterSet(set);
         EXPECT_TRUE(image.FilterSet() & pfsNone);
@@ -99,7 +102,7 @@ TEST(PngWriterTest, InterlacingFlagNeverMakesTheHeaderLie) {
     image.SetInterlacing(true);
     Paint(image, pf8bit, 9, 9);
     const Bytes file = Save(image);
-    EXPECT_EQ(file[8 + 8 + 12], 0);  // interlace byte of IHDR
+    EXPECT_EQ(file[8 + 8 + 12], 0); // interlace byte of IHDR
     ExpectSamePixels(image, *DecodePngBuffer(file.data(), file.size()));
 }
 
@@ -112,8 +115,8 @@ TEST(PngWriterTest, KeepsSafeToCopyChunksOnly) {
     s.Height = 3;
     s.ColorType = 2;
     s.Sample = [](int x, int y, int c) { return static_cast<uint32_t>(x * 40 + y * 7 + c); };
-    const Bytes source = BuildPng(s, Join({Chunk("tEXt", {'k', 0, 'v'}), Chunk("abCD", {1}), Chunk("tIME", Bytes(7, 0)),
-                                           Chunk("prVt", {9, 9})}));
+    const Bytes source = BuildPng(s, Join({Chunk("tEXt", {'k', 0, 'v'}), Chunk("abCD", {1}),
+                                           Chunk("tIME", Bytes(7, 0)), Chunk("prVt", {9, 9})}));
     TPNGImage image;
     image.LoadFromBuffer(source.data(), source.size());
     const Bytes file = Save(image);
@@ -125,9 +128,9 @@ TEST(PngWriterTest, KeepsSafeToCopyChunksOnly) {
 // when the bitmap is not transparent, whatever the loaded list holds.
 TEST(PngWriterTest, WritesOneTrnsInItsPlace) {
     const Bytes raw = {0, 1, 2, 3, 4, 5, 6};
-    const Bytes source = PngWithData(IhdrData(2, 1, 8, 2),
-                                     Join({Chunk("tRNS", {0, 4, 0, 5, 0, 6}), Chunk("tEXt", {'a', 0})}),
-                                     Compress(raw));
+    const Bytes source =
+        PngWithData(IhdrData(2, 1, 8, 2), Join({Chunk("tRNS", {0, 4, 0, 5, 0, 6}), Chunk("tEXt", {'a', 0})}),
+                    Compress(raw));
     TPNGImage image;
     image.LoadFromBuffer(source.data(), source.size());
     ASSERT_TRUE(image.Transparent());
@@ -151,7 +154,7 @@ TEST(PngWriterTest, WritesOneTrnsInItsPlace) {
 TEST(PngWriterTest, PaletteImagesGetAPaletteBeforeTheData) {
     TPNGImage image;
     Paint(image, pf4bit, 6, 2);
-    image.SetTransparent(true);  // palette images carry no RGB tRNS
+    image.SetTransparent(true); // palette images carry no RGB tRNS
     EXPECT_EQ(ChunkTypes(Save(image)), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
 }
 
@@ -168,8 +171,8 @@ TEST(PngWriterTest, PaletteCoversEveryIndexTheBitmapUses) {
         size_t WantEntries;
     };
     const Case cases[] = {
-        {"1 bit, no table", pf1bit, 0, 2},    {"4 bits, no table", pf4bit, 0, 10},
-        {"8 bits, no table", pf8bit, 0, 10},  {"8 bits, 3 colours", pf8bit, 3, 10},
+        {"1 bit, no table", pf1bit, 0, 2},      {"4 bits, no table", pf4bit, 0, 10},
+        {"8 bits, no table", pf8bit, 0, 10},    {"8 bits, 3 colours", pf8bit, 3, 10},
         {"8 bits, 40 colours", pf8bit, 40, 40}, {"1 bit, 16 colours", pf1bit, 16, 2},
     };
     for (const Case& c : cases) {
@@ -213,9 +216,9 @@ TEST(PngWriterTest, GammaRoundTrips) {
     ExpectSamePixels(image, *DecodePngBuffer(file.data(), file.size()));
 
     const Bytes raw = {0, 0, 1, 2};
-    const Bytes paletted = PngWithData(IhdrData(3, 1, 8, 3),
-                                       Join({GammaChunk(100000), PaletteChunk({0x102030, 0x808080, 0xF0E0D0})}),
-                                       Compress(raw));
+    const Bytes paletted =
+        PngWithData(IhdrData(3, 1, 8, 3),
+                    Join({GammaChunk(100000), PaletteChunk({0x102030, 0x808080, 0xF0E0D0})}), Compress(raw));
     TPNGImage indexed;
     indexed.LoadFromBuffer(paletted.data(), paletted.size());
     const Bytes again = Save(indexed);

@@ -27,9 +27,7 @@ uint32_t GetTickCount() {
                                                       : RealMilliseconds();
 }
 
-uint32_t timeGetTime() {
-    return GetTickCount();
-}
+uint32_t timeGetTime() { return GetTickCount(); }
 
 void SetVirtualClock(bool on) {
     if (on == gVirtualOn.load(std::memory_order_acquire)) return;
@@ -37,17 +35,11 @@ void SetVirtualClock(bool on) {
     gVirtualOn.store(on, std::memory_order_release);
 }
 
-bool VirtualClockOn() {
-    return gVirtualOn.load(std::memory_order_acquire);
-}
+bool VirtualClockOn() { return gVirtualOn.load(std::memory_order_acquire); }
 
-void AdvanceVirtualClock(uint32_t ms) {
-    gVirtualTime.fetch_add(ms, std::memory_order_acq_rel);
-}
+void AdvanceVirtualClock(uint32_t ms) { gVirtualTime.fetch_add(ms, std::memory_order_acq_rel); }
 
-void SetVirtualClockTime(uint32_t ms) {
-    gVirtualTime.store(ms, std::memory_order_release);
-}
+void SetVirtualClockTime(uint32_t ms) { gVirtualTime.store(ms, std::memory_order_release); }
 
 void Sleep(uint32_t ms) {
     if (gVirtualOn.load(std::memory_order_acquire)) {

@@ -145,14 +145,10 @@ bool DbcsAvailable(std::size_t index) {
 int PseudoToReal(int codePage) {
     switch (codePage) {
     case CP_ACP:
-    case CP_THREAD_ACP:
-        return kAnsiCodePage;
-    case CP_OEMCP:
-        return kOemCodePage;
-    case CP_MACCP:
-        return kMacCodePage;
-    default:
-        return codePage;
+    case CP_THREAD_ACP: return kAnsiCodePage;
+    case CP_OEMCP: return kOemCodePage;
+    case CP_MACCP: return kMacCodePage;
+    default: return codePage;
     }
 }
 
@@ -193,9 +189,7 @@ TPage Lookup(int codePage) {
 
 // ---- UTF-8 ---------------------------------------------------------------
 
-bool IsContinuation(uint8_t b) {
-    return (b & 0xC0) == 0x80;
-}
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // Decodes the character at bytes[pos]. Answers its length and code point; a
 // byte that does not start a complete, shortest-form sequence of a scalar
@@ -277,12 +271,8 @@ void AppendUtf8(uint32_t cp, std::string& out) {
     }
 }
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Walks UTF-16 text by characters: a valid pair gives its code point and
 // length 2; a lone surrogate gives itself (callers replace it).
@@ -296,9 +286,7 @@ uint32_t NextCodePoint(std::u16string_view text, std::size_t pos, int& length) {
     return c;
 }
 
-bool IsSurrogate(uint32_t cp) {
-    return cp >= 0xD800 && cp <= 0xDFFF;
-}
+bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 // ---- single-byte pages ---------------------------------------------------
 
@@ -328,9 +316,7 @@ int DbcsLength(const TDbcsPage& page, std::string_view bytes, std::size_t pos) {
     return InRanges(page.trails, page.trailCount, static_cast<uint8_t>(bytes[pos + 1])) ? 2 : 1;
 }
 
-void ResetIconv(iconv_t cd) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-}
+void ResetIconv(iconv_t cd) { iconv(cd, nullptr, nullptr, nullptr, nullptr); }
 
 // Converts one character of 1 or 2 bytes; answers the number of UTF-16 units
 // written to out (0 when the page does not define it).
@@ -411,12 +397,8 @@ bool IconvEncode(iconv_t cd, uint32_t cp, std::string& out) {
 template <class Sink> void Decode(int codePage, std::string_view bytes, Sink& sink) {
     const TPage page = Lookup(codePage);
     switch (page.kind) {
-    case TPageKind::Utf8:
-        DecodeUtf8(bytes, sink);
-        break;
-    case TPageKind::SingleByte:
-        DecodeSingleByte(*page.single, bytes, sink);
-        break;
+    case TPageKind::Utf8: DecodeUtf8(bytes, sink); break;
+    case TPageKind::SingleByte: DecodeSingleByte(*page.single, bytes, sink); break;
     case TPageKind::DoubleByte: {
         std::lock_guard<std::mutex> lock(IconvMutex());
         DecodeDoubleByte(page.dbcsIndex, bytes, sink);
@@ -427,18 +409,14 @@ template <class Sink> void Decode(int codePage, std::string_view bytes, Sink& si
 
 } // namespace
 
-int ResolveCodePage(int codePage) {
-    return Lookup(codePage).codePage;
-}
+int ResolveCodePage(int codePage) { return Lookup(codePage).codePage; }
 
 bool IsValidCodePage(int codePage) {
     const TPage page = LookupExact(codePage);
     return !(page.kind == TPageKind::SingleByte && !page.single);
 }
 
-bool IsDoubleByteCodePage(int codePage) {
-    return Lookup(codePage).kind == TPageKind::DoubleByte;
-}
+bool IsDoubleByteCodePage(int codePage) { return Lookup(codePage).kind == TPageKind::DoubleByte; }
 
 bool IsDBCSLeadByteEx(int codePage, uint8_t byte) {
     const TPage page = Lookup(codePage);
@@ -485,9 +463,7 @@ std::string WideToMultiByte(int codePage, std::u16string_view text) {
         const uint32_t cp = NextCodePoint(text, pos, length);
         pos += static_cast<std::size_t>(length);
         switch (page.kind) {
-        case TPageKind::Utf8:
-            AppendUtf8(IsSurrogate(cp) ? kReplacement : cp, out);
-            break;
+        case TPageKind::Utf8: AppendUtf8(IsSurrogate(cp) ? kReplacement : cp, out); break;
         case TPageKind::SingleByte: {
             const int b = IsSurrogate(cp) ? -1 : EncodeSingleByte(*page.single, cp);
             out += b < 0 ? '?' : static_cast<char>(b);
@@ -521,61 +497,37 @@ int CharByteLength(int codePage, std::string_view bytes, std::size_t pos) {
             length = 4;
         return static_cast<int>(std::min(length, left));
     }
-    case TPageKind::SingleByte:
-        return 1;
-    case TPageKind::DoubleByte:
-        return DbcsLength(kDbcsPages[page.dbcsIndex], bytes, pos);
+    case TPageKind::SingleByte: return 1;
+    case TPageKind::DoubleByte: return DbcsLength(kDbcsPages[page.dbcsIndex], bytes, pos);
     }
     return 1;
 }
 
 int CodePageFromCharset(int charset) {
     switch (charset) {
-    case 0:
-        return 1252; // ANSI
-    case 77:
-        return 10000; // MAC
-    case 128:
-        return 932; // SHIFTJIS
-    case 129:
-        return 949; // HANGEUL
-    case 130:
-        return 1361; // JOHAB
-    case 134:
-        return 936; // GB2312
-    case 136:
-        return 950; // CHINESEBIG5
-    case 161:
-        return 1253; // GREEK
-    case 162:
-        return 1254; // TURKISH
-    case 163:
-        return 1258; // VIETNAMESE
-    case 177:
-        return 1255; // HEBREW
-    case 178:
-        return 1256; // ARABIC
-    case 186:
-        return 1257; // BALTIC
-    case 204:
-        return 1251; // RUSSIAN
-    case 222:
-        return 874; // THAI
-    case 238:
-        return 1250; // EASTEUROPE
-    case 255:
-        return 437; // OEM
-    default:
-        return CP_ACP; // DEFAULT, SYMBOL and anything unknown
+    case 0: return 1252;    // ANSI
+    case 77: return 10000;  // MAC
+    case 128: return 932;   // SHIFTJIS
+    case 129: return 949;   // HANGEUL
+    case 130: return 1361;  // JOHAB
+    case 134: return 936;   // GB2312
+    case 136: return 950;   // CHINESEBIG5
+    case 161: return 1253;  // GREEK
+    case 162: return 1254;  // TURKISH
+    case 163: return 1258;  // VIETNAMESE
+    case 177: return 1255;  // HEBREW
+    case 178: return 1256;  // ARABIC
+    case 186: return 1257;  // BALTIC
+    case 204: return 1251;  // RUSSIAN
+    case 222: return 874;   // THAI
+    case 238: return 1250;  // EASTEUROPE
+    case 255: return 437;   // OEM
+    default: return CP_ACP; // DEFAULT, SYMBOL and anything unknown
     }
 }
 
-std::u16string Utf8ToWide(std::string_view bytes) {
-    return MultiByteToWide(CP_UTF8, bytes);
-}
+std::u16string Utf8ToWide(std::string_view bytes) { return MultiByteToWide(CP_UTF8, bytes); }
 
-std::string WideToUtf8(std::u16string_view text) {
-    return WideToMultiByte(CP_UTF8, text);
-}
+std::string WideToUtf8(std::u16string_view text) { return WideToMultiByte(CP_UTF8, text); }
 
 } // namespace orvane

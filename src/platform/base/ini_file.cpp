@@ -179,9 +179,7 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
     return TryStrToFloat(text, value) ? value : defaultValue;
 }
 
-bool TIniFile::SectionExists(const std::string& section) const {
-    return FindSection(section) != nullptr;
-}
+bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
 
 void TIniFile::ReadSection(const std::string& section, TStringList& keys) const {
     keys.Clear();

@@ -43,18 +43,10 @@ template <typename I, typename F> I RoundClamped(F x) {
 
 } // namespace
 
-int32_t Round(double x) {
-    return RoundClamped<int32_t>(x);
-}
-int32_t Round(long double x) {
-    return RoundClamped<int32_t>(x);
-}
-int64_t Round64(double x) {
-    return RoundClamped<int64_t>(x);
-}
-int64_t Round64(long double x) {
-    return RoundClamped<int64_t>(x);
-}
+int32_t Round(double x) { return RoundClamped<int32_t>(x); }
+int32_t Round(long double x) { return RoundClamped<int32_t>(x); }
+int64_t Round64(double x) { return RoundClamped<int64_t>(x); }
+int64_t Round64(long double x) { return RoundClamped<int64_t>(x); }
 
 int32_t Div(int32_t a, int32_t b) {
     if (b == 0) return 0;
@@ -84,14 +76,8 @@ int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
-int32_t SafeAdd(int32_t a, int32_t b) {
-    return ClampToInt32(static_cast<int64_t>(a) + b);
-}
-int32_t SafeSub(int32_t a, int32_t b) {
-    return ClampToInt32(static_cast<int64_t>(a) - b);
-}
-int32_t SafeMul(int32_t a, int32_t b) {
-    return ClampToInt32(static_cast<int64_t>(a) * b);
-}
+int32_t SafeAdd(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
+int32_t SafeSub(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) - b); }
+int32_t SafeMul(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) * b); }
 
 } // namespace orvane

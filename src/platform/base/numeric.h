@@ -16,9 +16,7 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 // gives 0.
 int32_t Round(double x);
 int32_t Round(long double x);
-inline int32_t Round(float x) {
-    return Round(static_cast<double>(x));
-}
+inline int32_t Round(float x) { return Round(static_cast<double>(x)); }
 int64_t Round64(double x);
 int64_t Round64(long double x);
 

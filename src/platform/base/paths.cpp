@@ -14,9 +14,7 @@ namespace orvane {
 
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Index just past the last separator of the normalized name (0 if none).
 size_t FileNameStart(const std::string& name) {
@@ -150,9 +148,7 @@ std::string ExpandFileName(const std::string& name) {
     return result;
 }
 
-bool ContainsNul(const std::string& name) {
-    return name.find('\0') != std::string::npos;
-}
+bool ContainsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 std::string ResolveFileName(const std::string& name) {
     const std::string n = NormalizeFileName(name);

@@ -119,21 +119,16 @@ bool WriteEnd(int64_t position, int64_t count, int64_t& end) {
 // The new position of a seek, clamped to [0, INT64_MAX].
 int64_t SeekBlock(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin) {
     switch (origin) {
-    case TSeekOrigin::soBeginning:
-        return offset < 0 ? 0 : offset;
-    case TSeekOrigin::soCurrent:
-        return OffsetPosition(position, offset);
-    case TSeekOrigin::soEnd:
-        return OffsetPosition(size, offset);
+    case TSeekOrigin::soBeginning: return offset < 0 ? 0 : offset;
+    case TSeekOrigin::soCurrent: return OffsetPosition(position, offset);
+    case TSeekOrigin::soEnd: return OffsetPosition(size, offset);
     }
     return position;
 }
 
 } // namespace
 
-int64_t MaxReadFileSize() {
-    return gMaxReadFileSize.load(std::memory_order_relaxed);
-}
+int64_t MaxReadFileSize() { return gMaxReadFileSize.load(std::memory_order_relaxed); }
 
 void SetMaxReadFileSize(int64_t maxBytes) {
     gMaxReadFileSize.store(maxBytes < 0 ? 0 : maxBytes, std::memory_order_relaxed);
@@ -143,13 +138,9 @@ void SetMaxReadFileSize(int64_t maxBytes) {
 
 TStream::~TStream() = default;
 
-int64_t TStream::Position() {
-    return Seek(0, TSeekOrigin::soCurrent);
-}
+int64_t TStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
 
-void TStream::SetPosition(int64_t position) {
-    Seek(position, TSeekOrigin::soBeginning);
-}
+void TStream::SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
 
 int64_t TStream::Size() {
     const int64_t position = Seek(0, TSeekOrigin::soCurrent);
@@ -189,9 +180,7 @@ int64_t TStream::CopyFrom(TStream& src, int64_t count) {
 
 // ---- TMemoryStream ----
 
-TMemoryStream::~TMemoryStream() {
-    std::free(memory_);
-}
+TMemoryStream::~TMemoryStream() { std::free(memory_); }
 
 void TMemoryStream::SetCapacity(int64_t newCapacity) {
     if (newCapacity == capacity_) return;
@@ -267,9 +256,7 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToStream(TStream& stream) {
-    stream.WriteBuffer(memory_, size_);
-}
+void TMemoryStream::SaveToStream(TStream& stream) { stream.WriteBuffer(memory_, size_); }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
     TFileStream file(fileName, fmCreate);
@@ -302,11 +289,8 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         access = O_WRONLY;
         cap = -1; // nothing is read, so the size does not matter
         break;
-    case fmOpenReadWrite:
-        access = O_RDWR;
-        break;
-    default:
-        break;
+    case fmOpenReadWrite: access = O_RDWR; break;
+    default: break;
     }
     fd_ = OpenExisting(fileName, access, cap, openedPath_);
 }

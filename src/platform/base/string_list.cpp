@@ -13,9 +13,7 @@ namespace {
     throw EListError(Format("List index out of bounds (%d)", index));
 }
 
-[[noreturn]] void RaiseSortedError() {
-    throw EListError("Operation not allowed on sorted list");
-}
+[[noreturn]] void RaiseSortedError() { throw EListError("Operation not allowed on sorted list"); }
 
 } // namespace
 
@@ -74,10 +72,8 @@ int TStringList::AddObject(const std::string& s, TObject* object) {
             // The object is not taken, even by an owning list: the caller
             // still holds it.
             return index;
-        case TDuplicates::dupError:
-            throw EListError("String list does not allow duplicates");
-        case TDuplicates::dupAccept:
-            break;
+        case TDuplicates::dupError: throw EListError("String list does not allow duplicates");
+        case TDuplicates::dupAccept: break;
         }
     }
     InsertItem(index, s, object);

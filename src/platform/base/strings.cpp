@@ -37,12 +37,8 @@ std::string Format(const char* format, ...) {
     return result;
 }
 
-char LowerChar(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 std::string LowerCase(std::string_view s) {
     std::string result(s);
@@ -77,9 +73,7 @@ int CompareStr(std::string_view a, std::string_view b) {
     return CompareFolded(a, b, [](char c) { return c; });
 }
 
-int CompareText(std::string_view a, std::string_view b) {
-    return CompareFolded(a, b, LowerChar);
-}
+int CompareText(std::string_view a, std::string_view b) { return CompareFolded(a, b, LowerChar); }
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareText(a, b) == 0;
@@ -87,15 +81,9 @@ bool SameText(std::string_view a, std::string_view b) {
 
 namespace {
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-bool IsAsciiSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void RaiseNotValid(std::string_view text, const char* kind) {
     throw EConvertError(

@@ -9,16 +9,11 @@ namespace orvane {
 
 TVarType Variant::VarType() const {
     switch (value_.index()) {
-    case 1:
-        return TVarType::varNull;
-    case 2:
-        return TVarType::varString;
-    case 3:
-        return TVarType::varInteger;
-    case 4:
-        return TVarType::varDouble;
-    default:
-        return TVarType::varEmpty;
+    case 1: return TVarType::varNull;
+    case 2: return TVarType::varString;
+    case 3: return TVarType::varInteger;
+    case 4: return TVarType::varDouble;
+    default: return TVarType::varEmpty;
     }
 }
 

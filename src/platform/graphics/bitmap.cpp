@@ -33,17 +33,20 @@ std::vector<TPaletteEntry> MakeTable(int bits) {
                                   {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (auto& c : v) add(c[0], c[1], c[2]);
     } else if (bits == 8) {
-        const uint8_t low[10][3] = {{0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-                                    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
-                                    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}};
-        const uint8_t high[10][3] = {{0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4}, {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00},
-                                     {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF},
-                                     {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}};
+        const uint8_t low[10][3] = {{0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00},
+                                    {0x80, 0x80, 0x00}, {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80},
+                                    {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0}, {0xC0, 0xDC, 0xC0},
+                                    {0xA6, 0xCA, 0xF0}};
+        const uint8_t high[10][3] = {{0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4}, {0x80, 0x80, 0x80},
+                                     {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
+                                     {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF},
+                                     {0xFF, 0xFF, 0xFF}};
         for (auto& c : low) add(c[0], c[1], c[2]);
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
-                    add(static_cast<uint8_t>(51 * r), static_cast<uint8_t>(51 * g), static_cast<uint8_t>(51 * b));
+                    add(static_cast<uint8_t>(51 * r), static_cast<uint8_t>(51 * g),
+                        static_cast<uint8_t>(51 * b));
         for (int i = 1; i <= 20; ++i) {
             const auto v = static_cast<uint8_t>(i * 255 / 21);
             add(v, v, v);
@@ -74,7 +77,9 @@ void SetBitmapCanvasHooks(const BitmapCanvasHooks& hooks) { g_canvasHooks = hook
 const BitmapCanvasHooks& GetBitmapCanvasHooks() { return g_canvasHooks; }
 
 int64_t MaxBitmapPixels() { return g_maxPixels.load(); }
-void SetMaxBitmapPixels(int64_t pixels) { g_maxPixels.store(std::clamp<int64_t>(pixels, 1, MaxBitmapPixelsLimit)); }
+void SetMaxBitmapPixels(int64_t pixels) {
+    g_maxPixels.store(std::clamp<int64_t>(pixels, 1, MaxBitmapPixelsLimit));
+}
 
 int StorageBits(TPixelFormat format) {
     switch (format) {
@@ -98,7 +103,8 @@ uint64_t DibRowBytes(int64_t width, int bitsPerPixel) {
 void CheckBitmapSize(int64_t width, int64_t height, int bitsPerPixel) {
     if (width <= 0 || height <= 0) return;
     const int64_t cap = MaxBitmapPixels();
-    const bool tooWide = width > INT32_MAX || height > INT32_MAX || DibRowBytes(width, bitsPerPixel) > INT32_MAX;
+    const bool tooWide =
+        width > INT32_MAX || height > INT32_MAX || DibRowBytes(width, bitsPerPixel) > INT32_MAX;
     if (tooWide || width > cap / height)
         throw EOutOfResources("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                               " pixels exceeds the size limit");
@@ -150,7 +156,8 @@ BitmapObject::BitmapObject(int32_t width, int32_t height, TPixelFormat format)
 
 BitmapObject::BitmapObject(const BitmapObject& other)
     : GdiObject(), RasterTarget(), width_(other.width_), height_(other.height_), format_(other.format_),
-      rowBytes_(other.rowBytes_), data_(other.data_), colors_(other.colors_), serial_(g_nextSerial.fetch_add(1)) {}
+      rowBytes_(other.rowBytes_), data_(other.data_), colors_(other.colors_),
+      serial_(g_nextSerial.fetch_add(1)) {}
 
 uint8_t* BitmapObject::ScanLine(int32_t y) {
     if (y < 0 || y >= height_) return nullptr;
@@ -222,7 +229,8 @@ std::unique_ptr<BitmapObject> BitmapObject::Converted(TPixelFormat format) const
             for (int32_t y = 0; y < height_; ++y) {
                 const uint8_t* s = ScanLine(y);
                 uint8_t* d = out->Bits8() + static_cast<size_t>(y) * out->rowBytes_;
-                for (int32_t x = 0; x < width_; ++x) pixels::WriteRaw(d, x, dstBits, pixels::ReadRaw(s, x, srcBits));
+                for (int32_t x = 0; x < width_; ++x)
+                    pixels::WriteRaw(d, x, dstBits, pixels::ReadRaw(s, x, srcBits));
             }
             return out;
         }
@@ -349,9 +357,7 @@ HPALETTE TBitmap::ReleasePalette() {
     return p;
 }
 
-bool TBitmap::Monochrome() const {
-    return PixelFormat() == pf1bit && Colors() == DefaultColorTable(1);
-}
+bool TBitmap::Monochrome() const { return PixelFormat() == pf1bit && Colors() == DefaultColorTable(1); }
 
 void TBitmap::SetMonochrome(bool value) {
     if (value == Monochrome()) return;
@@ -396,8 +402,9 @@ void TBitmap::BuildMask() {
     // colour resolves to. Direct images compare the stored pixel value.
     uint32_t key;
     if (img.Indexed()) {
-        key = (transparentMode_ == tmAuto && !Empty()) ? img.GetIndex(0, Height() - 1)
-                                                       : static_cast<uint32_t>(NearestColorIndex(img.Colors(), color));
+        key = (transparentMode_ == tmAuto && !Empty())
+                  ? img.GetIndex(0, Height() - 1)
+                  : static_cast<uint32_t>(NearestColorIndex(img.Colors(), color));
     } else {
         key = pixels::Rgb32ToRaw(img.PixelFormat(), pixels::ColorRefToRgb32(color));
     }
@@ -479,7 +486,8 @@ void TBitmap::Assign(const TGraphic& source) {
 TCanvas& TBitmap::Canvas() {
     if (!canvas_) {
         const BitmapCanvasHooks& hooks = g_canvasHooks;
-        if (!hooks.Create || !hooks.Destroy) throw EInvalidGraphicOperation("Bitmap canvases are not available");
+        if (!hooks.Create || !hooks.Destroy)
+            throw EInvalidGraphicOperation("Bitmap canvases are not available");
         canvas_ = std::unique_ptr<TCanvas, void (*)(TCanvas*)>(hooks.Create(*this), hooks.Destroy);
         if (!canvas_) throw EInvalidGraphicOperation("Cannot create a canvas for the bitmap");
     }

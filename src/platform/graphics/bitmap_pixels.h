@@ -34,14 +34,18 @@ inline void WriteRaw(uint8_t* row, int32_t x, int bits, uint32_t v) {
     switch (bits) {
     case 1: {
         const auto bit = static_cast<uint8_t>(0x80u >> (ux & 7));
-        if (v & 1) row[ux >> 3] |= bit;
-        else row[ux >> 3] &= static_cast<uint8_t>(~bit);
+        if (v & 1)
+            row[ux >> 3] |= bit;
+        else
+            row[ux >> 3] &= static_cast<uint8_t>(~bit);
         break;
     }
     case 4: {
         uint8_t& b = row[ux >> 1];
-        if (ux & 1) b = static_cast<uint8_t>((b & 0xF0) | (v & 15));
-        else b = static_cast<uint8_t>((b & 0x0F) | ((v & 15) << 4));
+        if (ux & 1)
+            b = static_cast<uint8_t>((b & 0xF0) | (v & 15));
+        else
+            b = static_cast<uint8_t>((b & 0x0F) | ((v & 15) << 4));
         break;
     }
     case 8: row[ux] = static_cast<uint8_t>(v); break;

@@ -28,8 +28,8 @@ constexpr size_t kInfoHeaderSize = 40;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -117,8 +117,8 @@ DibHeader ParseHeader(const uint8_t* info, size_t infoSize) {
         h.TableOffset = hs;
         switch (h.Compression) {
         case BI_RGB:
-            if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 && h.BitCount != 24 &&
-                h.BitCount != 32)
+            if (h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 16 &&
+                h.BitCount != 24 && h.BitCount != 32)
                 Fail("unsupported bit count " + std::to_string(h.BitCount));
             break;
         case BI_RLE8:
@@ -205,7 +205,8 @@ size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool fou
         pos += 2;
         if (count > 0) {
             // A run; pixels past the right edge are dropped.
-            const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(count, std::max<int64_t>(width - x, 0)));
+            const uint32_t n =
+                static_cast<uint32_t>(std::min<int64_t>(count, std::max<int64_t>(width - x, 0)));
             for (uint32_t i = 0; i < n; ++i) put(four ? ((i & 1) ? (value & 15) : (value >> 4)) : value);
             x += count - n;
             continue;
@@ -245,7 +246,8 @@ bool StandardLayout(const DibHeader& h, TPixelFormat out) {
 
 // Every check of an uncompressed image that needs no pixel: the bytes
 // present and the colour masks. Answers the masks' channels.
-void CheckUncompressed(const DibHeader& h, size_t bitsSize, TPixelFormat out, Channel& r, Channel& g, Channel& b) {
+void CheckUncompressed(const DibHeader& h, size_t bitsSize, TPixelFormat out, Channel& r, Channel& g,
+                       Channel& b) {
     const uint64_t srcRow = DibRowBytes(h.Width, h.BitCount);
     const uint64_t lastRow = (static_cast<uint64_t>(h.Width) * static_cast<uint64_t>(h.BitCount) + 7) / 8;
     // The last row may come without its padding.
@@ -292,13 +294,14 @@ size_t DecodeUncompressed(BitmapObject& image, const DibHeader& h, const uint8_t
     return static_cast<size_t>(std::min<uint64_t>(srcRow * static_cast<uint64_t>(h.Height), bitsSize));
 }
 
-std::unique_ptr<BitmapObject> Decode(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize,
-                                     size_t* bitsUsed) {
+std::unique_ptr<BitmapObject> Decode(const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                                     size_t bitsSize, size_t* bitsUsed) {
     const DibHeader h = ParseHeader(info, infoSize);
     const TPixelFormat format = OutputFormat(h);
     // Over the cap raises EOutOfResources before anything is allocated.
     CheckBitmapSize(h.Width, h.Height, StorageBits(format));
-    auto image = std::make_unique<BitmapObject>(static_cast<int32_t>(h.Width), static_cast<int32_t>(h.Height), format);
+    auto image =
+        std::make_unique<BitmapObject>(static_cast<int32_t>(h.Width), static_cast<int32_t>(h.Height), format);
     if (h.BitCount <= 8) image->SetColors(ReadColorTable(h, info, infoSize));
     size_t used;
     if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
@@ -340,7 +343,8 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, size_t size) {
     return result;
 }
 
-std::unique_ptr<BitmapObject> DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
+std::unique_ptr<BitmapObject> DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                                        size_t bitsSize) {
     if (!info) Fail("header is missing");
     if (!bits) bitsSize = 0;
     static const uint8_t kNone = 0;

@@ -35,8 +35,8 @@ struct InstallBitmapHooks {
                 dc.TransparentStretchBlt(rect.Left, rect.Top, rect.Width(), rect.Height(), bitmap, 0, 0,
                                          bitmap.Width(), bitmap.Height(), const_cast<TBitmap&>(mask), 0, 0);
             } else {
-                dc.StretchBltFrom(rect.Left, rect.Top, rect.Width(), rect.Height(), bitmap, 0, 0, bitmap.Width(),
-                                  bitmap.Height(), canvas.CopyMode());
+                dc.StretchBltFrom(rect.Left, rect.Top, rect.Width(), rect.Height(), bitmap, 0, 0,
+                                  bitmap.Width(), bitmap.Height(), canvas.CopyMode());
             }
             dc.SetTextColor(text);
             dc.SetBkColor(bk);
@@ -284,7 +284,8 @@ void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     dc_->Ellipse(left, top, right, bottom);
 }
 
-void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4) {
     RequiredState();
     dc_->Arc(x1, y1, x2, y2, x3, y3, x4, y4);
 }
@@ -366,7 +367,7 @@ TSize TCanvas::TextExtent(std::string_view bytes) {
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic& graphic) {
     if (graphic.Empty()) return;
     graphic.Draw(*this, TRect{x, y, TRect::Saturate(int64_t{x} + graphic.Width()),
-                             TRect::Saturate(int64_t{y} + graphic.Height())});
+                              TRect::Saturate(int64_t{y} + graphic.Height())});
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic& graphic) {

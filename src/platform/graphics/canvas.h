@@ -44,8 +44,16 @@ enum class TPenMode : uint8_t {
     pmXor,
     pmNotXor,
 };
-enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
-                                   bsDiagCross };
+enum class TBrushStyle : uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 using TCopyMode = uint32_t;
 
 // The SetROP2 code of a pen mode.

@@ -39,7 +39,9 @@ int MulDivRound(int a, int b, int c) {
 
 std::string PairArg(int64_t a, int64_t b) { return std::to_string(a) + "," + std::to_string(b); }
 
-std::string QuadArg(int64_t a, int64_t b, int64_t c, int64_t d) { return PairArg(a, b) + "," + PairArg(c, d); }
+std::string QuadArg(int64_t a, int64_t b, int64_t c, int64_t d) {
+    return PairArg(a, b) + "," + PairArg(c, d);
+}
 
 // A transfer as it is logged: "x,y,w,h from sx,sy,sw,sh rop=n".
 std::string BlitArg(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
@@ -72,7 +74,9 @@ template <typename T> bool CopyOut(const T& value, T* out) {
 }
 
 // A brush by its colour; "null" for none.
-std::string BrushArg(const BrushObject* brush) { return brush ? std::to_string(brush->Color) : std::string("null"); }
+std::string BrushArg(const BrushObject* brush) {
+    return brush ? std::to_string(brush->Color) : std::string("null");
+}
 
 std::string RectArg(const TRect& r) { return QuadArg(r.Left, r.Top, r.Right, r.Bottom); }
 
@@ -122,8 +126,8 @@ void GdiRelease(GdiObject* o) {
 
 } // namespace
 
-std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box, double margin,
-                                         double period) {
+std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box,
+                                         double margin, double period) {
     const double l = box.Left - margin, t = box.Top - margin, r = box.Right + margin, b = box.Bottom + margin;
     auto inside = [&](const TPointF& p) { return p.X >= l && p.X <= r && p.Y >= t && p.Y <= b; };
     auto phase = [&](double length) { return period > 0 ? std::fmod(length, period) : 0.0; };
@@ -137,7 +141,7 @@ std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figure
         }
         const size_t segments = f.Closed ? n : n - 1;
         double along = 0;
-        bool open = false;   // the last run goes on from the last segment's end
+        bool open = false; // the last run goes on from the last segment's end
         for (size_t i = 0; i < segments; ++i) {
             const TPointF a = f.Points[i], z = f.Points[(i + 1) % n];
             const double dx = z.X - a.X, dy = z.Y - a.Y;
@@ -153,13 +157,16 @@ std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figure
                     continue;
                 }
                 const double u = q[k] / p[k];
-                if (p[k] < 0) t0 = std::max(t0, u);
-                else t1 = std::min(t1, u);
+                if (p[k] < 0)
+                    t0 = std::max(t0, u);
+                else
+                    t1 = std::min(t1, u);
             }
             if (visible && t0 <= t1) {
                 const TPointF from{a.X + dx * t0, a.Y + dy * t0}, to{a.X + dx * t1, a.Y + dy * t1};
                 if (!(open && t0 == 0)) {
-                    runs.push_back(StrokeRun{DeviceFigure{{from}, false, f.IncludeEnd}, phase(along + len * t0)});
+                    runs.push_back(
+                        StrokeRun{DeviceFigure{{from}, false, f.IncludeEnd}, phase(along + len * t0)});
                 }
                 runs.back().Figure.Points.push_back(to);
                 open = t1 == 1;
@@ -224,7 +231,7 @@ int TDeviceContext::GetDeviceCaps(int index) const {
         const int bits = caps_.BitsPixel * std::max(1, caps_.Planes);
         if (bits <= 1) return 2;
         if (bits <= 4) return 16;
-        if (bits <= 8) return 20;   // the static colours of a palette device
+        if (bits <= 8) return 20; // the static colours of a palette device
         return 0x7FFFFFFF;
     }
     case SIZEPALETTE: return caps_.BitsPixel <= 8 && caps_.BitsPixel > 1 ? 1 << caps_.BitsPixel : 0;
@@ -298,7 +305,8 @@ double TDeviceContext::ScaleY() const {
 TPoint TDeviceContext::LogicalToDevice(int64_t x, int64_t y) const {
     const State& s = state_;
     if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
-        return TPoint{Clamp32(x - s.WindowOrg.X + s.ViewportOrg.X), Clamp32(y - s.WindowOrg.Y + s.ViewportOrg.Y)};
+        return TPoint{Clamp32(x - s.WindowOrg.X + s.ViewportOrg.X),
+                      Clamp32(y - s.WindowOrg.Y + s.ViewportOrg.Y)};
     return TPoint{RoundToDevice(s.ViewportOrg.X + static_cast<double>(x - s.WindowOrg.X) * ScaleX()),
                   RoundToDevice(s.ViewportOrg.Y + static_cast<double>(y - s.WindowOrg.Y) * ScaleY())};
 }
@@ -306,7 +314,8 @@ TPoint TDeviceContext::LogicalToDevice(int64_t x, int64_t y) const {
 TPoint TDeviceContext::DeviceToLogical(int64_t x, int64_t y) const {
     const State& s = state_;
     if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
-        return TPoint{Clamp32(x - s.ViewportOrg.X + s.WindowOrg.X), Clamp32(y - s.ViewportOrg.Y + s.WindowOrg.Y)};
+        return TPoint{Clamp32(x - s.ViewportOrg.X + s.WindowOrg.X),
+                      Clamp32(y - s.ViewportOrg.Y + s.WindowOrg.Y)};
     return TPoint{RoundToDevice(s.WindowOrg.X + static_cast<double>(x - s.ViewportOrg.X) / ScaleX()),
                   RoundToDevice(s.WindowOrg.Y + static_cast<double>(y - s.ViewportOrg.Y) / ScaleY())};
 }
@@ -355,8 +364,10 @@ void TDeviceContext::SetClip(std::unique_ptr<RegionObject> clip) {
 }
 
 RegionObject& TDeviceContext::MutableClip() {
-    if (!state_.Clip) state_.Clip = std::make_shared<RegionObject>(DeviceBounds());
-    else if (state_.Clip.use_count() > 1) state_.Clip = std::make_shared<RegionObject>(*state_.Clip);
+    if (!state_.Clip)
+        state_.Clip = std::make_shared<RegionObject>(DeviceBounds());
+    else if (state_.Clip.use_count() > 1)
+        state_.Clip = std::make_shared<RegionObject>(*state_.Clip);
     return *state_.Clip;
 }
 
@@ -373,8 +384,7 @@ int TDeviceContext::ExtSelectClipRgn(HRGN rgn, int mode) {
     if (logging_) {
         std::string a = rgn ? "rgn" : "null";
         if (rgn)
-            for (const TRect& r : rgn->Rects())
-                a += " " + RectArg(r);
+            for (const TRect& r : rgn->Rects()) a += " " + RectArg(r);
         Log("ExtSelectClipRgn", a + " mode=" + std::to_string(mode));
     }
     if (!rgn) {
@@ -399,8 +409,7 @@ int TDeviceContext::ExtSelectClipRgn(HRGN rgn, int mode) {
 }
 
 int TDeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (logging_)
-        Log("IntersectClipRect", QuadArg(left, top, right, bottom));
+    if (logging_) Log("IntersectClipRect", QuadArg(left, top, right, bottom));
     const TRect d = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (!state_.Clip) {
         SetClip(std::make_unique<RegionObject>(d));
@@ -412,8 +421,7 @@ int TDeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, 
 }
 
 int TDeviceContext::ExcludeClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (logging_)
-        Log("ExcludeClipRect", QuadArg(left, top, right, bottom));
+    if (logging_) Log("ExcludeClipRect", QuadArg(left, top, right, bottom));
     RegionObject cut(LogicalToDeviceRect(TRect{left, top, right, bottom}));
     MutableClip().Subtract(cut);
     ClipChanged();
@@ -704,7 +712,8 @@ bool TDeviceContext::MoveToEx(int32_t x, int32_t y, TPoint* old) {
     state_.Pos = TPoint{x, y};
     if (path_.Open) {
         const TPoint d = LogicalToDevice(x, y);
-        path_.Figures.push_back(DeviceFigure{{TPointF{static_cast<double>(d.X), static_cast<double>(d.Y)}}, false});
+        path_.Figures.push_back(
+            DeviceFigure{{TPointF{static_cast<double>(d.X), static_cast<double>(d.Y)}}, false});
     }
     return true;
 }
@@ -752,9 +761,7 @@ bool TDeviceContext::PolylineTo(const TPoint* points, int count) {
     return true;
 }
 
-bool TDeviceContext::Polygon(const TPoint* points, int count) {
-    return PolyPolygon(points, &count, 1);
-}
+bool TDeviceContext::Polygon(const TPoint* points, int count) { return PolyPolygon(points, &count, 1); }
 
 bool TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int polygons) {
     if (logging_ && points && counts && polygons > 0) {
@@ -791,7 +798,8 @@ bool TDeviceContext::PolyPolygon(const TPoint* points, const int* counts, int po
 
 // ---- rectangles and ellipses ------------------------------------------------
 
-void TDeviceContext::ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring, COLORREF ringColor) {
+void TDeviceContext::ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring,
+                                      COLORREF ringColor) {
     COLORREF fill;
     if (BrushColor(state_.Brush, fill)) {
         RegionObject r(inside);
@@ -804,8 +812,7 @@ void TDeviceContext::ShapeFillAndRing(const RegionObject& inside, const RegionOb
 }
 
 bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (logging_)
-        Log("Rectangle", QuadArg(left, top, right, bottom));
+    if (logging_) Log("Rectangle", QuadArg(left, top, right, bottom));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (path_.Open) {
         const double l = box.Left, t = box.Top, r = box.Right - 1, b = box.Bottom - 1;
@@ -817,25 +824,25 @@ bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t
     const DevicePen pen = CurrentPen(draws);
     // Off the clip nothing is done; a wide pen reaches past the box.
     const int64_t reach = draws ? static_cast<int64_t>(std::ceil(pen.Width)) + 1 : 0;
-    if (!VisibleRegion().Intersects(NormalizedRect(box.Left - reach, box.Top - reach, box.Right + reach,
-                                                   box.Bottom + reach)))
+    if (!VisibleRegion().Intersects(
+            NormalizedRect(box.Left - reach, box.Top - reach, box.Right + reach, box.Bottom + reach)))
         return true;
     const uint32_t line = state_.Pen->LineStyle();
-    const bool plainPen = draws && pen.Dashes.empty() &&
-                          (line == PS_SOLID || line == PS_INSIDEFRAME) &&
-                          (pen.Cosmetic || (pen.Style & PS_JOIN_MASK) == PS_JOIN_MITER || !state_.Pen->IsGeometric());
+    const bool plainPen =
+        draws && pen.Dashes.empty() && (line == PS_SOLID || line == PS_INSIDEFRAME) &&
+        (pen.Cosmetic || (pen.Style & PS_JOIN_MASK) == PS_JOIN_MITER || !state_.Pen->IsGeometric());
     if (!draws || plainPen) {
         const int32_t w = draws ? static_cast<int32_t>(std::lround(pen.Width)) : 0;
         TRect outer = box;
         if (w > 1 && line != PS_INSIDEFRAME) {
             // The pen is centred on the outline of the box's edge pixels.
             const int32_t grow = (w - 1) / 2;
-            outer = NormalizedRect(int64_t{box.Left} - grow, int64_t{box.Top} - grow, int64_t{box.Right} + grow,
-                                   int64_t{box.Bottom} + grow);
+            outer = NormalizedRect(int64_t{box.Left} - grow, int64_t{box.Top} - grow,
+                                   int64_t{box.Right} + grow, int64_t{box.Bottom} + grow);
         }
         RegionObject all(outer);
-        const TRect in = NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w, int64_t{outer.Right} - w,
-                                        int64_t{outer.Bottom} - w);
+        const TRect in = NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w,
+                                        int64_t{outer.Right} - w, int64_t{outer.Bottom} - w);
         RegionObject inner;
         if (outer.Width() > 2 * w && outer.Height() > 2 * w) inner.SetRect(in);
         RegionObject ring(all);
@@ -867,8 +874,7 @@ std::vector<DeviceFigure> TDeviceContext::EllipseFigure(const TRect& box) const 
 }
 
 bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (logging_)
-        Log("Ellipse", QuadArg(left, top, right, bottom));
+    if (logging_) Log("Ellipse", QuadArg(left, top, right, bottom));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (path_.Open) {
         AddToPath(EllipseFigure(box));
@@ -893,8 +899,8 @@ bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t b
         return true;
     }
     EllipseRegionWithin(inner,
-                        NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w, int64_t{outer.Right} - w,
-                                       int64_t{outer.Bottom} - w),
+                        NormalizedRect(int64_t{outer.Left} + w, int64_t{outer.Top} + w,
+                                       int64_t{outer.Right} - w, int64_t{outer.Bottom} - w),
                         &bounds);
     if (!pen.Dashes.empty()) {
         ShapeFillAndRing(inner, nullptr, 0);
@@ -907,10 +913,11 @@ bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t b
     return true;
 }
 
-bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
-                         int32_t xEnd, int32_t yEnd) {
+bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                         int32_t yStart, int32_t xEnd, int32_t yEnd) {
     if (logging_)
-        Log("Arc", QuadArg(left, top, right, bottom) + " " + PairArg(xStart, yStart) + " " + PairArg(xEnd, yEnd));
+        Log("Arc",
+            QuadArg(left, top, right, bottom) + " " + PairArg(xStart, yStart) + " " + PairArg(xEnd, yEnd));
     const TRect box = LogicalToDeviceRect(TRect{left, top, right, bottom});
     if (box.IsEmpty()) return true;
     const TPoint s = LogicalToDevice(xStart, yStart), e = LogicalToDevice(xEnd, yEnd);
@@ -942,8 +949,7 @@ bool TDeviceContext::Arc(int32_t left, int32_t top, int32_t right, int32_t botto
 // ---- fills ----------------------------------------------------------------
 
 int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
-    if (logging_)
-        Log("FillRect", RectArg(rect) + " brush=" + BrushArg(brush));
+    if (logging_) Log("FillRect", RectArg(rect) + " brush=" + BrushArg(brush));
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
@@ -953,23 +959,23 @@ int TDeviceContext::FillRect(const TRect& rect, HBRUSH brush) {
     auto overlaps = [](const TRect& a, const TRect& b) {
         return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
     };
-    if (d.IsEmpty() || !overlaps(d, DeviceBounds()) || (state_.Clip && !overlaps(d, state_.Clip->Box()))) return 1;
+    if (d.IsEmpty() || !overlaps(d, DeviceBounds()) || (state_.Clip && !overlaps(d, state_.Clip->Box())))
+        return 1;
     RegionObject r(d);
     FillRegionClipped(r, c);
     return 1;
 }
 
 int TDeviceContext::FrameRect(const TRect& rect, HBRUSH brush) {
-    if (logging_)
-        Log("FrameRect", RectArg(rect) + " brush=" + BrushArg(brush));
+    if (logging_) Log("FrameRect", RectArg(rect) + " brush=" + BrushArg(brush));
     COLORREF c;
     if (!brush) return 0;
     if (!BrushColor(brush, c)) return 1;
     const TRect d = LogicalToDeviceRect(rect);
     if (d.IsEmpty()) return 1;
     RegionObject ring(d);
-    RegionObject in(NormalizedRect(int64_t{d.Left} + 1, int64_t{d.Top} + 1, int64_t{d.Right} - 1,
-                                   int64_t{d.Bottom} - 1));
+    RegionObject in(
+        NormalizedRect(int64_t{d.Left} + 1, int64_t{d.Top} + 1, int64_t{d.Right} - 1, int64_t{d.Bottom} - 1));
     if (d.Width() > 2 && d.Height() > 2) ring.Subtract(in);
     FillRegionClipped(ring, c);
     return 1;
@@ -1016,7 +1022,8 @@ bool TDeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int32_t width, int32_t hei
     // The frame is the region minus the region shrunk by the frame sizes
     // (an erosion done with four shifted copies).
     RegionObject eroded(*rgn);
-    for (auto [dx, dy] : {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
+    for (auto [dx, dy] :
+         {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
         RegionObject shifted(*rgn);
         shifted.Offset(dx, dy);
         eroded.Intersect(shifted);
@@ -1038,9 +1045,9 @@ bool TDeviceContext::InvertRect(const TRect& rect) {
 }
 
 bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
-    if (logging_)
-        Log("PatBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
-    const TRect d = LogicalToDeviceRect(TRect{x, y, Clamp32(int64_t{x} + width), Clamp32(int64_t{y} + height)});
+    if (logging_) Log("PatBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
+    const TRect d =
+        LogicalToDeviceRect(TRect{x, y, Clamp32(int64_t{x} + width), Clamp32(int64_t{y} + height)});
     if (d.IsEmpty()) return true;
     COLORREF brush = 0;
     if (RopUsesPattern(rop) && !BrushColor(state_.Brush, brush)) {
@@ -1052,8 +1059,7 @@ bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 }
 
 bool TDeviceContext::DrawFocusRect(const TRect& rect) {
-    if (logging_)
-        Log("DrawFocusRect", RectArg(rect));
+    if (logging_) Log("DrawFocusRect", RectArg(rect));
     const TRect d = LogicalToDeviceRect(rect);
     if (d.IsEmpty()) return true;
     DevFocusRect(d);
@@ -1061,7 +1067,8 @@ bool TDeviceContext::DrawFocusRect(const TRect& rect) {
 }
 
 COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
-    if (logging_) Log("SetPixel", std::to_string(x) + "," + std::to_string(y) + " color=" + std::to_string(color));
+    if (logging_)
+        Log("SetPixel", std::to_string(x) + "," + std::to_string(y) + " color=" + std::to_string(color));
     const TPoint d = LogicalToDevice(x, y);
     if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
     const COLORREF c = DrawColor(color);
@@ -1182,16 +1189,16 @@ bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, R
     return DevStretchBlt(args, src);
 }
 
-bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src, int32_t srcX,
-                            int32_t srcY, uint32_t rop) {
-    if (logging_)
-        Log("BitBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
+bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src,
+                            int32_t srcX, int32_t srcY, uint32_t rop) {
+    if (logging_) Log("BitBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
     // The source keeps its size in device pixels.
     int32_t sw = width, sh = height;
     if (src) {
         const TPoint a = LogicalToDevice(x, y), b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
         const TPoint sa = src->LogicalToDevice(srcX, srcY);
-        const TPoint sl = src->DeviceToLogical(int64_t{sa.X} + (int64_t{b.X} - a.X), int64_t{sa.Y} + (int64_t{b.Y} - a.Y));
+        const TPoint sl =
+            src->DeviceToLogical(int64_t{sa.X} + (int64_t{b.X} - a.X), int64_t{sa.Y} + (int64_t{b.Y} - a.Y));
         sw = Clamp32(int64_t{sl.X} - srcX);
         sh = Clamp32(int64_t{sl.Y} - srcY);
     }
@@ -1199,25 +1206,26 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 }
 
 bool TDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, TDeviceContext* src,
-                                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
-    if (logging_)
-        Log("StretchBlt", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
+                                int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                                uint32_t rop) {
+    if (logging_) Log("StretchBlt", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     if (src && !src->Target() && RopUsesSource(rop)) return false;
-    return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, srcWidth, srcHeight, rop);
+    return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, srcWidth, srcHeight,
+                rop);
 }
 
 bool TDeviceContext::StretchBltFrom(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
-                                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop) {
-    if (logging_)
-        Log("StretchBltFrom", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
+                                    int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                                    uint32_t rop) {
+    if (logging_) Log("StretchBltFrom", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     return Blit(x, y, width, height, &src, nullptr, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
-bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
-                                           int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
-                                           RasterTarget& mask, int32_t maskX, int32_t maskY) {
-    if (logging_)
-        Log("TransparentStretchBlt", QuadArg(x, y, width, height));
+bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+                                           RasterTarget& src, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                                           int32_t srcHeight, RasterTarget& mask, int32_t maskX,
+                                           int32_t maskY) {
+    if (logging_) Log("TransparentStretchBlt", QuadArg(x, y, width, height));
     const TPoint a = LogicalToDevice(x, y);
     const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
     BlitArgs args;
@@ -1236,7 +1244,8 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
     return DevTransparentBlt(args, src, mask, maskX, maskY);
 }
 
-bool TDeviceContext::DrawRecording(cairo_surface_t* recording, double width, double height, const TRect& dest) {
+bool TDeviceContext::DrawRecording(cairo_surface_t* recording, double width, double height,
+                                   const TRect& dest) {
     if (logging_) Log("DrawRecording", RectArg(dest));
     if (!recording || !(width > 0) || !(height > 0)) return false;
     const TRect d = LogicalToDeviceRect(dest);
@@ -1245,11 +1254,11 @@ bool TDeviceContext::DrawRecording(cairo_surface_t* recording, double width, dou
     return DevDrawSurface(recording, width, height, d);
 }
 
-int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX, int32_t srcY,
-                                  int32_t srcWidth, int32_t srcHeight, const uint8_t* bits, size_t bitsSize,
-                                  const uint8_t* info, size_t infoSize, unsigned usage, uint32_t rop) {
-    if (logging_)
-        Log("StretchDIBits", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
+int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX,
+                                  int32_t srcY, int32_t srcWidth, int32_t srcHeight, const uint8_t* bits,
+                                  size_t bitsSize, const uint8_t* info, size_t infoSize, unsigned usage,
+                                  uint32_t rop) {
+    if (logging_) Log("StretchDIBits", BlitArg(x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop));
     if (!info || infoSize < 12 || usage != DIB_RGB_COLORS) return 0;
     {
         // Off the clip (pages painted only to find their end) the header is
@@ -1276,11 +1285,12 @@ int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t h
     bool bottomUp = true;
     if (infoSize >= 16) {
         const uint32_t headerSize = static_cast<uint32_t>(info[0]) | (static_cast<uint32_t>(info[1]) << 8) |
-                                    (static_cast<uint32_t>(info[2]) << 16) | (static_cast<uint32_t>(info[3]) << 24);
+                                    (static_cast<uint32_t>(info[2]) << 16) |
+                                    (static_cast<uint32_t>(info[3]) << 24);
         if (headerSize >= 16) {
-            const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(info[8]) | (static_cast<uint32_t>(info[9]) << 8) |
-                                                   (static_cast<uint32_t>(info[10]) << 16) |
-                                                   (static_cast<uint32_t>(info[11]) << 24));
+            const int32_t h = static_cast<int32_t>(
+                static_cast<uint32_t>(info[8]) | (static_cast<uint32_t>(info[9]) << 8) |
+                (static_cast<uint32_t>(info[10]) << 16) | (static_cast<uint32_t>(info[11]) << 24));
             bottomUp = h > 0;
         }
     }

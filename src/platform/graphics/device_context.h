@@ -134,7 +134,7 @@ struct TDeviceCaps {
 struct DeviceFigure {
     std::vector<TPointF> Points;
     bool Closed = false;
-    bool IncludeEnd = false;   // thin lines draw the last point too (arcs)
+    bool IncludeEnd = false; // thin lines draw the last point too (arcs)
 };
 
 // A pen as the device draws it: Width in device pixels (at least 1), the
@@ -143,8 +143,8 @@ struct DevicePen {
     COLORREF Color = 0;
     double Width = 1;
     uint32_t Style = PS_SOLID;
-    bool Cosmetic = true;          // thin pixel lines with pixel styles
-    std::vector<double> Dashes;    // on, off, on, off...
+    bool Cosmetic = true;       // thin pixel lines with pixel styles
+    std::vector<double> Dashes; // on, off, on, off...
 };
 
 // Pieces of figures that a stroke can show inside box: each piece keeps its
@@ -155,8 +155,8 @@ struct StrokeRun {
     DeviceFigure Figure;
     double DashOffset = 0;
 };
-std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box, double margin,
-                                         double period);
+std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box,
+                                         double margin, double period);
 
 // One glyph placed in device space: the pen position on the baseline.
 struct DeviceGlyph {
@@ -168,8 +168,8 @@ struct DeviceGlyph {
 struct DeviceTextRun {
     std::vector<DeviceGlyph> Glyphs;
     COLORREF Color = 0;
-    double PixelsPerEm = 0;        // vertical device scale of the em
-    double HorizontalStretch = 1;  // horizontal / vertical device scale
+    double PixelsPerEm = 0;       // vertical device scale of the em
+    double HorizontalStretch = 1; // horizontal / vertical device scale
 };
 
 class TDeviceContext {
@@ -282,8 +282,8 @@ public:
     bool Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The elliptic arc of the bounding box from the radial through the start
     // point counter-clockwise to the radial through the end point.
-    bool Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart, int32_t xEnd,
-             int32_t yEnd);
+    bool Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
+             int32_t xEnd, int32_t yEnd);
     int FillRect(const TRect& rect, HBRUSH brush);
     int FrameRect(const TRect& rect, HBRUSH brush);
     bool FillRgn(HRGN rgn, HBRUSH brush);
@@ -327,8 +327,8 @@ public:
     bool TextOutW(int32_t x, int32_t y, std::u16string_view text) {
         return TextOutW(x, y, text.data(), static_cast<int>(text.size()));
     }
-    bool ExtTextOutW(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text, int count,
-                     const int* dx = nullptr);
+    bool ExtTextOutW(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
+                     int count, const int* dx = nullptr);
     // Code-page text, decoded by the selected font's character set.
     bool TextOutA(int32_t x, int32_t y, const char* text, int count);
     bool ExtTextOutA(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char* text, int count,
@@ -365,8 +365,8 @@ public:
     // Keeps the destination where the mask (a pixel store of the source's
     // size) is white.
     bool TransparentStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget& src,
-                               int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, RasterTarget& mask,
-                               int32_t maskX, int32_t maskY);
+                               int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                               RasterTarget& mask, int32_t maskX, int32_t maskY);
     // A packed device-independent bitmap: its header (info, infoSize bytes
     // with masks and colour table) and its bits. srcY counts from the bottom
     // row of a bottom-up bitmap, as GDI has it. Answers the number of scan
@@ -429,12 +429,12 @@ private:
         int MapMode = MM_TEXT;
         TPoint WindowOrg, ViewportOrg;
         TSize WindowExt{1, 1}, ViewportExt{1, 1};
-        std::shared_ptr<RegionObject> Clip;   // copy-on-write between saved states
+        std::shared_ptr<RegionObject> Clip; // copy-on-write between saved states
         HPEN Pen = nullptr;
         HBRUSH Brush = nullptr;
         HFONT Font = nullptr;
         TLogFont FontDesc;
-        mutable std::shared_ptr<const RealizedFont> Realized;   // made on first use
+        mutable std::shared_ptr<const RealizedFont> Realized; // made on first use
         HPALETTE Palette = nullptr;
         BitmapObject* Bitmap = nullptr;
         COLORREF TextColor = 0x000000;
@@ -452,8 +452,8 @@ private:
     };
 
     struct PathState {
-        bool Open = false;       // between BeginPath and EndPath
-        bool Done = false;       // EndPath came; a stroke or fill may use it
+        bool Open = false; // between BeginPath and EndPath
+        bool Done = false; // EndPath came; a stroke or fill may use it
         std::vector<DeviceFigure> Figures;
     };
 
@@ -479,8 +479,9 @@ private:
     void Advances(const char16_t* text, int count, std::vector<int>& out) const;
     bool DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                   const int* dx);
-    bool Blit(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget* src, const TDeviceContext* srcDc,
-              int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
+    bool Blit(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget* src,
+              const TDeviceContext* srcDc, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+              uint32_t rop);
 
     State state_;
     std::vector<State> saved_;

@@ -12,7 +12,9 @@ namespace orvane {
 
 namespace {
 
-bool ValidDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool ValidDepth(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 size_t TableEntries(int bits) { return bits <= 8 ? size_t{1} << bits : 0; }
 
@@ -25,7 +27,8 @@ std::vector<TPaletteEntry> TableFor(const BitmapObject& bitmap, int bits, HPALET
     const size_t n = TableEntries(bits);
     if (palette) {
         table.assign(palette->Entries.begin(),
-                     palette->Entries.begin() + static_cast<std::ptrdiff_t>(std::min(n, palette->Entries.size())));
+                     palette->Entries.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(n, palette->Entries.size())));
     } else if (bitmap.Indexed() && bitmap.BitCount() == bits) {
         table = bitmap.Colors();
     } else {
@@ -63,11 +66,12 @@ int NaturalDibBitCount(const BitmapObject& bitmap) {
 void GetDIBSizes(const BitmapObject& bitmap, int bitCount, size_t& infoSize, size_t& bitsSize) {
     if (bitCount == 0) bitCount = NaturalDibBitCount(bitmap);
     infoSize = sizeof(BITMAPINFOHEADER) + 4 * TableEntries(bitCount);
-    bitsSize = static_cast<size_t>(DibRowBytes(bitmap.Width(), bitCount)) * static_cast<size_t>(bitmap.Height());
+    bitsSize =
+        static_cast<size_t>(DibRowBytes(bitmap.Width(), bitCount)) * static_cast<size_t>(bitmap.Height());
 }
 
-int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans, uint8_t* bits, size_t bitsSize,
-              uint8_t* info, size_t infoSize, HPALETTE palette) {
+int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans, uint8_t* bits,
+              size_t bitsSize, uint8_t* info, size_t infoSize, HPALETTE palette) {
     if (!info || infoSize < sizeof(BITMAPINFOHEADER)) return 0;
     BITMAPINFOHEADER h;
     std::memcpy(&h, info, sizeof h);
@@ -90,7 +94,8 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
     if (infoSize < sizeof(BITMAPINFOHEADER) + tableBytes) return 0;
     size_t used = 0;
     const std::vector<TPaletteEntry> table = TableFor(bitmap, depth, palette, used);
-    const std::vector<TPaletteEntry> searched(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(used));
+    const std::vector<TPaletteEntry> searched(table.begin(),
+                                              table.begin() + static_cast<std::ptrdiff_t>(used));
     for (size_t i = 0; i < table.size(); ++i) {
         uint8_t* e = info + sizeof(BITMAPINFOHEADER) + 4 * i;
         e[0] = table[i].peBlue;
@@ -99,8 +104,8 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
         e[3] = 0;
     }
     const uint64_t rowBytes = DibRowBytes(bitmap.Width(), depth);
-    h.biSizeImage = static_cast<uint32_t>(std::min<uint64_t>(rowBytes * static_cast<uint64_t>(bitmap.Height()),
-                                                             UINT32_MAX));
+    h.biSizeImage = static_cast<uint32_t>(
+        std::min<uint64_t>(rowBytes * static_cast<uint64_t>(bitmap.Height()), UINT32_MAX));
     h.biClrUsed = 0;
     std::memcpy(info, &h, sizeof h);
     if (!bits) return 1;
@@ -118,7 +123,8 @@ int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans,
         // Scan line n of the output counts from the bottom of a bottom-up
         // image and from the top of a top-down one.
         const uint32_t scan = startScan + i;
-        const int32_t y = topDown ? static_cast<int32_t>(scan) : bitmap.Height() - 1 - static_cast<int32_t>(scan);
+        const int32_t y =
+            topDown ? static_cast<int32_t>(scan) : bitmap.Height() - 1 - static_cast<int32_t>(scan);
         const uint8_t* s = bitmap.ScanLine(y);
         uint8_t* d = bits + static_cast<size_t>(i) * rowBytes;
         std::memset(d, 0, static_cast<size_t>(rowBytes));
@@ -154,8 +160,8 @@ bool GetDIB(const BitmapObject& bitmap, HPALETTE palette, int bitCount, uint8_t*
     h.biHeight = bitmap.Height();
     h.biBitCount = static_cast<uint16_t>(bitCount);
     std::memcpy(info, &h, sizeof h);
-    return GetDIBits(bitmap, 0, static_cast<uint32_t>(bitmap.Height()), bits, bitsSize, info, infoSize, palette) ==
-           bitmap.Height();
+    return GetDIBits(bitmap, 0, static_cast<uint32_t>(bitmap.Height()), bits, bitsSize, info, infoSize,
+                     palette) == bitmap.Height();
 }
 
 std::unique_ptr<BitmapObject> CreateDIBitmap(const uint8_t* info, size_t infoSize, const uint8_t* bits,

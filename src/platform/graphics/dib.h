@@ -74,8 +74,8 @@ void GetDIBSizes(const BitmapObject& bitmap, int bitCount, size_t& infoSize, siz
 // depth; pixels take the nearest entry. Answers 0 for anything invalid
 // (unknown depth, compression other than BI_RGB, too small a buffer, a
 // width or height that differs from the bitmap's).
-int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans, uint8_t* bits, size_t bitsSize,
-              uint8_t* info, size_t infoSize, HPALETTE palette = nullptr);
+int GetDIBits(const BitmapObject& bitmap, uint32_t startScan, uint32_t numScans, uint8_t* bits,
+              size_t bitsSize, uint8_t* info, size_t infoSize, HPALETTE palette = nullptr);
 
 // The whole bitmap at bitCount bits (0: natural) into info and bits sized by
 // GetDIBSizes; false when a buffer is too small.

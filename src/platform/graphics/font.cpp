@@ -41,7 +41,7 @@ void TFont::Assign(const TFont& source) {
 }
 
 void TFont::SetName(const std::string& name) {
-    if (name.empty() || name == name_) return;   // an empty name keeps the current face
+    if (name.empty() || name == name_) return; // an empty name keeps the current face
     name_ = name;
     Changed();
 }

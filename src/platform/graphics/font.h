@@ -46,11 +46,15 @@ public:
         return r;
     }
     // Set union, difference and intersection.
-    friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) { return FromBits(a.bits_ | b.bits_); }
+    friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) {
+        return FromBits(a.bits_ | b.bits_);
+    }
     friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) {
         return FromBits(static_cast<uint8_t>(a.bits_ & ~b.bits_));
     }
-    friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) { return FromBits(a.bits_ & b.bits_); }
+    friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) {
+        return FromBits(a.bits_ & b.bits_);
+    }
     friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
 
 private:

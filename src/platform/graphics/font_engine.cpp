@@ -48,8 +48,8 @@ int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5))
 // Sans gives Arial's 904 units, Liberation Serif Times New Roman's 821).
 // 0 when the face lacks one of the characters.
 double ClassicAverageWidth(FT_Face face) {
-    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20, 56,
-                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2,  166};
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     int64_t sum = 0;
     for (int i = 0; i < 27; ++i) {
         const FT_ULong c = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
@@ -100,7 +100,9 @@ struct WidthKey {
 struct LogFontHash {
     size_t operator()(const TLogFont& lf) const {
         size_t h = std::hash<std::string>()(lf.FaceName);
-        auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        auto mix = [&h](uint64_t v) {
+            h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        };
         mix(static_cast<uint32_t>(lf.Height));
         mix(static_cast<uint32_t>(lf.Width));
         mix(static_cast<uint32_t>(lf.Weight));
@@ -114,8 +116,8 @@ struct LogFontHash {
 struct GlyphKey {
     FT_Face Face;
     uint32_t Index;
-    int64_t Em26;        // device pixels per em, 26.6
-    int64_t Stretch16;   // horizontal stretch, 16.16
+    int64_t Em26;      // device pixels per em, 26.6
+    int64_t Stretch16; // horizontal stretch, 16.16
     bool Bold;
     bool Italic;
     friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
@@ -178,9 +180,9 @@ private:
     FT_Face face_ = nullptr;
     FontClass look_ = FontClass::Sans;
     double em_ = 0;
-    double xScale_ = 0;            // logical units per font unit, horizontally
-    double horizontalScale_ = 1;   // xScale_ relative to the em's own scale
-    double boldExtra_ = 0;         // logical units a synthetic bold adds to each advance
+    double xScale_ = 0;          // logical units per font unit, horizontally
+    double horizontalScale_ = 1; // xScale_ relative to the em's own scale
+    double boldExtra_ = 0;       // logical units a synthetic bold adds to each advance
     bool syntheticBold_ = false;
     bool syntheticItalic_ = false;
     bool wantBold_ = false;
@@ -262,11 +264,12 @@ RealizedFontImpl::RealizedFontImpl(const TLogFont& request, const FontChoice& ch
     tm.tmInternalLeading = tm.tmHeight - RoundHalfUp(em_);
     const double hheaAscent = hhea ? hhea->Ascender : face_->ascender;
     const double hheaDescent = hhea ? hhea->Descender : face_->descender;
-    const double lineGap = hhea ? hhea->Line_Gap : std::max<double>(face_->height - (hheaAscent - hheaDescent), 0);
+    const double lineGap =
+        hhea ? hhea->Line_Gap : std::max<double>(face_->height - (hheaAscent - hheaDescent), 0);
     // The line gap less what the Windows cell already adds over the
     // typographic ascent and descent.
-    tm.tmExternalLeading =
-        std::max(0, RoundHalfUp((lineGap - ((winAscent + winDescent) - (hheaAscent - hheaDescent))) * yScale));
+    tm.tmExternalLeading = std::max(
+        0, RoundHalfUp((lineGap - ((winAscent + winDescent) - (hheaAscent - hheaDescent))) * yScale));
     if (avgUnits > 0) {
         tm.tmAveCharWidth = RoundHalfUp(avgUnits * xScale_ + boldExtra_);
     } else {
@@ -277,7 +280,8 @@ RealizedFontImpl::RealizedFontImpl(const TLogFont& request, const FontChoice& ch
     tm.tmMaxCharWidth = RoundHalfUp(maxUnits * xScale_ + boldExtra_);
     tm.tmAveCharWidth = std::max(tm.tmAveCharWidth, 1);
     tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth);
-    tm.tmWeight = syntheticBold_ ? std::min(request.Weight, 1000) : (os2 && os2->usWeightClass ? os2->usWeightClass : info.Weight);
+    tm.tmWeight = syntheticBold_ ? std::min(request.Weight, 1000)
+                                 : (os2 && os2->usWeightClass ? os2->usWeightClass : info.Weight);
     tm.tmOverhang = 0;
     tm.tmFirstChar = os2 ? os2->usFirstCharIndex : 32;
     tm.tmLastChar = os2 ? os2->usLastCharIndex : 0xFFFF;
@@ -292,8 +296,11 @@ RealizedFontImpl::RealizedFontImpl(const TLogFont& request, const FontChoice& ch
     uint8_t family = 0;
     if (os2) {
         switch (os2->panose[0]) {
-        case 2: family = fixed || os2->panose[3] == 9 ? FF_MODERN
-                         : (os2->panose[1] >= 11 && os2->panose[1] <= 13) ? FF_SWISS : FF_ROMAN; break;
+        case 2:
+            family = fixed || os2->panose[3] == 9                     ? FF_MODERN
+                     : (os2->panose[1] >= 11 && os2->panose[1] <= 13) ? FF_SWISS
+                                                                      : FF_ROMAN;
+            break;
         case 3: family = FF_SCRIPT; break;
         case 4:
         case 5: family = FF_DECORATIVE; break;
@@ -329,7 +336,8 @@ uint32_t RealizedFontImpl::CharIndex(FT_Face face, bool symbol, char32_t codepoi
     return index;
 }
 
-int32_t RealizedFontImpl::AdvanceOf(FT_Face face, uint32_t index, double unitsToLogical, bool syntheticBold) const {
+int32_t RealizedFontImpl::AdvanceOf(FT_Face face, uint32_t index, double unitsToLogical,
+                                    bool syntheticBold) const {
     // Unhinted, in font units, so that the width is the same at every device
     // resolution; rounded once, here.
     FT_Fixed units = 0;
@@ -349,7 +357,8 @@ GlyphRef RealizedFontImpl::Glyph(char32_t codepoint) const {
                        syntheticItalic_};
     } else {
         FontMapper& mapper = FontMapper::Instance();
-        int other = codepoint <= 0x10FFFF ? mapper.FallbackFace(codepoint, look_, wantBold_, logFont_.Italic) : -1;
+        int other =
+            codepoint <= 0x10FFFF ? mapper.FallbackFace(codepoint, look_, wantBold_, logFont_.Italic) : -1;
         FT_Face otherFace = other >= 0 ? mapper.Face(other) : nullptr;
         uint32_t otherIndex = otherFace ? FT_Get_Char_Index(otherFace, codepoint) : 0;
         if (otherIndex != 0) {
@@ -357,10 +366,12 @@ GlyphRef RealizedFontImpl::Glyph(char32_t codepoint) const {
             bool bold = wantBold_ && info.Weight < 600;
             bool italic = logFont_.Italic && !info.Italic;
             double scale = em_ / otherFace->units_per_EM * horizontalScale_;
-            ref = GlyphRef{otherFace, otherIndex, AdvanceOf(otherFace, otherIndex, scale, bold), bold, italic};
+            ref =
+                GlyphRef{otherFace, otherIndex, AdvanceOf(otherFace, otherIndex, scale, bold), bold, italic};
         } else {
             // Nobody has it: the face's missing-character glyph.
-            ref = GlyphRef{face_, 0, AdvanceOf(face_, 0, xScale_, syntheticBold_), syntheticBold_, syntheticItalic_};
+            ref = GlyphRef{face_, 0, AdvanceOf(face_, 0, xScale_, syntheticBold_), syntheticBold_,
+                           syntheticItalic_};
         }
     }
     glyphs_.emplace(codepoint, ref);
@@ -370,7 +381,8 @@ GlyphRef RealizedFontImpl::Glyph(char32_t codepoint) const {
 int32_t RealizedFontImpl::Advance(char16_t unit) const {
     if (IsLowSurrogate(unit)) return 0;
     int32_t& slot = widths_->Slot(unit);
-    if (slot == WidthTable::kUnset) slot = IsHighSurrogate(unit) ? Glyph(0xFFFFFFFFu).Advance : Glyph(unit).Advance;
+    if (slot == WidthTable::kUnset)
+        slot = IsHighSurrogate(unit) ? Glyph(0xFFFFFFFFu).Advance : Glyph(unit).Advance;
     return slot;
 }
 
@@ -410,12 +422,16 @@ std::shared_ptr<const RealizedFont> RealizeFont(const TLogFont& request) {
     if (cache.Fonts.size() >= kMaxCachedFonts) {
         // Keep what is in use; what only the cache holds is made again on demand.
         for (auto i = cache.Fonts.begin(); i != cache.Fonts.end();) {
-            if (i->second.use_count() == 1) i = cache.Fonts.erase(i);
-            else ++i;
+            if (i->second.use_count() == 1)
+                i = cache.Fonts.erase(i);
+            else
+                ++i;
         }
         for (auto i = cache.Widths.begin(); i != cache.Widths.end();) {
-            if (i->second.use_count() == 1) i = cache.Widths.erase(i);
-            else ++i;
+            if (i->second.use_count() == 1)
+                i = cache.Widths.erase(i);
+            else
+                ++i;
         }
     }
     cache.Fonts.emplace(request, font);
@@ -432,8 +448,12 @@ const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, do
         return &empty;
 
     FontCache& cache = FontCache::Instance();
-    GlyphKey key{glyph.Face, glyph.Index, std::llround(devicePixelsPerEm * 64), std::llround(horizontalStretch * 65536),
-                 glyph.SyntheticBold, glyph.SyntheticItalic};
+    GlyphKey key{glyph.Face,
+                 glyph.Index,
+                 std::llround(devicePixelsPerEm * 64),
+                 std::llround(horizontalStretch * 65536),
+                 glyph.SyntheticBold,
+                 glyph.SyntheticItalic};
     if (key.Em26 <= 0) return &empty;
     auto it = cache.Glyphs.find(key);
     if (it != cache.Glyphs.end()) return it->second.get();
@@ -472,13 +492,16 @@ const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, do
                     const int pitch = bm.pitch;
                     const unsigned grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
                     for (unsigned y = 0; y < bm.rows; ++y) {
-                        const unsigned char* row =
-                            pitch >= 0 ? bm.buffer + static_cast<size_t>(y) * pitch
-                                       : bm.buffer + static_cast<size_t>(bm.rows - 1 - y) * static_cast<size_t>(-pitch);
+                        const unsigned char* row = pitch >= 0
+                                                       ? bm.buffer + static_cast<size_t>(y) * pitch
+                                                       : bm.buffer + static_cast<size_t>(bm.rows - 1 - y) *
+                                                                         static_cast<size_t>(-pitch);
                         uint8_t* dst = mask->Coverage.data() + static_cast<size_t>(y) * bm.width;
-                        if (grays == 255) std::memcpy(dst, row, bm.width);
+                        if (grays == 255)
+                            std::memcpy(dst, row, bm.width);
                         else
-                            for (unsigned x = 0; x < bm.width; ++x) dst[x] = static_cast<uint8_t>(row[x] * 255u / grays);
+                            for (unsigned x = 0; x < bm.width; ++x)
+                                dst[x] = static_cast<uint8_t>(row[x] * 255u / grays);
                     }
                 }
             }

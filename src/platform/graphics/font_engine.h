@@ -51,15 +51,15 @@ enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
 enum : uint8_t { FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40, FF_DECORATIVE = 0x50 };
 
 struct TLogFont {
-    int32_t Height = 0;   // negative: character height; positive: cell height; 0: a default size
-    int32_t Width = 0;    // 0: the face's own proportions
+    int32_t Height = 0; // negative: character height; positive: cell height; 0: a default size
+    int32_t Width = 0;  // 0: the face's own proportions
     int32_t Weight = FW_NORMAL;
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
     uint8_t CharSet = DEFAULT_CHARSET;
     std::string FaceName;
-    uint8_t PitchAndFamily = 0;   // low two bits: DEFAULT_PITCH, FIXED_PITCH, VARIABLE_PITCH
+    uint8_t PitchAndFamily = 0; // low two bits: DEFAULT_PITCH, FIXED_PITCH, VARIABLE_PITCH
     friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 
@@ -90,8 +90,8 @@ struct GlyphRef {
     FT_Face Face = nullptr;
     uint32_t Index = 0;
     int32_t Advance = 0;
-    bool SyntheticBold = false;     // the face has no bold: embolden the outline
-    bool SyntheticItalic = false;   // the face has no italic: slant the outline
+    bool SyntheticBold = false;   // the face has no bold: embolden the outline
+    bool SyntheticItalic = false; // the face has no italic: slant the outline
 };
 
 // A glyph rasterised at a device size: 8-bit coverage rows, placed relative
@@ -101,7 +101,7 @@ struct GlyphMask {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;
-    std::vector<uint8_t> Coverage;   // Width * Height bytes, row by row
+    std::vector<uint8_t> Coverage; // Width * Height bytes, row by row
 };
 
 // Rasterises a glyph with the em at devicePixelsPerEm device pixels
@@ -123,7 +123,7 @@ public:
     virtual ~RealizedFont() = default;
     virtual const TLogFont& LogFont() const = 0;
     virtual const TTextMetric& Metrics() const = 0;
-    virtual const std::string& FamilyName() const = 0;   // the face actually used
+    virtual const std::string& FamilyName() const = 0; // the face actually used
     // Logical advance of one UTF-16 unit (surrogates measure as their pair's
     // first unit carrying the whole advance, the second 0). Cached.
     virtual int32_t Advance(char16_t unit) const = 0;

@@ -69,7 +69,7 @@ FontClass RequestedLook(uint8_t pitchAndFamily) {
     case FF_SWISS: return FontClass::Sans;
     default: break;
     }
-    if ((pitchAndFamily & 0x03) == 1) return FontClass::Mono;   // FIXED_PITCH
+    if ((pitchAndFamily & 0x03) == 1) return FontClass::Mono; // FIXED_PITCH
     return FontClass::Sans;
 }
 
@@ -79,12 +79,12 @@ struct CharSetLanguage {
     const char* Lang;
 };
 constexpr CharSetLanguage kCharSetLanguages[] = {
-    {ANSI_CHARSET, "en"},        {EASTEUROPE_CHARSET, "cs"}, {RUSSIAN_CHARSET, "ru"},
-    {GREEK_CHARSET, "el"},       {TURKISH_CHARSET, "tr"},    {HEBREW_CHARSET, "he"},
-    {ARABIC_CHARSET, "ar"},      {BALTIC_CHARSET, "lt"},     {VIETNAMESE_CHARSET, "vi"},
-    {THAI_CHARSET, "th"},        {SHIFTJIS_CHARSET, "ja"},   {HANGEUL_CHARSET, "ko"},
-    {JOHAB_CHARSET, "ko"},       {GB2312_CHARSET, "zh-cn"},  {CHINESEBIG5_CHARSET, "zh-tw"},
-    {MAC_CHARSET, "en"},         {OEM_CHARSET, "en"},
+    {ANSI_CHARSET, "en"},   {EASTEUROPE_CHARSET, "cs"}, {RUSSIAN_CHARSET, "ru"},
+    {GREEK_CHARSET, "el"},  {TURKISH_CHARSET, "tr"},    {HEBREW_CHARSET, "he"},
+    {ARABIC_CHARSET, "ar"}, {BALTIC_CHARSET, "lt"},     {VIETNAMESE_CHARSET, "vi"},
+    {THAI_CHARSET, "th"},   {SHIFTJIS_CHARSET, "ja"},   {HANGEUL_CHARSET, "ko"},
+    {JOHAB_CHARSET, "ko"},  {GB2312_CHARSET, "zh-cn"},  {CHINESEBIG5_CHARSET, "zh-tw"},
+    {MAC_CHARSET, "en"},    {OEM_CHARSET, "en"},
 };
 
 const char* LanguageOf(uint8_t charSet) {
@@ -94,7 +94,7 @@ const char* LanguageOf(uint8_t charSet) {
 }
 
 int RequestedWeight(const TLogFont& lf) {
-    if (lf.Weight <= 0) return FW_NORMAL;   // FW_DONTCARE
+    if (lf.Weight <= 0) return FW_NORMAL; // FW_DONTCARE
     return std::min(lf.Weight, 1000);
 }
 
@@ -175,9 +175,9 @@ FontMapper::FontMapper() {
 
 void FontMapper::LoadCatalogue() {
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                            FC_SPACING, FC_CHARSET, FC_LANG, FC_FONTVERSION, FC_SCALABLE,
-                                            FC_SYMBOL, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_CHARSET,
+                         FC_LANG, FC_FONTVERSION, FC_SCALABLE, FC_SYMBOL, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -201,7 +201,8 @@ void FontMapper::LoadCatalogue() {
             int ot = FcWeightToOpenType(value);
             info.Weight = ot > 0 ? std::clamp(ot, 1, 1000) : FW_NORMAL;
         }
-        if (FcPatternGetInteger(p, FC_SLANT, 0, &value) == FcResultMatch) info.Italic = value != FC_SLANT_ROMAN;
+        if (FcPatternGetInteger(p, FC_SLANT, 0, &value) == FcResultMatch)
+            info.Italic = value != FC_SLANT_ROMAN;
         if (FcPatternGetInteger(p, FC_WIDTH, 0, &value) == FcResultMatch) info.Width = value;
         if (FcPatternGetInteger(p, FC_SPACING, 0, &value) == FcResultMatch) info.Mono = value >= FC_MONO;
         if (FcPatternGetInteger(p, FC_FONTVERSION, 0, &value) == FcResultMatch) info.Version = value;
@@ -211,7 +212,8 @@ void FontMapper::LoadCatalogue() {
         if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) == FcResultMatch && charset)
             info.Charset = FcCharSetCopy(charset);
         FcLangSet* langs = nullptr;
-        if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs) info.Langs = FcLangSetCopy(langs);
+        if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
+            info.Langs = FcLangSetCopy(langs);
         info.Class = ClassOf(info.Families.front(), info.Mono);
         found.push_back(std::move(info));
     }

@@ -35,19 +35,19 @@ enum class FontClass : uint8_t { Sans, Serif, Mono };
 struct FontFaceInfo {
     std::string File;
     int Index = 0;
-    std::vector<std::string> Families;   // fontconfig's names, the preferred first
-    int Weight = FW_NORMAL;              // classic 100..900 scale
-    bool Italic = false;                 // italic or oblique
-    int Width = 100;                     // 100 = normal, below: condensed
+    std::vector<std::string> Families; // fontconfig's names, the preferred first
+    int Weight = FW_NORMAL;            // classic 100..900 scale
+    bool Italic = false;               // italic or oblique
+    int Width = 100;                   // 100 = normal, below: condensed
     bool Mono = false;
-    int Version = 0;                     // font revision, to prefer the newer of two copies
+    int Version = 0; // font revision, to prefer the newer of two copies
     FontClass Class = FontClass::Sans;
-    FcCharSet* Charset = nullptr;        // kept for the life of the mapper
+    FcCharSet* Charset = nullptr; // kept for the life of the mapper
     FcLangSet* Langs = nullptr;
     // Opened lazily.
     FT_Face Face = nullptr;
-    bool Broken = false;                 // FreeType could not open it
-    bool Symbol = false;                 // has a (3,0) cmap and no Unicode one
+    bool Broken = false; // FreeType could not open it
+    bool Symbol = false; // has a (3,0) cmap and no Unicode one
 };
 
 // The mapper's answer for a logical font.
@@ -55,8 +55,8 @@ struct FontChoice {
     int FaceId = -1;
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
-    uint8_t CharSet = ANSI_CHARSET;   // what tmCharSet reports
-    std::string Family;               // the family as the face lists it
+    uint8_t CharSet = ANSI_CHARSET; // what tmCharSet reports
+    std::string Family;             // the family as the face lists it
 };
 
 class FontMapper {

@@ -29,7 +29,8 @@ int PaletteObject::NearestIndex(COLORREF color) const {
     int bestDistance = INT32_MAX;
     for (size_t i = 0; i < Entries.size(); ++i) {
         const auto& e = Entries[i];
-        const int d = (r - e.peRed) * (r - e.peRed) + (g - e.peGreen) * (g - e.peGreen) + (b - e.peBlue) * (b - e.peBlue);
+        const int d = (r - e.peRed) * (r - e.peRed) + (g - e.peGreen) * (g - e.peGreen) +
+                      (b - e.peBlue) * (b - e.peBlue);
         if (d < bestDistance) {
             bestDistance = d;
             best = static_cast<int>(i);
@@ -47,7 +48,8 @@ HPALETTE CreatePalette(const TPaletteEntry* entries, int count) {
 }
 
 HPALETTE CreatePalette(const std::vector<TPaletteEntry>& entries) {
-    return CreatePalette(entries.data(), static_cast<int>(std::min<size_t>(entries.size(), MaxPaletteEntries + 1)));
+    return CreatePalette(entries.data(),
+                         static_cast<int>(std::min<size_t>(entries.size(), MaxPaletteEntries + 1)));
 }
 
 unsigned GetPaletteEntries(HPALETTE palette, unsigned start, unsigned count, TPaletteEntry* out) {

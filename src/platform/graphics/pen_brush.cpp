@@ -13,8 +13,7 @@ namespace {
 // The most dash entries a user style may have.
 constexpr uint32_t MaxUserStyleEntries = 16;
 
-template <class T>
-T* MakeStock(std::unique_ptr<T>& slot, std::unique_ptr<T> object) {
+template <class T> T* MakeStock(std::unique_ptr<T>& slot, std::unique_ptr<T> object) {
     slot = std::move(object);
     slot->Stock = true;
     return slot.get();
@@ -79,7 +78,8 @@ HGDIOBJ GetStockObject(int index) {
         std::unique_ptr<FontObject> System, Gui;
         Stock() {
             const COLORREF greys[5] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-            for (int i = 0; i < 5; ++i) MakeStock(Brushes[i], std::make_unique<BrushObject>(BS_SOLID, greys[i]));
+            for (int i = 0; i < 5; ++i)
+                MakeStock(Brushes[i], std::make_unique<BrushObject>(BS_SOLID, greys[i]));
             MakeStock(Brushes[5], std::make_unique<BrushObject>(BS_NULL, 0));
             MakeStock(Pens[0], std::make_unique<PenObject>(PS_SOLID, 0, 0xFFFFFF));
             MakeStock(Pens[1], std::make_unique<PenObject>(PS_SOLID, 0, 0x000000));
@@ -100,7 +100,8 @@ HGDIOBJ GetStockObject(int index) {
     // order no translation unit controls.
     static Stock* const stock = new Stock;
     if (index >= WHITE_BRUSH && index <= NULL_BRUSH) return stock->Brushes[static_cast<size_t>(index)].get();
-    if (index >= WHITE_PEN && index <= NULL_PEN) return stock->Pens[static_cast<size_t>(index - WHITE_PEN)].get();
+    if (index >= WHITE_PEN && index <= NULL_PEN)
+        return stock->Pens[static_cast<size_t>(index - WHITE_PEN)].get();
     if (index == SYSTEM_FONT) return stock->System.get();
     if (index == DEFAULT_GUI_FONT) return stock->Gui.get();
     return nullptr;

@@ -64,7 +64,7 @@ public:
     const int32_t Width;
     const COLORREF Color;
     const bool Extended;                   // made by ExtCreatePen
-    const std::vector<uint32_t> UserStyle;   // dash/gap lengths of PS_USERSTYLE
+    const std::vector<uint32_t> UserStyle; // dash/gap lengths of PS_USERSTYLE
 };
 
 class BrushObject : public GdiObject {

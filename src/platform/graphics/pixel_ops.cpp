@@ -12,10 +12,14 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
 constexpr uint32_t ToRgb32(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
-constexpr COLORREF ToColorRef(uint32_t v) { return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu); }
+constexpr COLORREF ToColorRef(uint32_t v) {
+    return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
 
 // The monochrome threshold: white exactly when R + G + B > 382.
-constexpr bool IsLight(uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) > 382; }
+constexpr bool IsLight(uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) > 382;
+}
 constexpr uint32_t ToMono(uint32_t rgb) { return IsLight(rgb) ? kWhite : 0u; }
 
 // One axis of a blit after the sign convention is applied.
@@ -59,8 +63,8 @@ Sample SampleAt(int64_t i, const Span& dst, const Span& src, bool mirror) {
 class SourceReader {
 public:
     SourceReader(RasterTarget& src, bool destMono, const BlitColors& colors, const TRect* snapshot)
-        : src_(src), width_(src.TargetWidth()), height_(src.TargetHeight()), srcMono_(src.BitsPerPixel() == 1),
-          destMono_(destMono), colors_(colors) {
+        : src_(src), width_(src.TargetWidth()), height_(src.TargetHeight()),
+          srcMono_(src.BitsPerPixel() == 1), destMono_(destMono), colors_(colors) {
         // Outside pixels read as black, white on a monochrome source.
         outside_ = srcMono_ ? kWhite : Early(0u);
         if (snapshot) {
@@ -89,7 +93,8 @@ public:
 
     // A sampled or merged value in the destination's terms.
     uint32_t Convert(uint32_t v) const {
-        if (srcMono_ && !destMono_) return ToRgb32(IsLight(v) ? colors_.DestBkColor : colors_.DestTextColor) & kWhite;
+        if (srcMono_ && !destMono_)
+            return ToRgb32(IsLight(v) ? colors_.DestBkColor : colors_.DestTextColor) & kWhite;
         if (srcMono_ || destMono_) return ToMono(v);
         return v;
     }
@@ -135,8 +140,10 @@ void RowIntervals(const PixelClip& clip, int32_t y, int32_t left, int32_t right,
     std::sort(out.begin(), out.end());
     size_t n = 0;
     for (size_t i = 1; i < out.size(); ++i) {
-        if (out[i].first <= out[n].second) out[n].second = std::max(out[n].second, out[i].second);
-        else out[++n] = out[i];
+        if (out[i].first <= out[n].second)
+            out[n].second = std::max(out[n].second, out[i].second);
+        else
+            out[++n] = out[i];
     }
     out.resize(n + 1);
 }
@@ -153,8 +160,10 @@ public:
         return mono_ ? ToMono(v) : v;
     }
     void Put(int32_t x, int32_t y, uint32_t v) {
-        if (row_) row_[x] = v & kWhite;
-        else dest_.SetPixel(x, y, ToColorRef(v & kWhite));
+        if (row_)
+            row_[x] = v & kWhite;
+        else
+            dest_.SetPixel(x, y, ToColorRef(v & kWhite));
     }
 
 private:
@@ -169,7 +178,8 @@ bool VisibleRect(RasterTarget& dest, const Span& dx, const Span& dy, TRect& out)
     const int64_t r = std::min<int64_t>(dx.Start + dx.Length, dest.TargetWidth());
     const int64_t b = std::min<int64_t>(dy.Start + dy.Length, dest.TargetHeight());
     if (l >= r || t >= b) return false;
-    out = TRect{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r), static_cast<int32_t>(b)};
+    out = TRect{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
+                static_cast<int32_t>(b)};
     return true;
 }
 
@@ -251,13 +261,16 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
         mirrorX = sx.Negative != dx.Negative;
         mirrorY = sy.Negative != dy.Negative;
         cols.reserve(static_cast<size_t>(visible.Width()));
-        for (int32_t x = visible.Left; x < visible.Right; ++x) cols.push_back(SampleAt(x - dx.Start, dx, sx, mirrorX));
+        for (int32_t x = visible.Left; x < visible.Right; ++x)
+            cols.push_back(SampleAt(x - dx.Start, dx, sx, mirrorX));
         rows.reserve(static_cast<size_t>(visible.Height()));
-        for (int32_t y = visible.Top; y < visible.Bottom; ++y) rows.push_back(SampleAt(y - dy.Start, dy, sy, mirrorY));
+        for (int32_t y = visible.Top; y < visible.Bottom; ++y)
+            rows.push_back(SampleAt(y - dy.Start, dy, sy, mirrorY));
     }
     // Shrinking on an axis merges several source pixels; COLORONCOLOR (and
     // equal sizes) take one.
-    const bool merge = usesSource && args.StretchMode != COLORONCOLOR && (sx.Length > dx.Length || sy.Length > dy.Length);
+    const bool merge =
+        usesSource && args.StretchMode != COLORONCOLOR && (sx.Length > dx.Length || sy.Length > dy.Length);
 
     // A blit of a store onto itself reads from a copy of the area it needs.
     std::unique_ptr<SourceReader> reader;
@@ -266,9 +279,11 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
         const TRect* snapshot = nullptr;
         if (src == &dest) {
             const int64_t l = std::max<int64_t>(std::min(cols.front().First, cols.back().First), 0);
-            const int64_t r = std::min<int64_t>(std::max(cols.front().Last, cols.back().Last), src->TargetWidth());
+            const int64_t r =
+                std::min<int64_t>(std::max(cols.front().Last, cols.back().Last), src->TargetWidth());
             const int64_t t = std::max<int64_t>(std::min(rows.front().First, rows.back().First), 0);
-            const int64_t b = std::min<int64_t>(std::max(rows.front().Last, rows.back().Last), src->TargetHeight());
+            const int64_t b =
+                std::min<int64_t>(std::max(rows.front().Last, rows.back().Last), src->TargetHeight());
             if (l < r && t < b)
                 need = TRect{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
                              static_cast<int32_t>(b)};
@@ -321,8 +336,9 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
     const bool oneToOne = usesSource && src != &dest && sx.Length == dx.Length && sy.Length == dy.Length &&
                           !mirrorX && !mirrorY && !out.Mono() && src->BitsPerPixel() != 1;
     const int64_t shiftX = sx.Start - dx.Start, shiftY = sy.Start - dy.Start;
-    const bool inside = oneToOne && visible.Left + shiftX >= 0 && visible.Right + shiftX <= src->TargetWidth() &&
-                        visible.Top + shiftY >= 0 && visible.Bottom + shiftY <= src->TargetHeight();
+    const bool inside = oneToOne && visible.Left + shiftX >= 0 &&
+                        visible.Right + shiftX <= src->TargetWidth() && visible.Top + shiftY >= 0 &&
+                        visible.Bottom + shiftY <= src->TargetHeight();
 
     std::vector<std::pair<int32_t, int32_t>> spans;
     for (int32_t y = visible.Top; y < visible.Bottom; ++y) {
@@ -344,7 +360,8 @@ bool StretchBltPixels(RasterTarget& dest, RasterTarget* src, const BlitArgs& arg
                 uint32_t s = 0;
                 if (usesSource) {
                     const Sample& col = cols[static_cast<size_t>(x - visible.Left)];
-                    s = reader->Convert(merge ? mergeBlock(col, *row) : reader->At(col.Nearest, row->Nearest));
+                    s = reader->Convert(merge ? mergeBlock(col, *row)
+                                              : reader->At(col.Nearest, row->Nearest));
                 }
                 const uint32_t d = usesDest ? out.Get(x, y) : 0u;
                 out.Put(x, y, ApplyRop3(rop3, pattern, s, d));
@@ -373,12 +390,14 @@ bool BitBltPixels(RasterTarget& dest, int32_t x, int32_t y, int32_t width, int32
     return StretchBltPixels(dest, src, args);
 }
 
-void PatBltPixels(RasterTarget& dest, const TRect& rect, uint32_t rop, COLORREF brush, const PixelClip& clip) {
+void PatBltPixels(RasterTarget& dest, const TRect& rect, uint32_t rop, COLORREF brush,
+                  const PixelClip& clip) {
     if (RopUsesSource(rop)) return; // not a pattern operation
     BlitArgs args;
     args.DestX = std::min(rect.Left, rect.Right);
     args.DestY = std::min(rect.Top, rect.Bottom);
-    const int64_t w = static_cast<int64_t>(rect.Right) - rect.Left, h = static_cast<int64_t>(rect.Bottom) - rect.Top;
+    const int64_t w = static_cast<int64_t>(rect.Right) - rect.Left,
+                  h = static_cast<int64_t>(rect.Bottom) - rect.Top;
     args.DestWidth = static_cast<int32_t>(std::min<int64_t>(w < 0 ? -w : w, INT32_MAX));
     args.DestHeight = static_cast<int32_t>(std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
     args.Rop = rop;
@@ -389,7 +408,8 @@ void PatBltPixels(RasterTarget& dest, const TRect& rect, uint32_t rop, COLORREF 
 
 bool TransparentStretchBltPixels(RasterTarget& dest, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                                  int32_t maskY, const BlitArgs& args) {
-    if (args.DestWidth == 0 || args.DestHeight == 0 || args.SrcWidth == 0 || args.SrcHeight == 0) return false;
+    if (args.DestWidth == 0 || args.DestHeight == 0 || args.SrcWidth == 0 || args.SrcHeight == 0)
+        return false;
     const Span dx = Span::Of(args.DestX, args.DestWidth), dy = Span::Of(args.DestY, args.DestHeight);
     const Span sx = Span::Of(args.SrcX, args.SrcWidth), sy = Span::Of(args.SrcY, args.SrcHeight);
     TRect visible;
@@ -401,7 +421,8 @@ bool TransparentStretchBltPixels(RasterTarget& dest, RasterTarget& src, RasterTa
     TRect whole{0, 0, src.TargetWidth(), src.TargetHeight()};
     if (&src == &dest) snapshot = &whole;
     SourceReader reader(src, out.Mono(), args.Colors, snapshot);
-    const int64_t offX = static_cast<int64_t>(maskX) - args.SrcX, offY = static_cast<int64_t>(maskY) - args.SrcY;
+    const int64_t offX = static_cast<int64_t>(maskX) - args.SrcX,
+                  offY = static_cast<int64_t>(maskY) - args.SrcY;
     auto maskWhite = [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= mask.TargetWidth() || y >= mask.TargetHeight()) return false;
         return IsLight(ToRgb32(mask.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y))));

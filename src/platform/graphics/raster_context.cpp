@@ -17,7 +17,9 @@ namespace orvane {
 namespace {
 
 constexpr uint32_t ToRgb32(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
-constexpr COLORREF ToColorRef(uint32_t v) { return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu); }
+constexpr COLORREF ToColorRef(uint32_t v) {
+    return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
 
 // The ternary operation bit by bit: truth-table index = P*4 + S*2 + D.
 uint32_t Rop3(uint8_t t, uint32_t p, uint32_t s, uint32_t d) {
@@ -30,8 +32,7 @@ uint32_t Rop3(uint8_t t, uint32_t p, uint32_t s, uint32_t d) {
 }
 
 // Pixels of a row span through Row32 when the store has it.
-template <class F>
-void ForEachPixel(RasterTarget& t, const TRect& r, F&& f) {
+template <class F> void ForEachPixel(RasterTarget& t, const TRect& r, F&& f) {
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         if (uint32_t* row = t.Row32(y)) {
             for (int32_t x = r.Left; x < r.Right; ++x) row[x] = f(row[x] & 0xFFFFFF) & 0xFFFFFF;
@@ -63,8 +64,10 @@ void WalkSegment(TPointF a, TPointF b, bool includeEnd, const TRect& box, int64_
                 continue;
             }
             const double u = q[k] / p[k];
-            if (p[k] < 0) t0 = std::max(t0, u);
-            else t1 = std::min(t1, u);
+            if (p[k] < 0)
+                t0 = std::max(t0, u);
+            else
+                t1 = std::min(t1, u);
         }
         if (t0 > t1) return;
         const double len = std::max(std::fabs(dx), std::fabs(dy));
@@ -250,8 +253,10 @@ void RasterContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
     if (!target_) return;
     const RegionObject visible = VisibleRegion();
     if (visible.IsEmpty()) return;
-    if (pen.Cosmetic) PlotCosmetic(figures, pen, visible);
-    else StrokeWide(figures, pen, visible);
+    if (pen.Cosmetic)
+        PlotCosmetic(figures, pen, visible);
+    else
+        StrokeWide(figures, pen, visible);
     target_->PixelsChanged();
 }
 
@@ -262,7 +267,7 @@ void RasterContext::PlotCosmetic(const std::vector<DeviceFigure>& figures, const
     const bool simpleClip = visible.Complexity() == SIMPLEREGION;
     double patternLength = 0;
     for (double d : pen.Dashes) patternLength += d;
-    int64_t step = 0;   // position along the style pattern, in pixels
+    int64_t step = 0; // position along the style pattern, in pixels
     auto styleOn = [&]() {
         if (patternLength <= 0) return true;
         double at = std::fmod(static_cast<double>(step), patternLength);
@@ -279,8 +284,10 @@ void RasterContext::PlotCosmetic(const std::vector<DeviceFigure>& figures, const
         if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom) return;
         const auto xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
         if (!simpleClip && !visible.Contains(xi, yi)) return;
-        if (uint32_t* row = target_->Row32(yi)) row[xi] = Mix(row[xi] & 0xFFFFFF, p);
-        else target_->SetPixel(xi, yi, ToColorRef(Mix(ToRgb32(target_->GetPixel(xi, yi)), p)));
+        if (uint32_t* row = target_->Row32(yi))
+            row[xi] = Mix(row[xi] & 0xFFFFFF, p);
+        else
+            target_->SetPixel(xi, yi, ToColorRef(Mix(ToRgb32(target_->GetPixel(xi, yi)), p)));
     };
     for (const DeviceFigure& f : figures) {
         const size_t n = f.Points.size();
@@ -309,10 +316,14 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
     if (minX > maxX) return;
     const double reach = pen.Width * 2 + 2;
     const TRect vbox = visible.Box();
-    const int64_t al = std::max<int64_t>(vbox.Left, static_cast<int64_t>(std::floor(std::max(minX - reach, -4e9))));
-    const int64_t at = std::max<int64_t>(vbox.Top, static_cast<int64_t>(std::floor(std::max(minY - reach, -4e9))));
-    const int64_t ar = std::min<int64_t>(vbox.Right, static_cast<int64_t>(std::ceil(std::min(maxX + reach, 4e9))));
-    const int64_t ab = std::min<int64_t>(vbox.Bottom, static_cast<int64_t>(std::ceil(std::min(maxY + reach, 4e9))));
+    const int64_t al =
+        std::max<int64_t>(vbox.Left, static_cast<int64_t>(std::floor(std::max(minX - reach, -4e9))));
+    const int64_t at =
+        std::max<int64_t>(vbox.Top, static_cast<int64_t>(std::floor(std::max(minY - reach, -4e9))));
+    const int64_t ar =
+        std::min<int64_t>(vbox.Right, static_cast<int64_t>(std::ceil(std::min(maxX + reach, 4e9))));
+    const int64_t ab =
+        std::min<int64_t>(vbox.Bottom, static_cast<int64_t>(std::ceil(std::min(maxY + reach, 4e9))));
     if (al >= ar || at >= ab) return;
     const TRect area{static_cast<int32_t>(al), static_cast<int32_t>(at), static_cast<int32_t>(ar),
                      static_cast<int32_t>(ab)};
@@ -342,13 +353,15 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
     for (size_t k = 0; k < runs.size(); ++k) {
         const DeviceFigure& f = runs[k].Figure;
         cairo_move_to(cr, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
-        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
+        for (size_t i = 1; i < f.Points.size(); ++i)
+            cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
         if (f.Closed) cairo_close_path(cr);
         // Runs with the same dash phase stroke together (joins and all).
         const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
                           (!dashes.empty() && runs[k].DashOffset != 0);
         if (!last) continue;
-        if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), runs[k].DashOffset);
+        if (!dashes.empty())
+            cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), runs[k].DashOffset);
         cairo_stroke(cr);
     }
     cairo_destroy(cr);
@@ -364,8 +377,10 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
             uint32_t* row = target_->Row32(y);
             for (int32_t x = r.Left; x < r.Right; ++x) {
                 if (m[x - area.Left] < 128) continue;
-                if (row) row[x] = Mix(row[x] & 0xFFFFFF, p);
-                else target_->SetPixel(x, y, ToColorRef(Mix(ToRgb32(target_->GetPixel(x, y)), p)));
+                if (row)
+                    row[x] = Mix(row[x] & 0xFFFFFF, p);
+                else
+                    target_->SetPixel(x, y, ToColorRef(Mix(ToRgb32(target_->GetPixel(x, y)), p)));
             }
         }
     }
@@ -387,8 +402,10 @@ void RasterContext::DevFocusRect(const TRect& rect) {
     const RegionObject visible = VisibleRegion();
     auto invert = [&](int32_t x, int32_t y) {
         if (((x + y) & 1) != 0 || !visible.Contains(x, y)) return;
-        if (uint32_t* row = target_->Row32(y)) row[x] ^= 0xFFFFFF;
-        else target_->SetPixel(x, y, ToColorRef(ToRgb32(target_->GetPixel(x, y)) ^ 0xFFFFFF));
+        if (uint32_t* row = target_->Row32(y))
+            row[x] ^= 0xFFFFFF;
+        else
+            target_->SetPixel(x, y, ToColorRef(ToRgb32(target_->GetPixel(x, y)) ^ 0xFFFFFF));
     };
     const TRect vb = visible.Box();
     const int32_t l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
@@ -418,7 +435,8 @@ void RasterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
         const double gx = std::floor(g.X + 0.5), gy = std::floor(g.Y + 0.5);
         // A glyph cannot reach further than a few ems from its pen position.
         const double reach = run.PixelsPerEm * 4 * std::max(1.0, run.HorizontalStretch) + 4;
-        if (gx + reach < vb.Left || gx - reach > vb.Right || gy + reach < vb.Top || gy - reach > vb.Bottom) continue;
+        if (gx + reach < vb.Left || gx - reach > vb.Right || gy + reach < vb.Top || gy - reach > vb.Bottom)
+            continue;
         const GlyphMask* m = RenderGlyph(g.Glyph, run.PixelsPerEm, run.HorizontalStretch);
         if (!m || m->Width <= 0 || m->Height <= 0) continue;
         const int64_t left = static_cast<int64_t>(gx) + m->Left;
@@ -428,7 +446,8 @@ void RasterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
             const int32_t x0 = std::max(r.Left, gbox.Left), x1 = std::min(r.Right, gbox.Right);
             const int32_t y0 = std::max(r.Top, gbox.Top), y1 = std::min(r.Bottom, gbox.Bottom);
             for (int32_t y = y0; y < y1; ++y) {
-                const uint8_t* cov = m->Coverage.data() + static_cast<size_t>(y - top) * static_cast<size_t>(m->Width);
+                const uint8_t* cov =
+                    m->Coverage.data() + static_cast<size_t>(y - top) * static_cast<size_t>(m->Width);
                 uint32_t* row = mono ? nullptr : target_->Row32(y);
                 for (int32_t x = x0; x < x1; ++x) {
                     const uint32_t a = cov[x - left];
@@ -464,8 +483,8 @@ bool RasterContext::DevStretchBlt(const BlitArgs& argsIn, RasterTarget* src) {
     return ok;
 }
 
-bool RasterContext::DevTransparentBlt(const BlitArgs& argsIn, RasterTarget& src, RasterTarget& mask, int32_t maskX,
-                                      int32_t maskY) {
+bool RasterContext::DevTransparentBlt(const BlitArgs& argsIn, RasterTarget& src, RasterTarget& mask,
+                                      int32_t maskX, int32_t maskY) {
     if (!target_) return false;
     BlitArgs args = argsIn;
     std::vector<TRect> rects;
@@ -503,7 +522,8 @@ bool RasterContext::DevDrawSurface(cairo_surface_t* surface, double width, doubl
     const int stride = cairo_image_surface_get_stride(img);
     for (const TRect& r : part.Rects()) {
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - box.Top) * stride);
+            const auto* src =
+                reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - box.Top) * stride);
             uint32_t* row = target_->Row32(y);
             for (int32_t x = r.Left; x < r.Right; ++x) {
                 const uint32_t s = src[x - box.Left];
@@ -513,10 +533,13 @@ bool RasterContext::DevDrawSurface(cairo_surface_t* surface, double width, doubl
                 uint32_t out = 0;
                 // Premultiplied: out = src + dst * (1 - alpha).
                 for (int sh = 0; sh <= 16; sh += 8)
-                    out |= std::min<uint32_t>(255, ((s >> sh) & 0xFF) + (((d >> sh) & 0xFF) * (255 - a) + 127) / 255)
+                    out |= std::min<uint32_t>(255, ((s >> sh) & 0xFF) +
+                                                       (((d >> sh) & 0xFF) * (255 - a) + 127) / 255)
                            << sh;
-                if (row) row[x] = out;
-                else target_->SetPixel(x, y, ToColorRef(out));
+                if (row)
+                    row[x] = out;
+                else
+                    target_->SetPixel(x, y, ToColorRef(out));
             }
         }
     }

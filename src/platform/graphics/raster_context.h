@@ -46,12 +46,14 @@ private:
     void UpdateCaps();
     // Applies the pen raster operation to one pixel value (0x00RRGGBB).
     uint32_t Mix(uint32_t dest, uint32_t pen) const;
-    void PlotCosmetic(const std::vector<DeviceFigure>& figures, const DevicePen& pen, const RegionObject& visible);
-    void StrokeWide(const std::vector<DeviceFigure>& figures, const DevicePen& pen, const RegionObject& visible);
+    void PlotCosmetic(const std::vector<DeviceFigure>& figures, const DevicePen& pen,
+                      const RegionObject& visible);
+    void StrokeWide(const std::vector<DeviceFigure>& figures, const DevicePen& pen,
+                    const RegionObject& visible);
 
     RasterTarget* target_ = nullptr;
-    RasterTarget* base_ = nullptr;   // the target given, when no bitmap is selected
-    bool display_ = false;           // caps describe the display, not a target
+    RasterTarget* base_ = nullptr; // the target given, when no bitmap is selected
+    bool display_ = false;         // caps describe the display, not a target
 };
 
 // A memory context for drawing into bitmaps selected into it, with the

@@ -15,9 +15,9 @@
 namespace orvane {
 
 struct RecordedCall {
-    std::string Op;                 // "ExtTextOutW", "FillRect", ...
-    std::string Args;               // the arguments, comma separated
-    std::u16string Text;            // the text of text output
+    std::string Op;      // "ExtTextOutW", "FillRect", ...
+    std::string Args;    // the arguments, comma separated
+    std::u16string Text; // the text of text output
     TLogFont Font;
     COLORREF TextColor = 0;
     COLORREF BkColor = 0;
@@ -29,7 +29,7 @@ struct RecordedCall {
     COLORREF BrushColor = 0;
     bool BrushClear = false;
     bool HasClip = false;
-    std::vector<TRect> Clip;        // device units
+    std::vector<TRect> Clip; // device units
     TPoint WindowOrg, ViewportOrg;
     TSize WindowExt, ViewportExt;
     // The current position before the call (logical units): where text
@@ -76,7 +76,9 @@ protected:
     void DevFocusRect(const TRect&) override {}
     void DevText(const DeviceTextRun&, const TRect*) override {}
     bool DevStretchBlt(const BlitArgs&, RasterTarget*) override { return true; }
-    bool DevTransparentBlt(const BlitArgs&, RasterTarget&, RasterTarget&, int32_t, int32_t) override { return true; }
+    bool DevTransparentBlt(const BlitArgs&, RasterTarget&, RasterTarget&, int32_t, int32_t) override {
+        return true;
+    }
     bool DevDrawSurface(cairo_surface_t*, double, double, const TRect&) override { return true; }
 
 private:

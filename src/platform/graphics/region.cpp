@@ -38,8 +38,8 @@ void SetFromRects(RegionObject& out, std::vector<pixman_box32_t>& boxes) {
 }
 
 struct Edge {
-    double X0, Y0, X1, Y1;   // Y0 < Y1
-    int Dir;                 // +1 downward, -1 upward in the source order
+    double X0, Y0, X1, Y1; // Y0 < Y1
+    int Dir;               // +1 downward, -1 upward in the source order
 };
 
 // Pixels whose centres lie in [a, b) on one axis.
@@ -66,7 +66,9 @@ RegionObject& RegionObject::operator=(const RegionObject& other) {
 
 RegionObject::~RegionObject() { pixman_region32_fini(&region_); }
 
-bool RegionObject::IsEmpty() const { return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&region_)); }
+bool RegionObject::IsEmpty() const {
+    return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&region_));
+}
 
 int RegionObject::Complexity() const {
     const int n = pixman_region32_n_rects(const_cast<pixman_region32_t*>(&region_));
@@ -87,7 +89,8 @@ bool RegionObject::Intersects(const TRect& rect) const {
     const TRect r = NormalizedRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (r.IsEmpty()) return false;
     pixman_box32_t box = ToBox(r);
-    return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(&region_), &box) != PIXMAN_REGION_OUT;
+    return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(&region_), &box) !=
+           PIXMAN_REGION_OUT;
 }
 
 std::vector<TRect> RegionObject::Rects() const {
@@ -107,9 +110,11 @@ void RegionObject::Clear() {
 void RegionObject::SetRect(const TRect& rect) {
     const TRect r = NormalizedRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
     pixman_region32_fini(&region_);
-    if (r.IsEmpty()) pixman_region32_init(&region_);
-    else pixman_region32_init_rect(&region_, r.Left, r.Top, static_cast<unsigned>(r.Width()),
-                                   static_cast<unsigned>(r.Height()));
+    if (r.IsEmpty())
+        pixman_region32_init(&region_);
+    else
+        pixman_region32_init_rect(&region_, r.Left, r.Top, static_cast<unsigned>(r.Width()),
+                                  static_cast<unsigned>(r.Height()));
 }
 
 void RegionObject::Offset(int32_t dx, int32_t dy) {
@@ -238,8 +243,10 @@ void PolygonRegionWithin(RegionObject& out, const std::vector<std::vector<TPoint
             q.Y = std::clamp(q.Y, -lim, lim);
             if (!(p.X == p.X) || !(p.Y == p.Y) || !(q.X == q.X) || !(q.Y == q.Y)) continue;
             if (p.Y == q.Y) continue;
-            if (p.Y < q.Y) edges.push_back(Edge{p.X, p.Y, q.X, q.Y, 1});
-            else edges.push_back(Edge{q.X, q.Y, p.X, p.Y, -1});
+            if (p.Y < q.Y)
+                edges.push_back(Edge{p.X, p.Y, q.X, q.Y, 1});
+            else
+                edges.push_back(Edge{q.X, q.Y, p.X, p.Y, -1});
             minY = std::min({minY, p.Y, q.Y});
             maxY = std::max({maxY, p.Y, q.Y});
         }
@@ -283,7 +290,8 @@ void PolygonRegionWithin(RegionObject& out, const std::vector<std::vector<TPoint
         xs.clear();
         for (const Edge* e : active) {
             if (e->Y0 <= yc && yc < e->Y1) {
-                const double x = e->X0 == e->X1 ? e->X0 : e->X0 + (yc - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0);
+                const double x =
+                    e->X0 == e->X1 ? e->X0 : e->X0 + (yc - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0);
                 xs.push_back(Crossing{x, e->Dir});
             }
         }
@@ -347,7 +355,9 @@ HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return new RegionObject(NormalizedRect(left, top, right, bottom));
 }
 
-HRGN CreateRectRgnIndirect(const TRect& rect) { return CreateRectRgn(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+HRGN CreateRectRgnIndirect(const TRect& rect) {
+    return CreateRectRgn(rect.Left, rect.Top, rect.Right, rect.Bottom);
+}
 
 HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     auto r = std::make_unique<RegionObject>();
@@ -386,7 +396,7 @@ HRGN ExtCreateRegion(const TXForm* xform, const TRect* rects, int count) {
     auto mapped = [](double v) -> int64_t {
         if (!(v == v)) return 0;
         v = std::clamp(v, -4.0 * RegionCoordLimit, 4.0 * RegionCoordLimit);
-        return static_cast<int64_t>(std::round(v));   // halves away from zero
+        return static_cast<int64_t>(std::round(v)); // halves away from zero
     };
     std::vector<pixman_box32_t> boxes;
     boxes.reserve(static_cast<size_t>(count));

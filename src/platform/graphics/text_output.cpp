@@ -157,8 +157,8 @@ bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSiz
 
 bool TDeviceContext::GetTextExtentPoint32A(const char* text, int count, TSize* size) const {
     if (!size || count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
-    const TWideWithOffsets w =
-        Decode(IsSymbolCharset(), FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+    const TWideWithOffsets w = Decode(IsSymbolCharset(), FontCodePage(),
+                                      std::string_view(text ? text : "", static_cast<size_t>(count)));
     return GetTextExtentPoint32W(w.Text.data(), static_cast<int>(w.Text.size()), size);
 }
 
@@ -198,8 +198,8 @@ bool TDeviceContext::TextOutW(int32_t x, int32_t y, const char16_t* text, int co
     return ExtTextOutW(x, y, 0, nullptr, text, count, nullptr);
 }
 
-bool TDeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char16_t* text,
-                                 int count, const int* dx) {
+bool TDeviceContext::ExtTextOutW(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                                 const char16_t* text, int count, const int* dx) {
     if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
     const std::u16string_view s(text ? text : u"", static_cast<size_t>(count));
     if (logging_) {
@@ -224,8 +224,8 @@ bool TDeviceContext::TextOutA(int32_t x, int32_t y, const char* text, int count)
 bool TDeviceContext::ExtTextOutA(int32_t x, int32_t y, uint32_t options, const TRect* rect, const char* text,
                                  int count, const int* dx) {
     if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
-    const TWideWithOffsets w =
-        Decode(IsSymbolCharset(), FontCodePage(), std::string_view(text ? text : "", static_cast<size_t>(count)));
+    const TWideWithOffsets w = Decode(IsSymbolCharset(), FontCodePage(),
+                                      std::string_view(text ? text : "", static_cast<size_t>(count)));
     std::vector<int> unitDx;
     if (dx) {
         // Byte advances become unit advances: a character's bytes add up on
@@ -252,14 +252,16 @@ bool TDeviceContext::ExtTextOutA(int32_t x, int32_t y, uint32_t options, const T
     return DrawText(x, y, options, rect, w.Text, dx ? unitDx.data() : nullptr);
 }
 
-bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
-                              const int* dx) {
+bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                              std::u16string_view text, const int* dx) {
     const RealizedFont& f = Realized();
     const TTextMetric& tm = f.Metrics();
     const int count = static_cast<int>(text.size());
     std::vector<int> adv;
-    if (dx) adv.assign(dx, dx + count);
-    else Advances(text.data(), count, adv);
+    if (dx)
+        adv.assign(dx, dx + count);
+    else
+        Advances(text.data(), count, adv);
     int64_t width = 0;
     for (int w : adv) width += w;
 
@@ -332,7 +334,8 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
         const char16_t u = text[static_cast<size_t>(i)];
         char32_t cp = u;
         if (IsHigh(u) && i + 1 < count && IsLow(text[static_cast<size_t>(i) + 1]))
-            cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[static_cast<size_t>(i) + 1] - 0xDC00);
+            cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                 (text[static_cast<size_t>(i) + 1] - 0xDC00);
         const bool trail = IsLow(u) && i > 0 && IsHigh(text[static_cast<size_t>(i) - 1]);
         if (!trail && u != u' ' && u >= 0x20) {
             DeviceGlyph g;

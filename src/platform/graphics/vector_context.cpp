@@ -37,7 +37,8 @@ TDeviceCaps PageCaps(int technology, int32_t width, int32_t height, int dpi) {
 
 // A context on a surface just created (checked, then handed over: the
 // context keeps the only reference).
-std::unique_ptr<VectorContext> OnNewSurface(cairo_surface_t* s, double unitsPerPixel, const TDeviceCaps& caps) {
+std::unique_ptr<VectorContext> OnNewSurface(cairo_surface_t* s, double unitsPerPixel,
+                                            const TDeviceCaps& caps) {
     CheckSurface(s);
     auto dc = std::make_unique<VectorContext>(s, unitsPerPixel, caps);
     cairo_surface_destroy(s);
@@ -74,8 +75,8 @@ VectorContext::~VectorContext() {
     cairo_surface_destroy(surface_);
 }
 
-std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileName, int32_t width, int32_t height,
-                                                        int dpi) {
+std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileName, int32_t width,
+                                                        int32_t height, int dpi) {
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     const double upp = 72.0 / dpi;
     cairo_surface_t* s = cairo_pdf_surface_create(fileName.c_str(), width * upp, height * upp);
@@ -110,7 +111,7 @@ void VectorContext::ApplyClip() {
     if (!ClipRegion()) return;
     cairo_new_path(cr_);
     for (const TRect& r : VisibleRects()) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
-    cairo_clip(cr_);   // an empty path clips everything away
+    cairo_clip(cr_); // an empty path clips everything away
 }
 
 void VectorContext::SetColor(COLORREF c) {
@@ -154,7 +155,8 @@ void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
     double period = 0;
     for (double v : d) period += v;
     if (!d.empty() && cap != CAIRO_LINE_CAP_BUTT)
-        for (size_t i = 0; i < d.size(); ++i) d[i] = i % 2 == 0 ? std::max(0.0, d[i] - pen.Width) : d[i] + pen.Width;
+        for (size_t i = 0; i < d.size(); ++i)
+            d[i] = i % 2 == 0 ? std::max(0.0, d[i] - pen.Width) : d[i] + pen.Width;
     SetColor(pen.Color);
     // Cut to the page: a replay of the page never dashes what lies off it.
     const std::vector<StrokeRun> runs = ClipStrokeFigures(figures, DeviceBounds(), pen.Width * 6 + 4, period);
@@ -162,7 +164,8 @@ void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
     for (size_t k = 0; k < runs.size(); ++k) {
         const DeviceFigure& f = runs[k].Figure;
         cairo_move_to(cr_, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
-        for (size_t i = 1; i < f.Points.size(); ++i) cairo_line_to(cr_, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
+        for (size_t i = 1; i < f.Points.size(); ++i)
+            cairo_line_to(cr_, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
         if (f.Closed) cairo_close_path(cr_);
         const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
                           (!d.empty() && runs[k].DashOffset != 0);
@@ -187,7 +190,7 @@ void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
         op = CAIRO_OPERATOR_DIFFERENCE;
         break;
     case PATINVERT: op = CAIRO_OPERATOR_DIFFERENCE; break;
-    default: return;   // needs the destination's pixels
+    default: return; // needs the destination's pixels
     }
     cairo_save(cr_);
     cairo_set_operator(cr_, op);
@@ -361,8 +364,8 @@ bool VectorContext::DevDrawSurface(cairo_surface_t* surface, double width, doubl
     return true;
 }
 
-bool VectorContext::DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
-                                      int32_t maskY) {
+bool VectorContext::DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask,
+                                      int32_t maskX, int32_t maskY) {
     if (finished_) return false;
     return DrawImage(args, src, &mask, maskX, maskY);
 }

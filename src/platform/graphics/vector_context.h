@@ -29,8 +29,8 @@ public:
     ~VectorContext() override;
 
     // A PDF file of pages width x height device pixels at dpi.
-    static std::unique_ptr<VectorContext> CreatePdf(const std::string& fileName, int32_t width, int32_t height,
-                                                    int dpi);
+    static std::unique_ptr<VectorContext> CreatePdf(const std::string& fileName, int32_t width,
+                                                    int32_t height, int dpi);
     // A recording surface of width x height device pixels at dpi (its units
     // are device pixels).
     static std::unique_ptr<VectorContext> CreateRecording(int32_t width, int32_t height, int dpi);

@@ -39,7 +39,8 @@ size_t Utf8Length(const std::string& s, size_t i) {
     if (c < 0x80) return 1;
     size_t n = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
     else if (c >= 0xE0 && c <= 0xEF) {
         n = 3;
         if (c == 0xE0) lo = 0xA0;
@@ -142,8 +143,8 @@ public:
         if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info.get(), &jobId, title_.c_str(), options.count(),
                               options.get()) > IPP_STATUS_OK_CONFLICTING)
             throw EPrinter("The printer refused the job: " + LastCupsError());
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info.get(), jobId, title_.c_str(), CUPS_FORMAT_PDF, 0,
-                                  nullptr, 1) != HTTP_STATUS_CONTINUE) {
+        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info.get(), jobId, title_.c_str(), CUPS_FORMAT_PDF,
+                                  0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
             const std::string why = LastCupsError();
             cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
             throw EPrinter("The printer refused the document: " + why);
@@ -217,7 +218,8 @@ public:
         // An unreachable queue still prints (to its spool) once it comes back.
         if (!info.get()) return PaperSettings("A4", 600);
         int dpiX = 600, dpiY = 600;
-        if (ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, info.get(), "printer-resolution")) {
+        if (ipp_attribute_t* res =
+                cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, info.get(), "printer-resolution")) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
             const int x = ippGetResolution(res, 0, &y, &units);
@@ -231,11 +233,12 @@ public:
         const bool color =
             cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, info.get(), "print-color-mode", "color") != 0;
         if (!haveSize) return CupsPaperSettings("", 0, 0, 0, 0, 0, 0, dpiX, dpiY, color);
-        return CupsPaperSettings(size.media, size.width, size.length, size.left, size.top, size.right, size.bottom,
-                                 dpiX, dpiY, color);
+        return CupsPaperSettings(size.media, size.width, size.length, size.left, size.top, size.right,
+                                 size.bottom, dpiX, dpiY, color);
     }
 
-    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title, const TPrinterSettings& settings) override {
+    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,
+                                           const TPrinterSettings& settings) override {
         return std::make_unique<CupsJob>(dest_, title, BoundedSettings(settings));
     }
 
@@ -247,8 +250,8 @@ private:
 
 } // namespace
 
-TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top, int right,
-                                   int bottom, int dpiX, int dpiY, bool color) {
+TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top,
+                                   int right, int bottom, int dpiX, int dpiY, bool color) {
     dpiX = std::clamp(dpiX, MinPrinterResolution, MaxPrinterResolution);
     dpiY = std::clamp(dpiY, MinPrinterResolution, MaxPrinterResolution);
     TPrinterSettings s;

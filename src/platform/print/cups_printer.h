@@ -19,8 +19,8 @@ std::vector<std::shared_ptr<TPrintDestination>> CupsPrintDestinations();
 // default media (its name, size and unprintable edges in 0.01 mm; an empty
 // name or no size means A4 without edges) at a resolution of dpiX x dpiY,
 // and colour support. Every value is bounded as BoundedSettings does.
-TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top, int right,
-                                   int bottom, int dpiX, int dpiY, bool color);
+TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top,
+                                   int right, int bottom, int dpiX, int dpiY, bool color);
 
 // A resolution value CUPS gives (dots per inch, or per centimetre when
 // perCm), as dots per inch; 0 when it lies outside 36..4800 dpi.

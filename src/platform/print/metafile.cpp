@@ -151,7 +151,8 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
     // Premultiplied pixels blended over the target, only where it may draw.
     for (const TRect& r : visible.Rects()) {
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - box.Top) * stride);
+            const auto* src =
+                reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - box.Top) * stride);
             uint32_t* row = target->Row32(y);
             for (int32_t x = r.Left; x < r.Right; ++x) {
                 const uint32_t p = src[x - box.Left];

@@ -101,7 +101,7 @@ public:
 
 private:
     TMetafile& metafile_;
-    LoggingVectorContext* context_ = nullptr;   // owned by the canvas
+    LoggingVectorContext* context_ = nullptr; // owned by the canvas
     int32_t width_ = 0, height_ = 0;
     int ppiX_ = 96, ppiY_ = 96;
 };

@@ -44,14 +44,15 @@ bool WriteAll(int fd, const unsigned char* data, size_t length) {
 class PdfFileJob : public TPrintJobSink {
 public:
     PdfFileJob(int fd, std::string path, const TPageGeometry& geometry)
-        : fd_(fd), path_(std::move(path)),
-          writer_([this](const unsigned char* d, unsigned n) {
-              if (!WriteAll(fd_, d, n)) {
-                  writeErrno_ = errno;
-                  return false;
-              }
-              return true;
-          }, geometry) {}
+        : fd_(fd), path_(std::move(path)), writer_(
+                                               [this](const unsigned char* d, unsigned n) {
+                                                   if (!WriteAll(fd_, d, n)) {
+                                                       writeErrno_ = errno;
+                                                       return false;
+                                                   }
+                                                   return true;
+                                               },
+                                               geometry) {}
     ~PdfFileJob() override { Abort(); }
 
     void AddSheet(cairo_pattern_t* sheet, std::vector<RecordedCall>) override {
@@ -65,7 +66,7 @@ public:
     bool Finish(const std::function<bool()>& keepGoing) override {
         if (!keepGoing()) return false;
         if (writer_.Pages() == 0) {
-            Abort();   // nothing to print: no empty file
+            Abort(); // nothing to print: no empty file
             return true;
         }
         try {
@@ -120,11 +121,11 @@ public:
         return PaperSettings(paper && strcasecmp(paper, "letter") == 0 ? "Letter" : "A4", 600);
     }
 
-    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title, const TPrinterSettings& settings) override {
+    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,
+                                           const TPrinterSettings& settings) override {
         const std::string dir = PdfFolder();
         struct stat st {};
-        if (::stat(dir.c_str(), &st) != 0)
-            throw EPrinter("The folder for PDF files does not exist: " + dir);
+        if (::stat(dir.c_str(), &st) != 0) throw EPrinter("The folder for PDF files does not exist: " + dir);
         if (!S_ISDIR(st.st_mode)) throw EPrinter("The place for PDF files is not a folder: " + dir);
         const std::string base = dir + "/" + PdfSafeFileName(title);
         for (int n = 1; n <= MaxNameTries; ++n) {

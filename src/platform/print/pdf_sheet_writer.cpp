@@ -42,7 +42,8 @@ PdfSheetWriter::~PdfSheetWriter() {
 
 void PdfSheetWriter::Check(const char* what) {
     const cairo_status_t st = cairo_surface_status(surface_);
-    if (st == CAIRO_STATUS_WRITE_ERROR) throw EPrinter(std::string("Cannot write the PDF output (") + what + ")");
+    if (st == CAIRO_STATUS_WRITE_ERROR)
+        throw EPrinter(std::string("Cannot write the PDF output (") + what + ")");
     if (st != CAIRO_STATUS_SUCCESS)
         throw EPrinter(std::string("The PDF output failed (") + what + "): " + cairo_status_to_string(st));
 }

@@ -170,7 +170,8 @@ void TPrinter::SetPrinterIndex(int index) {
     DropInformationContext();
 }
 
-void TPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, TPrinterSettings& settings) {
+void TPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port,
+                          TPrinterSettings& settings) {
     EnsureSelection();
     const auto& d = destinations_[static_cast<size_t>(index_)];
     device = d->Name();
@@ -213,7 +214,8 @@ void TPrinter::SetCopies(int32_t copies) {
 
 TDeviceContext& TPrinter::Handle() {
     EnsureSelection();
-    if (!ic_) ic_ = std::make_unique<PrinterContext>(destinations_[static_cast<size_t>(index_)], settings_, true);
+    if (!ic_)
+        ic_ = std::make_unique<PrinterContext>(destinations_[static_cast<size_t>(index_)], settings_, true);
     return *ic_;
 }
 
@@ -235,7 +237,8 @@ void TPrinter::BeginDoc() {
     if (job_) throw EPrinter(PrintingInProgress);
     EnsureSelection();
     auto dc = std::make_unique<PrinterContext>(destinations_[static_cast<size_t>(index_)], settings_, false);
-    if (dc->StartDoc(title_) <= 0 || dc->StartPage() <= 0) throw EPrinter("The printer did not accept the job");
+    if (dc->StartDoc(title_) <= 0 || dc->StartPage() <= 0)
+        throw EPrinter("The printer did not accept the job");
     aborted_ = false;
     job_ = std::move(dc);
     pageNumber_ = 1;

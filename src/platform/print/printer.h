@@ -39,8 +39,8 @@ struct TPrinterSettings {
     std::string PaperName = "A4";
     int32_t ResolutionX = 600;
     int32_t ResolutionY = 600;
-    int32_t PaperWidth = 4961;    // 210 mm at 600 dpi
-    int32_t PaperHeight = 7016;   // 297 mm at 600 dpi
+    int32_t PaperWidth = 4961;  // 210 mm at 600 dpi
+    int32_t PaperHeight = 7016; // 297 mm at 600 dpi
     // The unprintable edges.
     int32_t MarginLeft = 0;
     int32_t MarginTop = 0;
@@ -56,7 +56,7 @@ struct TPrinterSettings {
 // Limits that every settings block is brought into before it sizes a page.
 constexpr int32_t MinPrinterResolution = 36;
 constexpr int32_t MaxPrinterResolution = 4800;
-constexpr int32_t MaxPaperPixels = 200000;   // one side
+constexpr int32_t MaxPaperPixels = 200000; // one side
 constexpr int32_t MaxCopies = 999;
 constexpr size_t MaxJobOptions = 64;
 
@@ -113,7 +113,8 @@ public:
     virtual TPrinterSettings DefaultSettings() = 0;
     // Starts a job. A spooler failure (the output cannot be opened, the
     // server refuses) raises EPrinter.
-    virtual std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title, const TPrinterSettings& settings) = 0;
+    virtual std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,
+                                                   const TPrinterSettings& settings) = 0;
 };
 
 class TPrinter {

@@ -55,14 +55,12 @@ int NextJobNumber() {
 
 } // namespace
 
-PrinterContext::PrinterContext(std::shared_ptr<TPrintDestination> destination, const TPrinterSettings& settings,
-                               bool informationOnly)
+PrinterContext::PrinterContext(std::shared_ptr<TPrintDestination> destination,
+                               const TPrinterSettings& settings, bool informationOnly)
     : LoggingVectorContext(BaseSurface(PageGeometry(settings)).get(), 1.0,
                            CapsOf(PageGeometry(settings), BoundedSettings(settings).Color)),
-      destination_(std::move(destination)),
-      settings_(BoundedSettings(settings)),
-      geometry_(PageGeometry(settings_)),
-      informationOnly_(informationOnly) {
+      destination_(std::move(destination)), settings_(BoundedSettings(settings)),
+      geometry_(PageGeometry(settings_)), informationOnly_(informationOnly) {
     if (!destination_) throw EPrinter("Printer selected is not valid");
     cairo_push_group(Cairo());
 }
@@ -176,8 +174,8 @@ int PrinterContext::AbortDoc() {
 
 // ---- the classic calls --------------------------------------------------
 
-std::unique_ptr<PrinterContext> CreatePrinterContext(const std::string& device, const TPrinterSettings* settings,
-                                                     bool informationOnly) {
+std::unique_ptr<PrinterContext> CreatePrinterContext(const std::string& device,
+                                                     const TPrinterSettings* settings, bool informationOnly) {
     std::shared_ptr<TPrintDestination> dest = Printer().FindDestination(device);
     if (!dest) return nullptr;
     const TPrinterSettings s = settings ? *settings : dest->DefaultSettings();

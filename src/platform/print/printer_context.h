@@ -36,7 +36,7 @@ using ABORTPROC = std::function<bool(TDeviceContext* dc, int code)>;
 struct DOCINFOA {
     int cbSize = sizeof(DOCINFOA);
     const char* lpszDocName = nullptr;
-    const char* lpszOutput = nullptr;     // not used: every job goes to its printer
+    const char* lpszOutput = nullptr; // not used: every job goes to its printer
     const char* lpszDatatype = nullptr;
     uint32_t fwType = 0;
 };
@@ -91,8 +91,8 @@ TDeviceContext* CreateDCA(const char* driver, const char* device, const char* po
 TDeviceContext* CreateICA(const char* driver, const char* device, const char* port,
                           const TPrinterSettings* settings);
 // The same, owned.
-std::unique_ptr<PrinterContext> CreatePrinterContext(const std::string& device, const TPrinterSettings* settings,
-                                                     bool informationOnly);
+std::unique_ptr<PrinterContext> CreatePrinterContext(const std::string& device,
+                                                     const TPrinterSettings* settings, bool informationOnly);
 // Frees a context made by CreateDCA / CreateICA (a running job is
 // discarded). false for nullptr.
 bool DeleteDC(TDeviceContext* dc);

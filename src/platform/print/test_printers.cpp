@@ -85,7 +85,8 @@ public:
     bool IsDefault() const override { return printer_.IsDefault; }
     TPrinterSettings DefaultSettings() override { return printer_.Settings; }
 
-    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title, const TPrinterSettings& settings) override {
+    std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,
+                                           const TPrinterSettings& settings) override {
         if (!printer_.FailOpen.empty()) throw EPrinter(printer_.FailOpen);
         auto& jobs = Hook().jobs;
         TRecordedJob job;

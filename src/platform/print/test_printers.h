@@ -29,7 +29,7 @@ struct TTestPrinter {
 
 struct TRecordedSheet {
     std::vector<RecordedCall> Calls;
-    std::shared_ptr<TMetafile> Picture;   // printable area, device pixels
+    std::shared_ptr<TMetafile> Picture; // printable area, device pixels
     // The text of every text output on the sheet, in order.
     std::vector<std::u16string> Texts() const;
 };

@@ -123,7 +123,8 @@ void TApplication::UpdateHintWindow() {
         std::string text = HintOf(hintControl_);
         if (text.empty()) return;
         if (!hintWindow_) hintWindow_ = std::make_unique<THintWindow>();
-        static_cast<THintWindow*>(hintWindow_.get())->ActivateHint(TPoint{cursorPos_.X, cursorPos_.Y + 20}, text);
+        static_cast<THintWindow*>(hintWindow_.get())
+            ->ActivateHint(TPoint{cursorPos_.X, cursorPos_.Y + 20}, text);
         hintHideAt_ = now + HintHidePause;
     } else if (static_cast<int32_t>(now - hintHideAt_) >= 0) {
         hintWindow_->Hide();
@@ -282,7 +283,7 @@ void TApplication::Dispatch(QueueItem& item) {
         switch (item.kind) {
         case QueueItem::Kind::Post: {
             TWinControl* target = FindControl(item.window);
-            if (!target) return;   // the window was destroyed after the post
+            if (!target) return; // the window was destroyed after the post
             target->WndProc(item.message);
             break;
         }
@@ -298,7 +299,8 @@ void TApplication::Dispatch(QueueItem& item) {
             break;
         }
         case QueueItem::Kind::Timer: {
-            auto it = std::find_if(timers_.begin(), timers_.end(), [&](TTimer* t) { return t->Id() == item.timerId; });
+            auto it = std::find_if(timers_.begin(), timers_.end(),
+                                   [&](TTimer* t) { return t->Id() == item.timerId; });
             if (it == timers_.end()) return;
             TTimer* timer = *it;
             timer->SetTickPending(false);
@@ -353,7 +355,8 @@ void TApplication::PopModal(TCustomForm* form) {
 }
 
 void TApplication::InvalidateForm(TCustomForm* form) {
-    if (std::find(dirtyForms_.begin(), dirtyForms_.end(), form) == dirtyForms_.end()) dirtyForms_.push_back(form);
+    if (std::find(dirtyForms_.begin(), dirtyForms_.end(), form) == dirtyForms_.end())
+        dirtyForms_.push_back(form);
 }
 
 void TApplication::PaintPending() {
@@ -489,7 +492,7 @@ void TApplication::DispatchInput(TCustomForm* form, const TInputEvent& event) {
 
 void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
     using K = TInputEvent::Kind;
-    if (form == hintWindow_.get()) return;   // the hint window takes no input
+    if (form == hintWindow_.get()) return; // the hint window takes no input
     cursorPos_ = TPoint{form->Left() + event.point.X, form->Top() + event.point.Y};
     if (event.kind == K::MouseDown || event.kind == K::MouseWheel) CancelHint();
     // The classic rule: a press includes the button going down, a release
@@ -535,7 +538,7 @@ void TApplication::DispatchMouse(TCustomForm* form, const TInputEvent& event) {
                    std::abs(int64_t{cursorPos_.Y} - lastPress_.screen.Y) <= DoubleClickSlop &&
                    (target->ControlStyle() & csDoubleClicks);
         if (dbl) {
-            lastPress_.valid = false;   // a third press starts over
+            lastPress_.valid = false; // a third press starts over
         } else {
             lastPress_ = LastPress{true, event.button, cursorPos_, now, form};
         }
@@ -625,7 +628,8 @@ void TApplication::DispatchKey(TCustomForm* form, const TInputEvent& event) {
             form->KeyPress(ch);
             if (ch == 0) return;
         }
-        if (((shift & ssAlt) || (static_cast<uint32_t>(target->Perform(WM_GETDLGCODE)) & DLGC_WANTCHARS) == 0) &&
+        if (((shift & ssAlt) ||
+             (static_cast<uint32_t>(target->Perform(WM_GETDLGCODE)) & DLGC_WANTCHARS) == 0) &&
             form->DialogChar(ch))
             return;
         target->Perform(WM_CHAR, ch);
@@ -642,12 +646,16 @@ void TApplication::HandleException(TObject* sender) {
         throw;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        if (OnException) OnException(sender, e);
-        else ShowException(e);
+        if (OnException)
+            OnException(sender, e);
+        else
+            ShowException(e);
     } catch (...) {
         Exception e("An unknown exception occurred");
-        if (OnException) OnException(sender, e);
-        else ShowException(e);
+        if (OnException)
+            OnException(sender, e);
+        else
+            ShowException(e);
     }
 }
 

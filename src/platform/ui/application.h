@@ -29,9 +29,20 @@ class TUiBackend;
 // One input event as a backend reports it, in the client coordinates of the
 // form's window.
 struct TInputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, MouseWheel, KeyDown, KeyUp, Char, CloseRequest, Resized, Exposed,
-                      // The window system gave the form's window the keyboard.
-                      Activated };
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        MouseWheel,
+        KeyDown,
+        KeyUp,
+        Char,
+        CloseRequest,
+        Resized,
+        Exposed,
+        // The window system gave the form's window the keyboard.
+        Activated
+    };
     Kind kind = Kind::MouseMove;
     TMouseButton button = mbLeft;
     TPoint point;

@@ -171,9 +171,10 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
         const char* caption;
         TModalResult result;
     };
-    static const KindInfo infos[] = {{"", mrNone},      {"OK", mrOk},        {"Cancel", mrCancel}, {"&Help", mrNone},
-                                     {"&Yes", mrYes},   {"&No", mrNo},       {"&Close", mrNone},   {"Abort", mrAbort},
-                                     {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrNone}};
+    static const KindInfo infos[] = {{"", mrNone},          {"OK", mrOk},       {"Cancel", mrCancel},
+                                     {"&Help", mrNone},     {"&Yes", mrYes},    {"&No", mrNo},
+                                     {"&Close", mrNone},    {"Abort", mrAbort}, {"&Retry", mrRetry},
+                                     {"&Ignore", mrIgnore}, {"&All", mrNone}};
     if (kind == bkCustom) return;
     SetCaption(infos[kind].caption);
     SetModalResult(infos[kind].result);
@@ -267,8 +268,10 @@ void TSpeedButton::Dispatch(TMessage& message) {
     MouseUp(mbLeft, KeysToShift(LoWord(message.WParam)), p.X, p.Y);
     if (wasClicked && PtInRect(ClientRect(), p)) {
         if (groupIndex_ != 0) {
-            if (!down_) SetDown(true);
-            else if (allowAllUp_) SetDown(false);
+            if (!down_)
+                SetDown(true);
+            else if (allowAllUp_)
+                SetDown(false);
         }
         Invalidate();
         Click();
@@ -281,12 +284,14 @@ void TSpeedButton::Paint(TUiCanvas& canvas) {
     TRect r = ClientRect();
     canvas.FillRect(r, Color());
     bool in = pressed_ || down_;
-    if (in) canvas.Frame3D(r, clBtnShadow, clBtnHighlight);
-    else if (!Flat) canvas.RaisedEdge(r);
+    if (in)
+        canvas.Frame3D(r, clBtnShadow, clBtnHighlight);
+    else if (!Flat)
+        canvas.RaisedEdge(r);
     int32_t d = in ? 1 : 0;
     if (!glyph_.Empty()) {
-        glyph_.Draw(canvas, (r.Width() - glyph_.Pixels.Width()) / 2 + d, (r.Height() - glyph_.Pixels.Height()) / 2 + d,
-                    !EnabledChain());
+        glyph_.Draw(canvas, (r.Width() - glyph_.Pixels.Width()) / 2 + d,
+                    (r.Height() - glyph_.Pixels.Height()) / 2 + d, !EnabledChain());
     } else {
         DrawCaption(canvas, InflateRectBy(r, -2, -2), Caption(), EnabledChain(), d);
     }

@@ -39,7 +39,8 @@ void TComponent::DestroyComponents() {
 }
 
 TComponent* TComponent::Components(int index) const {
-    if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ComponentCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return components_[static_cast<size_t>(index)];
 }
 
@@ -57,7 +58,8 @@ void TComponent::SetName(const std::string& name) {
         if (!IsValidIdent(name)) throw EComponentError("'" + name + "' is not a valid component name");
         if (owner_) {
             TComponent* other = owner_->FindComponent(name);
-            if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+            if (other && other != this)
+                throw EComponentError("A component named " + name + " already exists");
         }
     }
     name_ = name;

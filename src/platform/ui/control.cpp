@@ -16,7 +16,9 @@ namespace {
 // tree of controls cannot overflow.
 constexpr int32_t MaxCoordinate = 1 << 24;
 
-int32_t ClampCoord(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -MaxCoordinate, MaxCoordinate)); }
+int32_t ClampCoord(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -MaxCoordinate, MaxCoordinate));
+}
 int32_t ClampSize(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MaxCoordinate)); }
 
 struct HandleTable {
@@ -138,13 +140,9 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
 
 TRect TControl::ClientRect() const { return TRect{0, 0, width_, height_}; }
 
-void TControl::SetClientWidth(int32_t w) {
-    SetWidth(ClampSize(int64_t{w} + width_ - ClientWidth()));
-}
+void TControl::SetClientWidth(int32_t w) { SetWidth(ClampSize(int64_t{w} + width_ - ClientWidth())); }
 
-void TControl::SetClientHeight(int32_t h) {
-    SetHeight(ClampSize(int64_t{h} + height_ - ClientHeight()));
-}
+void TControl::SetClientHeight(int32_t h) { SetHeight(ClampSize(int64_t{h} + height_ - ClientHeight())); }
 
 TRect TControl::WindowRect() const {
     if (!parent_) return TRect{0, 0, width_, height_};
@@ -336,8 +334,10 @@ void TControl::WndProc(TMessage& message) {
 void TControl::SetMessageHandler(UINT msg, TMessageHandler handler) {
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
         if (it->first == msg) {
-            if (handler) it->second = std::move(handler);
-            else handlers_.erase(it);
+            if (handler)
+                it->second = std::move(handler);
+            else
+                handlers_.erase(it);
             return;
         }
     }
@@ -371,7 +371,8 @@ void TControl::Dispatch(TMessage& message) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK: {
         TMouseButton button = ButtonOf(message.Msg);
-        bool dbl = message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK || message.Msg == WM_MBUTTONDBLCLK;
+        bool dbl = message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK ||
+                   message.Msg == WM_MBUTTONDBLCLK;
         if (button == mbLeft && (controlStyle_ & csClickEvents)) clicked_ = true;
         if (controlStyle_ & csCaptureMouse) SetMouseCapture(true);
         if (dbl && button == mbLeft) DblClick();
@@ -438,8 +439,10 @@ bool TControl::MouseCapture() const {
 void TControl::SetMouseCapture(bool capture) {
     TApplication* app = Application();
     if (!app) return;
-    if (capture) app->SetCaptureControl(this);
-    else if (app->CaptureControl() == this) app->SetCaptureControl(nullptr);
+    if (capture)
+        app->SetCaptureControl(this);
+    else if (app->CaptureControl() == this)
+        app->SetCaptureControl(nullptr);
 }
 
 void TControl::Paint(TUiCanvas& canvas) {
@@ -478,7 +481,7 @@ void TControl::PaintChildren(TUiCanvas& canvas) {
     auto* self = dynamic_cast<TWinControl*>(this);
     if (!self || !canvas.Store()) return;
     // Children never draw over their parent's border or scroll bars.
-    TRect clip = IntersectRects(canvas.ClipRect(), ClientRect());   // in this control's client coordinates
+    TRect clip = IntersectRects(canvas.ClipRect(), ClientRect()); // in this control's client coordinates
     TPoint origin = canvas.Origin();
     for (TControl* child : self->controls_) {
         if (!child->Visible()) continue;
@@ -520,7 +523,8 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int index) const {
-    if (index < 0 || index >= ControlCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= ControlCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return controls_[static_cast<size_t>(index)];
 }
 
@@ -604,7 +608,7 @@ void TWinControl::CollectTabOrder(std::vector<TWinControl*>& list) const {
 }
 
 TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
-                                         bool checkParent) const {
+                                          bool checkParent) const {
     std::vector<TWinControl*> list;
     CollectTabOrder(list);
     if (list.empty()) return nullptr;
@@ -647,7 +651,8 @@ void TWinControl::ScrollBy(int32_t dx, int32_t dy) {
     scrolling_ = true;
     try {
         for (TControl* c : controls_)
-            c->SetBounds(ClampCoord(int64_t{c->Left()} + dx), ClampCoord(int64_t{c->Top()} + dy), c->Width(), c->Height());
+            c->SetBounds(ClampCoord(int64_t{c->Left()} + dx), ClampCoord(int64_t{c->Top()} + dy), c->Width(),
+                         c->Height());
     } catch (...) {
         scrolling_ = false;
         throw;
@@ -764,8 +769,10 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_KEYUP: {
         uint16_t key = static_cast<uint16_t>(message.WParam);
         TShiftState shift = static_cast<TShiftState>(message.LParam);
-        if (message.Msg == WM_KEYDOWN) KeyDown(key, shift);
-        else KeyUp(key, shift);
+        if (message.Msg == WM_KEYDOWN)
+            KeyDown(key, shift);
+        else
+            KeyUp(key, shift);
         message.Result = key == 0 ? 1 : 0;
         break;
     }

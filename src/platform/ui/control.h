@@ -55,7 +55,8 @@ constexpr TCursor crHourGlass = -11;
 constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
 
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
@@ -191,7 +192,9 @@ public:
     // keeps them instead of letting them move the focus.
     bool WantsArrows() const { return wantsArrows_; }
     void SetWantsArrows(bool v) { wantsArrows_ = v; }
-    virtual uint32_t GetDialogCode() const { return wantsArrows_ ? static_cast<uint32_t>(DLGC_WANTARROWS) : 0u; }
+    virtual uint32_t GetDialogCode() const {
+        return wantsArrows_ ? static_cast<uint32_t>(DLGC_WANTARROWS) : 0u;
+    }
 
     // Repaints are queued (Invalidate), done now for what is queued (Update)
     // or both (Repaint); the control's children are included. A control may
@@ -303,7 +306,7 @@ private:
     std::unique_ptr<TUiCanvas> measureCanvas_;
     TUiCanvas* paintCanvas_ = nullptr;
     std::unique_ptr<TCanvas> canvas_;
-    TDeviceContext* canvasContext_ = nullptr;   // owned by canvas_
+    TDeviceContext* canvasContext_ = nullptr; // owned by canvas_
 };
 
 class TWinControl : public TControl {
@@ -338,7 +341,8 @@ public:
     // The next control after current (or the first, for nullptr) in the tab
     // order of this control's descendants that can take the focus; with
     // checkTabStop only controls with TabStop count.
-    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                 bool checkParent) const;
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
     // The child at a client point, topmost first; nullptr when none.
@@ -423,6 +427,7 @@ TWinControl* FindControl(HWND handle);
 
 // The classic scroll-window call: scrolls a windowed control's pixels and
 // children; the rectangles are ignored (the whole client area scrolls).
-bool ScrollWindow(HWND handle, int32_t dx, int32_t dy, const TRect* rect = nullptr, const TRect* clip = nullptr);
+bool ScrollWindow(HWND handle, int32_t dx, int32_t dy, const TRect* rect = nullptr,
+                  const TRect* clip = nullptr);
 
 } // namespace orvane

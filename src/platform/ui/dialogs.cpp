@@ -42,7 +42,8 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, const std
     int32_t textHeight = lineHeight * static_cast<int32_t>(lines.size());
     bool okCancel = (flags & 0x0F) == MB_OKCANCEL;
     int32_t buttons = okCancel ? 2 * 75 + 8 : 75;
-    int32_t clientW = std::clamp(std::max(w, buttons) + 2 * 16 + ((flags & MB_ICONERROR) ? 40 : 0), 160, 1000);
+    int32_t clientW =
+        std::clamp(std::max(w, buttons) + 2 * 16 + ((flags & MB_ICONERROR) ? 40 : 0), 160, 1000);
     int32_t clientH = std::min(textHeight, 700) + 16 + 12 + 25 + 12;
     SetBounds(0, 0, clientW, clientH);
     ok_ = new TButton(this);

@@ -19,7 +19,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TCustomControl(owner) {
 
 void TCustomEdit::SetBorderStyle(TBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
-    SetBounds(Left(), Top(), Width(), Height());   // an auto-sized edit follows its border
+    SetBounds(Left(), Top(), Width(), Height()); // an auto-sized edit follows its border
     Invalidate();
 }
 
@@ -85,7 +85,8 @@ void TCustomEdit::ReplaceSelection(const std::u32string& text) {
 bool TCustomEdit::InsertTyped(const std::u32string& text) {
     if (ReadOnly) return false;
     size_t selected = static_cast<size_t>(SelLength());
-    if (maxLength_ > 0 && chars_.size() - selected + text.size() > static_cast<size_t>(maxLength_)) return false;
+    if (maxLength_ > 0 && chars_.size() - selected + text.size() > static_cast<size_t>(maxLength_))
+        return false;
     ReplaceSelection(text);
     Modified = true;
     return true;
@@ -103,15 +104,21 @@ size_t TCustomEdit::LineEndOf(size_t) const { return chars_.size(); }
 void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     bool extend = (shift & ssShift) != 0;
-    auto isBreakPair = [&](size_t at) { return at + 1 < chars_.size() && chars_[at] == U'\r' && chars_[at + 1] == U'\n'; };
+    auto isBreakPair = [&](size_t at) {
+        return at + 1 < chars_.size() && chars_[at] == U'\r' && chars_[at + 1] == U'\n';
+    };
     switch (key) {
     case VK_LEFT:
-        if (!extend && caret_ != anchor_) MoveCaret(std::min(caret_, anchor_), false);
-        else if (caret_ > 0) MoveCaret(caret_ >= 2 && isBreakPair(caret_ - 2) ? caret_ - 2 : caret_ - 1, extend);
+        if (!extend && caret_ != anchor_)
+            MoveCaret(std::min(caret_, anchor_), false);
+        else if (caret_ > 0)
+            MoveCaret(caret_ >= 2 && isBreakPair(caret_ - 2) ? caret_ - 2 : caret_ - 1, extend);
         break;
     case VK_RIGHT:
-        if (!extend && caret_ != anchor_) MoveCaret(std::max(caret_, anchor_), false);
-        else if (caret_ < chars_.size()) MoveCaret(isBreakPair(caret_) ? caret_ + 2 : caret_ + 1, extend);
+        if (!extend && caret_ != anchor_)
+            MoveCaret(std::max(caret_, anchor_), false);
+        else if (caret_ < chars_.size())
+            MoveCaret(isBreakPair(caret_) ? caret_ + 2 : caret_ + 1, extend);
         break;
     case VK_HOME: MoveCaret((shift & ssCtrl) ? 0 : LineStartOf(caret_), extend); break;
     case VK_END: MoveCaret((shift & ssCtrl) ? chars_.size() : LineEndOf(caret_), extend); break;
@@ -133,7 +140,7 @@ void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
 void TCustomEdit::KeyPress(char16_t& key) {
     TCustomControl::KeyPress(key);
     if (key == 0) return;
-    if (key == 1) {   // Ctrl+A
+    if (key == 1) { // Ctrl+A
         SelectAll();
         return;
     }
@@ -141,14 +148,16 @@ void TCustomEdit::KeyPress(char16_t& key) {
     if (key == 8) {
         if (caret_ == anchor_) {
             if (caret_ == 0) return;
-            anchor_ = (caret_ >= 2 && chars_[caret_ - 2] == U'\r' && chars_[caret_ - 1] == U'\n') ? caret_ - 2 : caret_ - 1;
+            anchor_ = (caret_ >= 2 && chars_[caret_ - 2] == U'\r' && chars_[caret_ - 1] == U'\n')
+                          ? caret_ - 2
+                          : caret_ - 1;
         }
         ReplaceSelection(U"");
         Modified = true;
         return;
     }
     if (key < 32 || key == 127) return;
-    if (key >= 0xD800 && key <= 0xDFFF) return;   // halves of a pair are not typed alone
+    if (key >= 0xD800 && key <= 0xDFFF) return; // halves of a pair are not typed alone
     if (!IsValidChar(key)) return;
     InsertTyped(std::u32string(1, static_cast<char32_t>(key)));
 }
@@ -166,8 +175,10 @@ void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 
 void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
     TCustomControl::MouseMove(shift, x, y);
-    if (selecting_ && (shift & ssLeft)) MoveCaret(CharAt(x, y), true);
-    else selecting_ = false;
+    if (selecting_ && (shift & ssLeft))
+        MoveCaret(CharAt(x, y), true);
+    else
+        selecting_ = false;
 }
 
 void TCustomEdit::FocusChanged(bool focused) {
@@ -228,7 +239,8 @@ int32_t TEdit::XOfChar(size_t index) const {
 void TEdit::ScrollToCaret() const {
     TRect tr = TextRect();
     if (caret_ < firstVisible_) firstVisible_ = caret_;
-    while (firstVisible_ < caret_ && XOfChar(caret_) - XOfChar(firstVisible_) > tr.Width() - 1) ++firstVisible_;
+    while (firstVisible_ < caret_ && XOfChar(caret_) - XOfChar(firstVisible_) > tr.Width() - 1)
+        ++firstVisible_;
     if (firstVisible_ > chars_.size()) firstVisible_ = chars_.size();
 }
 
@@ -317,7 +329,8 @@ const std::vector<TTextLine>& TMemo::Layout() const {
     if (!layoutValid_) {
         // A horizontal scroll bar turns wrapping off, as it does classically.
         bool wrap = wordWrap_ && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth;
-        layout_ = LayoutLines(const_cast<TMemo*>(this)->UiCanvas(), chars_, wrap ? std::max(1, TextRect().Width()) : 0);
+        layout_ = LayoutLines(const_cast<TMemo*>(this)->UiCanvas(), chars_,
+                              wrap ? std::max(1, TextRect().Width()) : 0);
         widest_ = 0;
         if (!wrap) {
             for (const TTextLine& l : layout_) widest_ = std::max(widest_, LineWidth(l));
@@ -375,7 +388,9 @@ void TMemo::SetScrollX(int32_t x) {
     Invalidate();
 }
 
-int32_t TMemo::LineHeight() const { return std::max(1, const_cast<TMemo*>(this)->UiCanvas().TextHeight("Xg")); }
+int32_t TMemo::LineHeight() const {
+    return std::max(1, const_cast<TMemo*>(this)->UiCanvas().TextHeight("Xg"));
+}
 
 int32_t TMemo::VisibleLines() const { return std::max(1, TextRect().Height() / LineHeight()); }
 
@@ -383,7 +398,8 @@ int32_t TMemo::LineOf(size_t pos) const {
     const auto& lines = Layout();
     // The last line starting at or before pos (a position at a soft break
     // belongs to the line after it).
-    auto it = std::upper_bound(lines.begin(), lines.end(), pos, [](size_t p, const TTextLine& l) { return p < l.Start; });
+    auto it = std::upper_bound(lines.begin(), lines.end(), pos,
+                               [](size_t p, const TTextLine& l) { return p < l.Start; });
     if (it == lines.begin()) return 0;
     return static_cast<int32_t>(it - lines.begin() - 1);
 }
@@ -440,16 +456,22 @@ void TMemo::SetTopLine(int32_t line) {
 
 void TMemo::ScrollToCaret() {
     int32_t line = LineOf(caret_);
-    if (line < topLine_) SetTopLine(line);
-    else if (line >= topLine_ + VisibleLines()) SetTopLine(line - VisibleLines() + 1);
-    else SetTopLine(topLine_);
+    if (line < topLine_)
+        SetTopLine(line);
+    else if (line >= topLine_ + VisibleLines())
+        SetTopLine(line - VisibleLines() + 1);
+    else
+        SetTopLine(topLine_);
     // Sideways too, when lines are not wrapped.
     const TTextLine& l = Layout()[static_cast<size_t>(line)];
     int32_t x = UiCanvas().TextWidth(CharsToUtf8(chars_.substr(l.Start, caret_ - l.Start)));
     int32_t w = TextRect().Width();
-    if (x < scrollX_) SetScrollX(x);
-    else if (x >= scrollX_ + w) SetScrollX(x - w + 1);
-    else SetScrollX(scrollX_);
+    if (x < scrollX_)
+        SetScrollX(x);
+    else if (x >= scrollX_ + w)
+        SetScrollX(x - w + 1);
+    else
+        SetScrollX(scrollX_);
 }
 
 uint32_t TMemo::GetDialogCode() const {
@@ -470,7 +492,8 @@ void TMemo::KeyDown(uint16_t& key, TShiftState shift) {
     if (key == VK_PRIOR || key == VK_NEXT) {
         TCustomControl::KeyDown(key, shift);
         if (key == 0) return;
-        MoveCaret(VerticalMove(caret_, key == VK_PRIOR ? -VisibleLines() : VisibleLines()), (shift & ssShift) != 0);
+        MoveCaret(VerticalMove(caret_, key == VK_PRIOR ? -VisibleLines() : VisibleLines()),
+                  (shift & ssShift) != 0);
     } else {
         TCustomEdit::KeyDown(key, shift);
     }
@@ -576,7 +599,8 @@ void TMemo::Paint(TUiCanvas& canvas) {
         int32_t x0 = tr.Left - scrollX_;
         inner.TextOut(x0, y, CharsToUtf8(line), enabled ? Font().Color() : clGrayText);
         if (focused && a != b) {
-            size_t s = std::clamp(a, l.Start, l.Start + l.Length), e = std::clamp(b, l.Start, l.Start + l.Length);
+            size_t s = std::clamp(a, l.Start, l.Start + l.Length),
+                   e = std::clamp(b, l.Start, l.Start + l.Length);
             if (s < e) {
                 int32_t xs = x0 + inner.TextWidth(CharsToUtf8(chars_.substr(l.Start, s - l.Start)));
                 std::string sel = CharsToUtf8(chars_.substr(s, e - s));
@@ -590,9 +614,14 @@ void TMemo::Paint(TUiCanvas& canvas) {
         }
     }
     int32_t bi = BorderInset();
-    if (HasVBar()) PaintScrollBar(canvas, TRect{tr.Right + 1, bi, Width() - bi, tr.Bottom}, true, VRange(), enabled, TScrollRange::None);
-    if (HasHBar()) PaintScrollBar(canvas, TRect{bi, tr.Bottom, tr.Right + 1, Height() - bi}, false, HRange(), enabled, TScrollRange::None);
-    if (HasVBar() && HasHBar()) canvas.FillRect(TRect{tr.Right + 1, tr.Bottom, Width() - bi, Height() - bi}, clBtnFace);
+    if (HasVBar())
+        PaintScrollBar(canvas, TRect{tr.Right + 1, bi, Width() - bi, tr.Bottom}, true, VRange(), enabled,
+                       TScrollRange::None);
+    if (HasHBar())
+        PaintScrollBar(canvas, TRect{bi, tr.Bottom, tr.Right + 1, Height() - bi}, false, HRange(), enabled,
+                       TScrollRange::None);
+    if (HasVBar() && HasHBar())
+        canvas.FillRect(TRect{tr.Right + 1, tr.Bottom, Width() - bi, Height() - bi}, clBtnFace);
 }
 
 // --- TSpinEdit ---
@@ -637,8 +666,10 @@ bool TSpinEdit::IsValidChar(char32_t c) const {
 void TSpinEdit::KeyDown(uint16_t& key, TShiftState shift) {
     if (key == VK_UP || key == VK_DOWN) {
         TCustomControl::KeyDown(key, shift);
-        if (key == VK_UP) Up();
-        else if (key == VK_DOWN) Down();
+        if (key == VK_UP)
+            Up();
+        else if (key == VK_DOWN)
+            Down();
         return;
     }
     TEdit::KeyDown(key, shift);
@@ -654,8 +685,10 @@ void TSpinEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     int32_t b = BorderInset();
     if (button == mbLeft && x >= Width() - b - ButtonWidth && x < Width() - b) {
         TCustomControl::MouseDown(button, shift, x, y);
-        if (y < Height() / 2) Up();
-        else Down();
+        if (y < Height() / 2)
+            Up();
+        else
+            Down();
         return;
     }
     TEdit::MouseDown(button, shift, x, y);

@@ -58,7 +58,10 @@ protected:
     // Caret movements that depend on the layout (lines).
     virtual size_t LineStartOf(size_t pos) const;
     virtual size_t LineEndOf(size_t pos) const;
-    virtual size_t VerticalMove(size_t pos, int lines) const { (void)lines; return pos; }
+    virtual size_t VerticalMove(size_t pos, int lines) const {
+        (void)lines;
+        return pos;
+    }
     virtual bool IsValidChar(char32_t) const { return true; }
     int32_t BorderInset() const { return borderStyle_ == bsSingle ? 2 : 0; }
     void PaintBorder(TUiCanvas& canvas);

@@ -125,7 +125,7 @@ void TCustomForm::SetFocusedControl(TWinControl* control, bool byKeyboard) {
         }
         if (old && activeControl_ == control) old->Perform(WM_KILLFOCUS);
         for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
-            if (activeControl_ != control) break;   // an event moved the focus on
+            if (activeControl_ != control) break; // an event moved the focus on
             if (!contains(oldChain, *it)) (*it)->Perform(CM_ENTER);
         }
         if (control && activeControl_ == control) control->Perform(WM_SETFOCUS);
@@ -139,12 +139,15 @@ void TCustomForm::SetFocusedControl(TWinControl* control, bool byKeyboard) {
 void TCustomForm::ControlLeaving(TControl* control) {
     if (Destroying()) return;
     TApplication* app = Application();
-    if (app && app->CaptureControl() && IsInside(app->CaptureControl(), control)) app->SetCaptureControl(nullptr);
+    if (app && app->CaptureControl() && IsInside(app->CaptureControl(), control))
+        app->SetCaptureControl(nullptr);
     if (activeControl_ && IsInside(activeControl_, control)) {
         // A control being freed gets no more events; one that is hidden or
         // disabled gives the focus up the normal way.
-        if (control->Destroying()) activeControl_ = nullptr;
-        else SetFocusedControl(nullptr);
+        if (control->Destroying())
+            activeControl_ = nullptr;
+        else
+            SetFocusedControl(nullptr);
     }
 }
 
@@ -466,7 +469,7 @@ void TCustomForm::Dispatch(TMessage& message) {
             releasePending_ = true;
             return;
         }
-        delete this;   // the last thing this call does
+        delete this; // the last thing this call does
         return;
     default: TCustomControl::Dispatch(message); break;
     }

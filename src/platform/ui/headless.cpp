@@ -41,8 +41,9 @@ void THeadlessBackend::CreateWindow(TCustomForm& form) {
 }
 
 void THeadlessBackend::DestroyWindow(TCustomForm& form) {
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.form == &form; }),
-                   windows_.end());
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.form == &form; }),
+        windows_.end());
     answered_.erase(std::remove(answered_.begin(), answered_.end(), &form), answered_.end());
 }
 
@@ -225,7 +226,9 @@ std::unique_ptr<TBitmap> THeadlessBackend::SnapshotBitmap(TCustomForm& form) {
     return bitmap;
 }
 
-void THeadlessBackend::AtPump(uint64_t n, std::function<void()> hook) { Application()->AtPump(n, std::move(hook)); }
+void THeadlessBackend::AtPump(uint64_t n, std::function<void()> hook) {
+    Application()->AtPump(n, std::move(hook));
+}
 
 void THeadlessBackend::Reset() {
     scripts_.clear();

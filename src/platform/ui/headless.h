@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/ui/application.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
@@ -55,10 +55,9 @@ public:
     // answers one run.
     using ModalScript = std::function<TModalResult(TCustomForm& form)>;
     void ScriptModal(const std::string& kind, ModalScript handler);
-    template <class FormClass>
-    void ScriptModalOf(ModalScript handler) {
-        scripts_.push_back({[](TCustomForm& f) { return dynamic_cast<FormClass*>(&f) != nullptr; },
-                            std::move(handler)});
+    template <class FormClass> void ScriptModalOf(ModalScript handler) {
+        scripts_.push_back(
+            {[](TCustomForm& f) { return dynamic_cast<FormClass*>(&f) != nullptr; }, std::move(handler)});
     }
     void ScriptModalAnswer(const std::string& kind, TModalResult answer) {
         ScriptModal(kind, [answer](TCustomForm&) { return answer; });
@@ -73,7 +72,8 @@ public:
     void Click(TControl& control, TPoint p = TPoint{2, 2}, TMouseButton button = mbLeft);
     void Wheel(TControl& control, TPoint p, int32_t delta, TShiftState modifiers = 0);
     // Input at a point of a form's client area.
-    void MouseAt(TCustomForm& form, TInputEvent::Kind kind, TMouseButton button, TPoint p, TShiftState modifiers = 0);
+    void MouseAt(TCustomForm& form, TInputEvent::Kind kind, TMouseButton button, TPoint p,
+                 TShiftState modifiers = 0);
     // A key pressed and released on the active form: key down, the
     // character (when ch is not 0), key up.
     void Key(uint16_t vk, TShiftState modifiers = 0, char16_t ch = 0);

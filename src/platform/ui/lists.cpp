@@ -61,15 +61,19 @@ void TListBox::SetMultiSelect(bool v) {
 }
 
 bool TListBox::Selected(int index) const {
-    if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return selected_[static_cast<size_t>(index)];
 }
 
 void TListBox::SetSelected(int index, bool selected) {
-    if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     if (!multiSelect_) {
-        if (selected) SetItemIndex(index);
-        else if (index == itemIndex_) SetItemIndex(-1);
+        if (selected)
+            SetItemIndex(index);
+        else if (index == itemIndex_)
+            SetItemIndex(-1);
         return;
     }
     selected_[static_cast<size_t>(index)] = selected;
@@ -81,7 +85,9 @@ int TListBox::SelCount() const {
     return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
 }
 
-int32_t TListBox::ItemHeight() const { return std::max(1, const_cast<TListBox*>(this)->UiCanvas().TextHeight("Xg")); }
+int32_t TListBox::ItemHeight() const {
+    return std::max(1, const_cast<TListBox*>(this)->UiCanvas().TextHeight("Xg"));
+}
 
 int TListBox::VisibleItems() const { return std::max(1, (Height() - 2 * Inset()) / ItemHeight()); }
 
@@ -99,8 +105,10 @@ void TListBox::SetBorderStyle(TBorderStyle s) {
 }
 
 void TListBox::MakeVisible(int index) {
-    if (index < topIndex_) SetTopIndex(index);
-    else if (index >= topIndex_ + VisibleItems()) SetTopIndex(index - VisibleItems() + 1);
+    if (index < topIndex_)
+        SetTopIndex(index);
+    else if (index >= topIndex_ + VisibleItems())
+        SetTopIndex(index - VisibleItems() + 1);
 }
 
 bool TListBox::ScrollBarShown() const { return Count() > VisibleItems(); }
@@ -209,7 +217,8 @@ void TListBox::KeyDown(uint16_t& key, TShiftState shift) {
         SetItemIndex(next);
     } else {
         if (ExtendedSelect) {
-            if (shift & ssShift) SelectRange(anchor_, next);
+            if (shift & ssShift)
+                SelectRange(anchor_, next);
             else {
                 SelectRange(next, next);
                 anchor_ = next;
@@ -246,10 +255,14 @@ void TListBox::Paint(TUiCanvas& canvas) {
         bool sel = selected_[static_cast<size_t>(i)];
         if (sel) canvas.FillRect(row, clHighlight);
         canvas.TextOut(in + 2, y, items_[static_cast<size_t>(i)],
-                       !enabled ? clGrayText : sel ? clHighlightText : Font().Color());
+                       !enabled ? clGrayText
+                       : sel    ? clHighlightText
+                                : Font().Color());
         if (focused && i == itemIndex_) canvas.DottedFocusRect(row);
     }
-    if (bar) PaintScrollBar(canvas, TRect{right, in, Width() - in, Height() - in}, true, BarRange(), enabled, TScrollRange::None);
+    if (bar)
+        PaintScrollBar(canvas, TRect{right, in, Width() - in, Height() - in}, true, BarRange(), enabled,
+                       TScrollRange::None);
 }
 
 // --- the popup of a combo box ---
@@ -415,8 +428,10 @@ void TComboBox::KeyPress(char16_t& key) {
         char16_t c = static_cast<unsigned char>(s[0]);
         if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
         if (c == lower) {
-            if (DroppedDown()) popup_->List().SetItemIndex(i);
-            else UserChoose(i);
+            if (DroppedDown())
+                popup_->List().SetItemIndex(i);
+            else
+                UserChoose(i);
             return;
         }
     }
@@ -448,16 +463,21 @@ void TComboBox::Paint(TUiCanvas& canvas) {
     int32_t bw = TScrollBox::BarSize;
     TRect button{r.Right - 2 - bw, 2, r.Right - 2, r.Bottom - 2};
     canvas.FillRect(button, clBtnFace);
-    if (DroppedDown()) canvas.FrameRect(button, clBtnShadow);
-    else canvas.RaisedEdge(button);
+    if (DroppedDown())
+        canvas.FrameRect(button, clBtnShadow);
+    else
+        canvas.RaisedEdge(button);
     int32_t cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2 - 1;
-    for (int32_t i = 0; i < 4; ++i) canvas.HLine(cx - 3 + i, cx + 4 - i, cy + i, enabled ? clBtnText : clGrayText);
+    for (int32_t i = 0; i < 4; ++i)
+        canvas.HLine(cx - 3 + i, cx + 4 - i, cy + i, enabled ? clBtnText : clGrayText);
     TRect text{4, 3, button.Left - 1, r.Bottom - 3};
     bool focused = Focused() && !DroppedDown();
     if (focused) canvas.FillRect(text, clHighlight);
     int32_t th = canvas.TextHeight("Xg");
     canvas.TextOut(text.Left + 1, text.Top + (text.Height() - th) / 2, SelectedText(),
-                   !enabled ? clGrayText : focused ? clHighlightText : Font().Color());
+                   !enabled  ? clGrayText
+                   : focused ? clHighlightText
+                             : Font().Color());
     if (focused) canvas.DottedFocusRect(text);
 }
 

@@ -31,9 +31,12 @@ struct TMessage {
 constexpr uint16_t LoWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
 constexpr LPARAM MakeLParam(int32_t lo, int32_t hi) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(lo) & 0xFFFF) | ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
+    return static_cast<LPARAM>((static_cast<uint32_t>(lo) & 0xFFFF) |
+                               ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
 }
-constexpr WPARAM MakeWParam(int32_t lo, int32_t hi) { return static_cast<WPARAM>(static_cast<uint32_t>(MakeLParam(lo, hi))); }
+constexpr WPARAM MakeWParam(int32_t lo, int32_t hi) {
+    return static_cast<WPARAM>(static_cast<uint32_t>(MakeLParam(lo, hi)));
+}
 // Signed coordinates packed in an LPARAM.
 constexpr int32_t GetXLParam(LPARAM l) { return static_cast<int16_t>(l & 0xFFFF); }
 constexpr int32_t GetYLParam(LPARAM l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }

@@ -85,7 +85,8 @@ int TScreen::FormCount() const {
 
 TCustomForm* TScreen::Forms(int index) const {
     TApplication* app = Application();
-    if (!app || index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (!app || index < 0 || index >= FormCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return app->Forms()[static_cast<size_t>(index)];
 }
 

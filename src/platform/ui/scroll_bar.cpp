@@ -14,15 +14,20 @@ int32_t TScrollRange::MaxPosition() const {
     return static_cast<int32_t>(std::max<int64_t>(top, Min));
 }
 
-int32_t TScrollRange::Clamp(int64_t pos) const { return static_cast<int32_t>(std::clamp<int64_t>(pos, Min, MaxPosition())); }
+int32_t TScrollRange::Clamp(int64_t pos) const {
+    return static_cast<int32_t>(std::clamp<int64_t>(pos, Min, MaxPosition()));
+}
 
-void TScrollRange::ThumbGeometry(int32_t length, int32_t thickness, int32_t& thumbStart, int32_t& thumbSize) const {
+void TScrollRange::ThumbGeometry(int32_t length, int32_t thickness, int32_t& thumbStart,
+                                 int32_t& thumbSize) const {
     int32_t arrow = std::min(thickness, length / 2);
     int32_t track = std::max(0, length - 2 * arrow);
     int64_t span = int64_t{Max} - Min + 1;
     int32_t minThumb = std::min(8, track);
-    if (Page > 0 && span > 0) thumbSize = static_cast<int32_t>(std::clamp<int64_t>(int64_t{track} * Page / span, minThumb, track));
-    else thumbSize = std::min(thickness, track);
+    if (Page > 0 && span > 0)
+        thumbSize = static_cast<int32_t>(std::clamp<int64_t>(int64_t{track} * Page / span, minThumb, track));
+    else
+        thumbSize = std::min(thickness, track);
     int64_t travel = int64_t{MaxPosition()} - Min;
     int32_t free = track - thumbSize;
     thumbStart = arrow + (travel > 0 ? static_cast<int32_t>((int64_t{Position} - Min) * free / travel) : 0);
@@ -66,21 +71,25 @@ namespace {
 
 void PaintArrow(TUiCanvas& c, const TRect& r, bool vertical, bool up, bool enabled, bool pressed) {
     c.FillRect(r, clBtnFace);
-    if (pressed) c.FrameRect(r, clBtnShadow);
-    else c.RaisedEdge(r);
+    if (pressed)
+        c.FrameRect(r, clBtnShadow);
+    else
+        c.RaisedEdge(r);
     int32_t cx = (r.Left + r.Right) / 2 + (pressed ? 1 : 0), cy = (r.Top + r.Bottom) / 2 + (pressed ? 1 : 0);
     TColor color = enabled ? clBtnText : clGrayText;
     for (int32_t i = 0; i < 4; ++i) {
         int32_t d = up ? i : 3 - i;
-        if (vertical) c.HLine(cx - d, cx + d + 1, cy - 2 + i, color);
-        else c.VLine(cx - 2 + i, cy - d, cy + d + 1, color);
+        if (vertical)
+            c.HLine(cx - d, cx + d + 1, cy - 2 + i, color);
+        else
+            c.VLine(cx - 2 + i, cy - d, cy + d + 1, color);
     }
 }
 
 } // namespace
 
-void PaintScrollBar(TUiCanvas& canvas, const TRect& rect, bool vertical, const TScrollRange& range, bool enabled,
-                    TScrollRange::Part pressed) {
+void PaintScrollBar(TUiCanvas& canvas, const TRect& rect, bool vertical, const TScrollRange& range,
+                    bool enabled, TScrollRange::Part pressed) {
     if (rect.IsEmpty()) return;
     int32_t length = vertical ? rect.Height() : rect.Width();
     int32_t thickness = vertical ? rect.Width() : rect.Height();
@@ -151,8 +160,10 @@ int32_t TScrollBar::SetScrollInfo(const SCROLLINFO& info, bool redraw) {
     }
     // The flag belongs to the call that sets the range or page: a later call
     // without it lets the bar drop only its thumb again.
-    if (info.fMask & (SIF_RANGE | SIF_PAGE)) DisableNoScroll = (info.fMask & SIF_DISABLENOSCROLL) != 0;
-    else if (info.fMask & SIF_DISABLENOSCROLL) DisableNoScroll = true;
+    if (info.fMask & (SIF_RANGE | SIF_PAGE))
+        DisableNoScroll = (info.fMask & SIF_DISABLENOSCROLL) != 0;
+    else if (info.fMask & SIF_DISABLENOSCROLL)
+        DisableNoScroll = true;
     int32_t pos = (info.fMask & SIF_POS) ? info.nPos : range_.Position;
     int32_t old = range_.Position;
     range_.Position = range_.Clamp(pos);
@@ -303,7 +314,9 @@ void TControlScrollBar::SetVisible(bool v) {
     box_.UpdateScrollBars();
 }
 
-bool TControlScrollBar::IsScrollBarVisible() const { return kind_ == sbHorizontal ? box_.showHorz_ : box_.showVert_; }
+bool TControlScrollBar::IsScrollBarVisible() const {
+    return kind_ == sbHorizontal ? box_.showHorz_ : box_.showVert_;
+}
 
 TScrollRange TControlScrollBar::RangeInfo() const {
     TScrollRange r;
@@ -322,8 +335,10 @@ void TControlScrollBar::SetPosition(int32_t pos) {
     if (p == position_) return;
     int32_t delta = position_ - p;
     position_ = p;
-    if (kind_ == sbHorizontal) box_.ScrollBy(delta, 0);
-    else box_.ScrollBy(0, delta);
+    if (kind_ == sbHorizontal)
+        box_.ScrollBy(delta, 0);
+    else
+        box_.ScrollBy(0, delta);
     box_.Invalidate();
 }
 
@@ -355,8 +370,10 @@ int32_t TScrollBox::ChildrenExtent(TScrollBarKind kind) const {
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         if (!c->Visible()) continue;
-        if (kind == sbHorizontal) extent = std::max<int64_t>(extent, int64_t{c->Left()} + c->Width() + horz_.position_);
-        else extent = std::max<int64_t>(extent, int64_t{c->Top()} + c->Height() + vert_.position_);
+        if (kind == sbHorizontal)
+            extent = std::max<int64_t>(extent, int64_t{c->Left()} + c->Width() + horz_.position_);
+        else
+            extent = std::max<int64_t>(extent, int64_t{c->Top()} + c->Height() + vert_.position_);
     }
     return static_cast<int32_t>(std::min<int64_t>(extent, 1 << 24));
 }
@@ -395,11 +412,15 @@ void TScrollBox::ScrollInView(TControl* control) {
     if (!control || control->Parent() != this) return;
     TRect r = control->BoundsRect();
     TRect client = ClientRect();
-    if (r.Left < 0) horz_.SetPosition(horz_.position_ + r.Left);
-    else if (r.Right > client.Right) horz_.SetPosition(horz_.position_ + std::min(r.Right - client.Right, r.Left));
+    if (r.Left < 0)
+        horz_.SetPosition(horz_.position_ + r.Left);
+    else if (r.Right > client.Right)
+        horz_.SetPosition(horz_.position_ + std::min(r.Right - client.Right, r.Left));
     r = control->BoundsRect();
-    if (r.Top < 0) vert_.SetPosition(vert_.position_ + r.Top);
-    else if (r.Bottom > client.Bottom) vert_.SetPosition(vert_.position_ + std::min(r.Bottom - client.Bottom, r.Top));
+    if (r.Top < 0)
+        vert_.SetPosition(vert_.position_ + r.Top);
+    else if (r.Bottom > client.Bottom)
+        vert_.SetPosition(vert_.position_ + std::min(r.Bottom - client.Bottom, r.Top));
 }
 
 TRect TScrollBox::BarRect(TScrollBarKind kind) const {
@@ -423,7 +444,8 @@ void TScrollBox::Paint(TUiCanvas& canvas) {
         if (dragBar_ == &horz_) r.Position = dragPos_;
         PaintScrollBar(canvas, BarRect(sbHorizontal), false, r, enabled, TScrollRange::None);
     }
-    if (showVert_ && showHorz_) canvas.FillRect(TRect{c.Right, c.Bottom, c.Right + BarSize, c.Bottom + BarSize}, clBtnFace);
+    if (showVert_ && showHorz_)
+        canvas.FillRect(TRect{c.Right, c.Bottom, c.Right + BarSize, c.Bottom + BarSize}, clBtnFace);
 }
 
 void TScrollBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -483,7 +505,8 @@ bool TScrollBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos
     if (!vert_.IsScrollBarVisible()) return false;
     int32_t lines = WheelScrollLines();
     int64_t step = int64_t{wheelDelta} / WHEEL_DELTA * lines * vert_.Increment;
-    vert_.SetPosition(static_cast<int32_t>(std::clamp<int64_t>(int64_t{vert_.position_} - step, INT32_MIN, INT32_MAX)));
+    vert_.SetPosition(
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{vert_.position_} - step, INT32_MIN, INT32_MAX)));
     return true;
 }
 

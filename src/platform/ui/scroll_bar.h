@@ -53,8 +53,8 @@ struct TThumbDrag {
 };
 
 // Paints a bar (arrows, track and thumb) into rect.
-void PaintScrollBar(TUiCanvas& canvas, const TRect& rect, bool vertical, const TScrollRange& range, bool enabled,
-                    TScrollRange::Part pressed);
+void PaintScrollBar(TUiCanvas& canvas, const TRect& rect, bool vertical, const TScrollRange& range,
+                    bool enabled, TScrollRange::Part pressed);
 
 class TScrollBar : public TCustomControl {
 public:
@@ -199,7 +199,7 @@ private:
     // The extent of the children in unscrolled coordinates.
     int32_t ChildrenExtent(TScrollBarKind kind) const;
     int32_t VisibleExtent(TScrollBarKind kind) const;
-    TRect BarRect(TScrollBarKind kind) const;   // client coordinates
+    TRect BarRect(TScrollBarKind kind) const; // client coordinates
     TControlScrollBar horz_;
     TControlScrollBar vert_;
     TBorderStyle borderStyle_ = bsSingle;

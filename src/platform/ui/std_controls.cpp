@@ -112,13 +112,16 @@ void TLabel::Paint(TUiCanvas& canvas) {
     std::vector<std::string> lines = WrapText(canvas, DisplayText(), wordWrap_ ? r.Width() : 0);
     int32_t lh = canvas.TextHeight("Xg");
     int64_t total = int64_t{lh} * static_cast<int64_t>(lines.size());
-    int32_t y = layout_ == tlTop ? 0 : layout_ == tlCenter ? static_cast<int32_t>((r.Height() - total) / 2)
-                                                           : static_cast<int32_t>(r.Height() - total);
+    int32_t y = layout_ == tlTop      ? 0
+                : layout_ == tlCenter ? static_cast<int32_t>((r.Height() - total) / 2)
+                                      : static_cast<int32_t>(r.Height() - total);
     TColor color = EnabledChain() ? Font().Color() : clGrayText;
     for (const auto& l : lines) {
         if (y > r.Bottom) break;
         int32_t w = canvas.TextWidth(l);
-        int32_t x = alignment_ == taLeftJustify ? 0 : alignment_ == taCenter ? (r.Width() - w) / 2 : r.Width() - w;
+        int32_t x = alignment_ == taLeftJustify ? 0
+                    : alignment_ == taCenter    ? (r.Width() - w) / 2
+                                                : r.Width() - w;
         canvas.TextOut(x, y, l, color);
         y += lh;
     }
@@ -182,8 +185,10 @@ void TCustomPanel::Paint(TUiCanvas& canvas) {
     auto bevel = [&](TBevelCut cut) {
         if (cut == bvNone) return;
         for (int32_t i = 0; i < bevelWidth_; ++i) {
-            if (cut == bvRaised) canvas.Frame3D(r, clBtnHighlight, clBtnShadow);
-            else if (cut == bvLowered) canvas.Frame3D(r, clBtnShadow, clBtnHighlight);
+            if (cut == bvRaised)
+                canvas.Frame3D(r, clBtnHighlight, clBtnShadow);
+            else if (cut == bvLowered)
+                canvas.Frame3D(r, clBtnShadow, clBtnHighlight);
             r = InflateRectBy(r, -1, -1);
         }
     };
@@ -193,8 +198,9 @@ void TCustomPanel::Paint(TUiCanvas& canvas) {
     std::string text = StripAccelerator(Caption());
     if (text.empty()) return;
     TSize s = canvas.TextExtent(text);
-    int32_t x = alignment_ == taLeftJustify ? r.Left : alignment_ == taCenter ? r.Left + (r.Width() - s.cx) / 2
-                                                                              : r.Right - s.cx;
+    int32_t x = alignment_ == taLeftJustify ? r.Left
+                : alignment_ == taCenter    ? r.Left + (r.Width() - s.cx) / 2
+                                            : r.Right - s.cx;
     canvas.TextOut(x, r.Top + (r.Height() - s.cy) / 2, text, EnabledChain() ? Font().Color() : clGrayText);
 }
 
@@ -298,7 +304,8 @@ void TCheckBox::Paint(TUiCanvas& canvas) {
     bool enabled = EnabledChain();
     canvas.FillRect(InflateRectBy(box, -2, -2), enabled && state_ != cbGrayed ? clWindow : clBtnFace);
     canvas.SunkenEdge(box);
-    if (state_ != cbUnchecked) DrawCheckMark(canvas, box, enabled && state_ == cbChecked ? clWindowText : clBtnShadow);
+    if (state_ != cbUnchecked)
+        DrawCheckMark(canvas, box, enabled && state_ == cbChecked ? clWindowText : clBtnShadow);
     PaintMarkCaption(canvas, r, box, Alignment, Caption(), enabled, Focused(), Font().Color());
 }
 
@@ -345,15 +352,18 @@ void TRadioButton::Paint(TUiCanvas& canvas) {
     bool enabled = EnabledChain();
     // A round box drawn pixel by pixel: shadow on the upper left half,
     // highlight on the lower right, white inside.
-    int32_t cx2 = box.Left * 2 + BoxSize - 1, cy2 = box.Top * 2 + BoxSize - 1;   // doubled centre
+    int32_t cx2 = box.Left * 2 + BoxSize - 1, cy2 = box.Top * 2 + BoxSize - 1; // doubled centre
     for (int32_t y = box.Top; y < box.Bottom; ++y) {
         for (int32_t x = box.Left; x < box.Right; ++x) {
             int32_t dx = 2 * x - cx2, dy = 2 * y - cy2;
             int32_t d = dx * dx + dy * dy;
             if (d > 13 * 13) continue;
-            if (d > 11 * 11) canvas.Pixel(x, y, dx + dy < 0 ? clBtnShadow : clBtnHighlight);
-            else if (d > 9 * 9) canvas.Pixel(x, y, dx + dy < 0 ? cl3DDkShadow : cl3DLight);
-            else canvas.Pixel(x, y, enabled ? clWindow : clBtnFace);
+            if (d > 11 * 11)
+                canvas.Pixel(x, y, dx + dy < 0 ? clBtnShadow : clBtnHighlight);
+            else if (d > 9 * 9)
+                canvas.Pixel(x, y, dx + dy < 0 ? cl3DDkShadow : cl3DLight);
+            else
+                canvas.Pixel(x, y, enabled ? clWindow : clBtnFace);
             if (checked_ && d <= 4 * 4) canvas.Pixel(x, y, enabled ? clWindowText : clBtnShadow);
         }
     }

@@ -44,7 +44,8 @@ COLORREF SystemRGB(int index) {
 }
 
 uint32_t ToPixel(COLORREF c) {
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+           GetBValue(c);
 }
 
 int32_t ClampSide(int32_t v) { return std::clamp<int32_t>(v, 0, MaxBackingStoreSide); }
@@ -55,7 +56,8 @@ class BlockTextRenderer : public TUiTextRenderer {
 public:
     static void Cell(const TFont& font, int32_t& w, int32_t& h) {
         int32_t fh = font.Height();
-        int32_t charHeight = fh < 0 ? (fh < -4000 ? 4000 : -fh) : (fh == 0 ? 11 : std::min<int32_t>(fh, 4000) * 4 / 5);
+        int32_t charHeight =
+            fh < 0 ? (fh < -4000 ? 4000 : -fh) : (fh == 0 ? 11 : std::min<int32_t>(fh, 4000) * 4 / 5);
         if (charHeight < 1) charHeight = 1;
         w = std::max<int32_t>(1, (charHeight + 1) / 2) + (font.Style().Contains(fsBold) ? 1 : 0);
         h = charHeight + charHeight / 4 + 1;
@@ -77,8 +79,8 @@ public:
             i += len;
             if (cx > clip.Right) break;
             if (c != ' ' && c != '\t' && cx + w > clip.Left) {
-                TRect cell{static_cast<int32_t>(cx) + 1, y + h / 5, static_cast<int32_t>(cx) + w - (w > 2 ? 1 : 0),
-                           y + h - h / 5};
+                TRect cell{static_cast<int32_t>(cx) + 1, y + h / 5,
+                           static_cast<int32_t>(cx) + w - (w > 2 ? 1 : 0), y + h - h / 5};
                 FillTarget(store, IntersectRects(cell, clip), color);
             }
             cx += w;
@@ -230,7 +232,8 @@ std::string CharsToUtf8(const std::u32string& chars) {
 }
 
 TRect IntersectRects(const TRect& a, const TRect& b) {
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
     if (r.IsEmpty()) return TRect{};
     return r;
 }
@@ -238,14 +241,17 @@ TRect IntersectRects(const TRect& a, const TRect& b) {
 TRect UnionRects(const TRect& a, const TRect& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
-    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom)};
 }
 
 TRect OffsetRectBy(const TRect& r, int32_t dx, int32_t dy) {
     return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
-bool PtInRect(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool PtInRect(const TRect& r, TPoint p) {
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 TRect InflateRectBy(const TRect& r, int32_t dx, int32_t dy) {
     return TRect{r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
@@ -267,7 +273,8 @@ std::vector<TTextLine> LayoutLines(const TUiCanvas& canvas, const std::u32string
         size_t hardEnd = hardStart;
         while (hardEnd < n && chars[hardEnd] != U'\n' && chars[hardEnd] != U'\r') ++hardEnd;
         size_t brk = 0;
-        if (hardEnd < n) brk = (chars[hardEnd] == U'\r' && hardEnd + 1 < n && chars[hardEnd + 1] == U'\n') ? 2 : 1;
+        if (hardEnd < n)
+            brk = (chars[hardEnd] == U'\r' && hardEnd + 1 < n && chars[hardEnd + 1] == U'\n') ? 2 : 1;
         size_t start = hardStart;
         if (width <= 0 || start == hardEnd) {
             out.push_back(TTextLine{start, hardEnd - start, brk});
@@ -288,8 +295,10 @@ std::vector<TTextLine> LayoutLines(const TUiCanvas& canvas, const std::u32string
                     break;
                 }
                 size_t end = i;
-                if (chars[i] == U' ') end = i + 1;   // a space that does not fit hangs at the line end
-                else if (lastBreak != std::u32string::npos && lastBreak > start) end = lastBreak;
+                if (chars[i] == U' ')
+                    end = i + 1; // a space that does not fit hangs at the line end
+                else if (lastBreak != std::u32string::npos && lastBreak > start)
+                    end = lastBreak;
                 out.push_back(TTextLine{start, end - start, 0});
                 start = end;
             }
@@ -303,7 +312,8 @@ std::vector<TTextLine> LayoutLines(const TUiCanvas& canvas, const std::u32string
 std::vector<std::string> WrapText(const TUiCanvas& canvas, const std::string& text, int32_t width) {
     std::u32string chars = Utf8ToChars(text);
     std::vector<std::string> out;
-    for (const TTextLine& l : LayoutLines(canvas, chars, width)) out.push_back(CharsToUtf8(chars.substr(l.Start, l.Length)));
+    for (const TTextLine& l : LayoutLines(canvas, chars, width))
+        out.push_back(CharsToUtf8(chars.substr(l.Start, l.Length)));
     return out;
 }
 
@@ -369,7 +379,8 @@ void TBackingStore::Fill(const TRect& r, COLORREF color) {
 void TBackingStore::Scroll(const TRect& area, int32_t dx, int32_t dy) {
     TRect a = IntersectRects(area, TRect{0, 0, width_, height_});
     if (a.IsEmpty() || (dx == 0 && dy == 0)) return;
-    if (std::abs(static_cast<int64_t>(dx)) >= a.Width() || std::abs(static_cast<int64_t>(dy)) >= a.Height()) return;
+    if (std::abs(static_cast<int64_t>(dx)) >= a.Width() || std::abs(static_cast<int64_t>(dy)) >= a.Height())
+        return;
     // Copy rows in the order that never reads a row already overwritten.
     int32_t w = a.Width() - std::abs(dx);
     int32_t srcX = dx >= 0 ? a.Left : a.Left - dx;
@@ -398,8 +409,8 @@ const TFont& TUiCanvas::Font() const { return font_ ? *font_ : DefaultFont(); }
 TRect TUiCanvas::ToStore(const TRect& r) const {
     // Work in 64 bits: a control 35,000 pixels away must not overflow.
     auto c = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
-    return TRect{c(int64_t{r.Left} + origin_.X), c(int64_t{r.Top} + origin_.Y), c(int64_t{r.Right} + origin_.X),
-                 c(int64_t{r.Bottom} + origin_.Y)};
+    return TRect{c(int64_t{r.Left} + origin_.X), c(int64_t{r.Top} + origin_.Y),
+                 c(int64_t{r.Right} + origin_.X), c(int64_t{r.Bottom} + origin_.Y)};
 }
 
 void TUiCanvas::FillRect(const TRect& r, TColor color) {
@@ -415,8 +426,12 @@ void TUiCanvas::FrameRect(const TRect& r, TColor color) {
     VLine(r.Right - 1, r.Top, r.Bottom, color);
 }
 
-void TUiCanvas::HLine(int32_t x1, int32_t x2, int32_t y, TColor color) { FillRect(TRect{x1, y, x2, y + 1}, color); }
-void TUiCanvas::VLine(int32_t x, int32_t y1, int32_t y2, TColor color) { FillRect(TRect{x, y1, x + 1, y2}, color); }
+void TUiCanvas::HLine(int32_t x1, int32_t x2, int32_t y, TColor color) {
+    FillRect(TRect{x1, y, x2, y + 1}, color);
+}
+void TUiCanvas::VLine(int32_t x, int32_t y1, int32_t y2, TColor color) {
+    FillRect(TRect{x, y1, x + 1, y2}, color);
+}
 void TUiCanvas::Pixel(int32_t x, int32_t y, TColor color) { FillRect(TRect{x, y, x + 1, y + 1}, color); }
 
 void TUiCanvas::Frame3D(TRect r, TColor topLeft, TColor bottomRight) {

@@ -61,7 +61,7 @@ public:
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;   // 0x00RRGGBB, rows top-down
+    std::vector<uint32_t> pixels_; // 0x00RRGGBB, rows top-down
 };
 
 // Fills a rectangle of any pixel store, clipped to it.
@@ -111,8 +111,8 @@ public:
 
     void FillRect(const TRect& r, TColor color);
     void FrameRect(const TRect& r, TColor color);
-    void HLine(int32_t x1, int32_t x2, int32_t y, TColor color);   // x2 excluded
-    void VLine(int32_t x, int32_t y1, int32_t y2, TColor color);   // y2 excluded
+    void HLine(int32_t x1, int32_t x2, int32_t y, TColor color); // x2 excluded
+    void VLine(int32_t x, int32_t y1, int32_t y2, TColor color); // y2 excluded
     void Pixel(int32_t x, int32_t y, TColor color);
     // A one-pixel frame with a top-left and a bottom-right colour.
     void Frame3D(TRect r, TColor topLeft, TColor bottomRight);

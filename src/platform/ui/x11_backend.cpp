@@ -154,9 +154,10 @@ void TX11Backend::CreateWindow(TCustomForm& form) {
     TRect b = form.BoundsRect();
     auto w = std::make_unique<Window>();
     w->geometry = b;
-    w->id = XCreateWindow(d, RootWindow(d, screen), b.Left, b.Top, static_cast<unsigned>(std::max(1, b.Width())),
-                          static_cast<unsigned>(std::max(1, b.Height())), 0, CopyFromParent, InputOutput,
-                          CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &attrs);
+    w->id =
+        XCreateWindow(d, RootWindow(d, screen), b.Left, b.Top, static_cast<unsigned>(std::max(1, b.Width())),
+                      static_cast<unsigned>(std::max(1, b.Height())), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &attrs);
     Atom del = static_cast<Atom>(deleteAtom_);
     XSetWMProtocols(d, w->id, &del, 1);
     w->gc = XCreateGC(d, w->id, 0, nullptr);
@@ -207,19 +208,22 @@ void TX11Backend::ShowWindow(TCustomForm& form, bool show) {
             long inputMode;
             unsigned long status;
         } motif{3, 0, 0, 0, 0};
-        const unsigned long funcAll = 1, funcResize = 2, funcMove = 4, funcMinimize = 8, funcMaximize = 16, funcClose = 32;
+        const unsigned long funcAll = 1, funcResize = 2, funcMove = 4, funcMinimize = 8, funcMaximize = 16,
+                            funcClose = 32;
         motif.functions = funcMove;
-        if (form.BorderStyle() == bsSizeable || form.BorderStyle() == bsSizeToolWin) motif.functions |= funcResize;
+        if (form.BorderStyle() == bsSizeable || form.BorderStyle() == bsSizeToolWin)
+            motif.functions |= funcResize;
         if (form.BorderIcons() & biMinimize) motif.functions |= funcMinimize;
         if (form.BorderIcons() & biMaximize) motif.functions |= funcMaximize;
         if (form.HasCloseBox()) motif.functions |= funcClose;
         (void)funcAll;
         motif.decorations = form.BorderStyle() == bsNone ? 0 : 1;
         Atom motifAtom = XInternAtom(d, "_MOTIF_WM_HINTS", False);
-        XChangeProperty(d, id, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
+        XChangeProperty(d, id, motifAtom, motifAtom, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&motif), 5);
         Atom netState = XInternAtom(d, "_NET_WM_STATE", False);
-        XChangeProperty(d, id, netState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state.data()),
-                        static_cast<int>(state.size()));
+        XChangeProperty(d, id, netState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(state.data()), static_cast<int>(state.size()));
         XMapRaised(d, id);
         it->second->mapped = true;
     } else {
@@ -236,7 +240,8 @@ void TX11Backend::SetWindowTitle(TCustomForm& form, const std::string& utf8) {
     Atom utf8String = XInternAtom(d, "UTF8_STRING", False);
     Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
     XChangeProperty(d, it->second->id, netName, utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(std::min<size_t>(utf8.size(), 4096)));
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(std::min<size_t>(utf8.size(), 4096)));
     XStoreName(d, it->second->id, utf8.c_str());
     XFlush(d);
 }
@@ -246,7 +251,8 @@ void TX11Backend::SetWindowBounds(TCustomForm& form, const TRect& r) {
     if (it == windows_.end() || configuring_) return;
     if (it->second->geometry == r) return;
     it->second->geometry = r;
-    XMoveResizeWindow(D(display_), it->second->id, r.Left, r.Top, static_cast<unsigned>(std::max(1, r.Width())),
+    XMoveResizeWindow(D(display_), it->second->id, r.Left, r.Top,
+                      static_cast<unsigned>(std::max(1, r.Width())),
                       static_cast<unsigned>(std::max(1, r.Height())));
     XFlush(D(display_));
 }
@@ -271,13 +277,13 @@ void TX11Backend::PresentWindow(TCustomForm& form, const TRect& area) {
     Display* d = D(display_);
     int screen = DefaultScreen(d);
     // The image only borrows the store's pixels for the call.
-    XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(store.Pixels().data())),
-                                 static_cast<unsigned>(store.Width()), static_cast<unsigned>(store.Height()), 32,
-                                 store.Width() * 4);
+    XImage* image = XCreateImage(
+        d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, 0,
+        reinterpret_cast<char*>(const_cast<uint32_t*>(store.Pixels().data())),
+        static_cast<unsigned>(store.Width()), static_cast<unsigned>(store.Height()), 32, store.Width() * 4);
     if (!image) return;
-    XPutImage(d, it->second->id, it->second->gc, image, a.Left, a.Top, a.Left, a.Top, static_cast<unsigned>(a.Width()),
-              static_cast<unsigned>(a.Height()));
+    XPutImage(d, it->second->id, it->second->gc, image, a.Left, a.Top, a.Left, a.Top,
+              static_cast<unsigned>(a.Width()), static_cast<unsigned>(a.Height()));
     image->data = nullptr;
     XDestroyImage(image);
     XFlush(d);
@@ -302,8 +308,10 @@ Cursor ImageCursor(Display* d, ::Window root, const TCursorImage& img) {
             if (lum < 128 * 10) source[at] = static_cast<char>(source[at] | bit);
         }
     }
-    Pixmap src = XCreateBitmapFromData(d, root, source.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
-    Pixmap msk = XCreateBitmapFromData(d, root, mask.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+    Pixmap src =
+        XCreateBitmapFromData(d, root, source.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+    Pixmap msk =
+        XCreateBitmapFromData(d, root, mask.data(), static_cast<unsigned>(w), static_cast<unsigned>(h));
     XColor black{}, white{};
     white.red = white.green = white.blue = 0xFFFF;
     black.flags = white.flags = DoRed | DoGreen | DoBlue;
@@ -415,8 +423,10 @@ void TX11Backend::HandleEvent(void* raw) {
         if (e.type != KeyPress) return;
         // The character: Latin-1 from the lookup, Unicode keysyms beyond.
         char16_t ch = 0;
-        if (n == 1) ch = static_cast<unsigned char>(buf[0]);
-        else if ((ks & 0xFF000000) == 0x01000000 && (ks & 0xFFFFFF) < 0x10000) ch = static_cast<char16_t>(ks & 0xFFFF);
+        if (n == 1)
+            ch = static_cast<unsigned char>(buf[0]);
+        else if ((ks & 0xFF000000) == 0x01000000 && (ks & 0xFFFFFF) < 0x10000)
+            ch = static_cast<char16_t>(ks & 0xFFFF);
         if (ch == 0) return;
         TInputEvent c;
         c.kind = TInputEvent::Kind::Char;

@@ -137,9 +137,7 @@ struct TUtf8Case {
     std::vector<int32_t> offsets;
 };
 
-void PrintTo(const TUtf8Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const TUtf8Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf8DecodeTest : public ::testing::TestWithParam<TUtf8Case> {};
 

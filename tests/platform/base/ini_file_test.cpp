@@ -14,9 +14,7 @@
 
 // glibc loses the search path it builds for every locale loaded while
 // LOCPATH is set, and the tests load a locale they compiled themselves.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace orvane {
 namespace {

@@ -16,9 +16,7 @@ struct TCaseRow {
     char16_t lower;
 };
 
-void PrintTo(const TCaseRow& r, std::ostream* os) {
-    *os << r.name;
-}
+void PrintTo(const TCaseRow& r, std::ostream* os) { *os << r.name; }
 
 class WideCaseTest : public ::testing::TestWithParam<TCaseRow> {};
 

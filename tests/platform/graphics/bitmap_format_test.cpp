@@ -33,10 +33,11 @@ TEST_P(BitmapRowLayout, RowsAreFourByteAlignedAndTopDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BitmapRowLayout,
-                         ::testing::Values(RowCase{pf1bit, 3, 4}, RowCase{pf1bit, 33, 8}, RowCase{pf4bit, 9, 8},
-                                           RowCase{pf8bit, 5, 8}, RowCase{pf15bit, 3, 8}, RowCase{pf16bit, 2, 4},
-                                           RowCase{pf24bit, 5, 16}, RowCase{pf24bit, 4, 12}, RowCase{pf32bit, 3, 12},
-                                           RowCase{pfDevice, 3, 12}));
+                         ::testing::Values(RowCase{pf1bit, 3, 4}, RowCase{pf1bit, 33, 8},
+                                           RowCase{pf4bit, 9, 8}, RowCase{pf8bit, 5, 8},
+                                           RowCase{pf15bit, 3, 8}, RowCase{pf16bit, 2, 4},
+                                           RowCase{pf24bit, 5, 16}, RowCase{pf24bit, 4, 12},
+                                           RowCase{pf32bit, 3, 12}, RowCase{pfDevice, 3, 12}));
 
 TEST_F(BitmapTest, ScanLineOutOfRangeSaysSo) {
     // The message callers pass on when they reach for a row that is not
@@ -101,14 +102,15 @@ TEST_F(BitmapTest, PixelBytesFollowTheDibLayout) {
 }
 
 TEST_F(BitmapTest, DirectFormatsRoundTripThroughEachOther) {
-    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                                RGB(8, 132, 248)};
+    const COLORREF colours[] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),
+                                RGB(0, 255, 0), RGB(0, 0, 255),     RGB(8, 132, 248)};
     TBitmap b(6, 1, pf24bit);
     for (int x = 0; x < 6; ++x) b.SetPixel(x, 0, colours[x]);
     for (TPixelFormat f : {pf32bit, pfDevice, pf24bit}) {
         b.SetPixelFormat(f);
         ASSERT_EQ(b.PixelFormat(), f);
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(b.GetPixel(x, 0), colours[x]) << "format " << int(f) << " x " << x;
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(b.GetPixel(x, 0), colours[x]) << "format " << int(f) << " x " << x;
     }
     // 5-bit channels keep colours that are multiples of 8 with the low bits
     // refilled from the high ones.
@@ -126,10 +128,10 @@ TEST_F(BitmapTest, ConversionToIndexedTakesTheNearestEntry) {
     b.SetPixel(2, 0, RGB(200, 200, 190));
     b.SetPixel(3, 0, RGB(10, 10, 130));
     b.SetPixelFormat(pf4bit);
-    EXPECT_EQ(b.Image().GetIndex(0, 0), 9u);  // bright red
-    EXPECT_EQ(b.Image().GetIndex(1, 0), 8u);  // dark grey
-    EXPECT_EQ(b.Image().GetIndex(2, 0), 7u);  // light grey
-    EXPECT_EQ(b.Image().GetIndex(3, 0), 4u);  // navy
+    EXPECT_EQ(b.Image().GetIndex(0, 0), 9u); // bright red
+    EXPECT_EQ(b.Image().GetIndex(1, 0), 8u); // dark grey
+    EXPECT_EQ(b.Image().GetIndex(2, 0), 7u); // light grey
+    EXPECT_EQ(b.Image().GetIndex(3, 0), 4u); // navy
     // Back to direct pixels the entries' colours come out.
     b.SetPixelFormat(pf24bit);
     EXPECT_EQ(b.GetPixel(0, 0), RGB(255, 0, 0));

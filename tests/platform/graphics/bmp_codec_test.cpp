@@ -36,10 +36,10 @@ struct BmpBuilder {
     uint16_t BitCount = 24;
     uint32_t Compression = 0;
     uint32_t ColorsUsed = 0;
-    std::vector<uint32_t> Masks;   // after a 40-byte header, or inside V4/V5
-    std::vector<uint32_t> Table;   // 0x00RRGGBB
+    std::vector<uint32_t> Masks; // after a 40-byte header, or inside V4/V5
+    std::vector<uint32_t> Table; // 0x00RRGGBB
     Bytes Pixels;
-    int64_t OffBitsDelta = 0;      // added to the true pixel offset
+    int64_t OffBitsDelta = 0; // added to the true pixel offset
 
     Bytes Build() const {
         Bytes b{'B', 'M'};
@@ -270,12 +270,12 @@ TEST(BmpDecode, Rle8RunsAbsoluteDeltaAndEndOfLine) {
     b.Compression = 1;
     b.Table = {0x000000, 0x110000, 0x220000, 0x330000, 0x440000};
     b.Pixels = {
-        3, 1,          // bottom row: 1 1 1
-        0, 0,          // end of line
+        3, 1,             // bottom row: 1 1 1
+        0, 0,             // end of line
         0, 3, 2, 3, 4, 0, // absolute: 2 3 4 (padded)
-        0, 2, 1, 1,    // delta: right 1, up 1 -> top row, x = 4
-        0, 0,          // end of line (past the top row)
-        0, 1,          // end of bitmap
+        0, 2, 1, 1,       // delta: right 1, up 1 -> top row, x = 4
+        0, 0,             // end of line (past the top row)
+        0, 1,             // end of bitmap
     };
     auto img = Decode(b.Build());
     EXPECT_EQ(img->PixelFormat(), pf8bit);
@@ -290,10 +290,9 @@ TEST(BmpDecode, Rle4NibblesAndDelta) {
     b.Compression = 2;
     b.Table.assign(16, 0);
     b.Pixels = {
-        5, 0x12,       // bottom row: 1 2 1 2 1
-        0, 0,
-        0, 2, 1, 0,    // delta right 1
-        0, 3, 0xAB, 0xC0, // absolute A B C
+        5, 0x12,                   // bottom row: 1 2 1 2 1
+        0, 0,    0,    2,    1, 0, // delta right 1
+        0, 3,    0xAB, 0xC0,       // absolute A B C
         0, 1,
     };
     EXPECT_EQ(Indices(*Decode(b.Build())), "0ABC0|12121");
@@ -357,35 +356,66 @@ TEST_P(BmpLyingHeader, RaisesInvalidGraphic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, BmpLyingHeader,
-    ::testing::Values(
-        BadCase{"ZeroWidth", With([](BmpBuilder& b) { b.Width = 0; })},
-        BadCase{"NegativeWidth", With([](BmpBuilder& b) { b.Width = -2; })},
-        BadCase{"ZeroHeight", With([](BmpBuilder& b) { b.Height = 0; })},
-        BadCase{"MinHeight", With([](BmpBuilder& b) { b.Height = INT32_MIN; })},
-        BadCase{"TwoPlanes", With([](BmpBuilder& b) { b.Planes = 2; })},
-        BadCase{"BitCountSeven", With([](BmpBuilder& b) { b.BitCount = 7; })},
-        BadCase{"BitCountZero", With([](BmpBuilder& b) { b.BitCount = 0; })},
-        BadCase{"UnknownHeaderSize", With([](BmpBuilder& b) { b.HeaderSize = 200; })},
-        BadCase{"HeaderPastTheFile", With([](BmpBuilder& b) { b.HeaderSize = 124; b.Pixels.clear(); })},
-        BadCase{"TruncatedPixels", With([](BmpBuilder& b) { b.Pixels.resize(8); })},
-        BadCase{"HugeHeightFewBytes", With([](BmpBuilder& b) { b.Height = 1000000; })},
-        BadCase{"OffsetPastTheEnd", With([](BmpBuilder& b) { b.OffBitsDelta = 1000; })},
-        BadCase{"OffsetInsideTheHeader", With([](BmpBuilder& b) { b.OffBitsDelta = -30; })},
-        BadCase{"JpegCompression", With([](BmpBuilder& b) { b.Compression = 4; })},
-        BadCase{"Rle8WithFourBits", With([](BmpBuilder& b) { b.Compression = 1; b.BitCount = 4; })},
-        BadCase{"Rle4WithEightBits", With([](BmpBuilder& b) { b.Compression = 2; b.BitCount = 8; })},
-        BadCase{"TopDownRle", With([](BmpBuilder& b) { b.Compression = 1; b.BitCount = 8; b.Height = -2; })},
-        BadCase{"RleAbsolutePastTheData",
-                With([](BmpBuilder& b) { b.Compression = 1; b.BitCount = 8; b.Pixels = {0, 9, 1, 2}; })},
-        BadCase{"BitfieldsWith24Bits", With([](BmpBuilder& b) { b.Compression = 3; b.Masks = {1, 2, 4}; })},
-        BadCase{"BitfieldsMissingMasks",
-                With([](BmpBuilder& b) { b.Compression = 3; b.BitCount = 16; b.Pixels.clear(); b.OffBitsDelta = 0; })},
-        BadCase{"NonContiguousMask",
-                With([](BmpBuilder& b) { b.Compression = 3; b.BitCount = 16; b.Masks = {0xF0F0, 0x0F00, 0x000F}; })},
-        BadCase{"OverlappingMasks",
-                With([](BmpBuilder& b) { b.Compression = 3; b.BitCount = 16; b.Masks = {0xFF00, 0x0FF0, 0x000F}; })},
-        BadCase{"MaskWiderThanPixel",
-                With([](BmpBuilder& b) { b.Compression = 3; b.BitCount = 16; b.Masks = {0xF0000, 0xF0, 0xF}; })}),
+    ::testing::Values(BadCase{"ZeroWidth", With([](BmpBuilder& b) { b.Width = 0; })},
+                      BadCase{"NegativeWidth", With([](BmpBuilder& b) { b.Width = -2; })},
+                      BadCase{"ZeroHeight", With([](BmpBuilder& b) { b.Height = 0; })},
+                      BadCase{"MinHeight", With([](BmpBuilder& b) { b.Height = INT32_MIN; })},
+                      BadCase{"TwoPlanes", With([](BmpBuilder& b) { b.Planes = 2; })},
+                      BadCase{"BitCountSeven", With([](BmpBuilder& b) { b.BitCount = 7; })},
+                      BadCase{"BitCountZero", With([](BmpBuilder& b) { b.BitCount = 0; })},
+                      BadCase{"UnknownHeaderSize", With([](BmpBuilder& b) { b.HeaderSize = 200; })},
+                      BadCase{"HeaderPastTheFile", With([](BmpBuilder& b) {
+                                  b.HeaderSize = 124;
+                                  b.Pixels.clear();
+                              })},
+                      BadCase{"TruncatedPixels", With([](BmpBuilder& b) { b.Pixels.resize(8); })},
+                      BadCase{"HugeHeightFewBytes", With([](BmpBuilder& b) { b.Height = 1000000; })},
+                      BadCase{"OffsetPastTheEnd", With([](BmpBuilder& b) { b.OffBitsDelta = 1000; })},
+                      BadCase{"OffsetInsideTheHeader", With([](BmpBuilder& b) { b.OffBitsDelta = -30; })},
+                      BadCase{"JpegCompression", With([](BmpBuilder& b) { b.Compression = 4; })},
+                      BadCase{"Rle8WithFourBits", With([](BmpBuilder& b) {
+                                  b.Compression = 1;
+                                  b.BitCount = 4;
+                              })},
+                      BadCase{"Rle4WithEightBits", With([](BmpBuilder& b) {
+                                  b.Compression = 2;
+                                  b.BitCount = 8;
+                              })},
+                      BadCase{"TopDownRle", With([](BmpBuilder& b) {
+                                  b.Compression = 1;
+                                  b.BitCount = 8;
+                                  b.Height = -2;
+                              })},
+                      BadCase{"RleAbsolutePastTheData", With([](BmpBuilder& b) {
+                                  b.Compression = 1;
+                                  b.BitCount = 8;
+                                  b.Pixels = {0, 9, 1, 2};
+                              })},
+                      BadCase{"BitfieldsWith24Bits", With([](BmpBuilder& b) {
+                                  b.Compression = 3;
+                                  b.Masks = {1, 2, 4};
+                              })},
+                      BadCase{"BitfieldsMissingMasks", With([](BmpBuilder& b) {
+                                  b.Compression = 3;
+                                  b.BitCount = 16;
+                                  b.Pixels.clear();
+                                  b.OffBitsDelta = 0;
+                              })},
+                      BadCase{"NonContiguousMask", With([](BmpBuilder& b) {
+                                  b.Compression = 3;
+                                  b.BitCount = 16;
+                                  b.Masks = {0xF0F0, 0x0F00, 0x000F};
+                              })},
+                      BadCase{"OverlappingMasks", With([](BmpBuilder& b) {
+                                  b.Compression = 3;
+                                  b.BitCount = 16;
+                                  b.Masks = {0xFF00, 0x0FF0, 0x000F};
+                              })},
+                      BadCase{"MaskWiderThanPixel", With([](BmpBuilder& b) {
+                                  b.Compression = 3;
+                                  b.BitCount = 16;
+                                  b.Masks = {0xF0000, 0xF0, 0xF};
+                              })}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.Name); });
 
 TEST(BmpDecode, ShortOrForeignDataRaises) {

@@ -153,7 +153,6 @@ TEST(CanvasTest, BitmapCanvasFollowsAResize) {
     EXPECT_EQ(c.ClipRect(), Rect(0, 0, 6, 3));
 }
 
-
 TEST(CanvasTest, ExtremeCoordinatesSaturateInsteadOfOverflowing) {
     // Positions next to the ends of the 32-bit range: the pen position after
     // text and the box of a drawn picture stop at the range, and nothing

@@ -16,16 +16,15 @@ TEST_P(SysColorTable, ClassicSchemeValue) {
     EXPECT_EQ(GetSysColor(GetParam().Index), GetParam().Expected) << "index " << GetParam().Index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Classic, SysColorTable,
-                         ::testing::Values(SysColorCase{COLOR_WINDOW, 0xFFFFFF}, SysColorCase{COLOR_WINDOWTEXT, 0x000000},
-                                           SysColorCase{COLOR_BTNFACE, 0xC0C0C0}, SysColorCase{COLOR_BTNSHADOW, 0x808080},
-                                           SysColorCase{COLOR_BTNHIGHLIGHT, 0xFFFFFF},
-                                           SysColorCase{COLOR_HIGHLIGHT, RGB(0, 0, 0x80)},
-                                           SysColorCase{COLOR_HIGHLIGHTTEXT, 0xFFFFFF},
-                                           SysColorCase{COLOR_BACKGROUND, RGB(0, 0x80, 0x80)},
-                                           SysColorCase{COLOR_INFOBK, RGB(0xFF, 0xFF, 0xE1)},
-                                           SysColorCase{COLOR_GRAYTEXT, 0x808080}, SysColorCase{COLOR_3DDKSHADOW, 0},
-                                           SysColorCase{-1, 0}, SysColorCase{31, 0}, SysColorCase{1000, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Classic, SysColorTable,
+    ::testing::Values(
+        SysColorCase{COLOR_WINDOW, 0xFFFFFF}, SysColorCase{COLOR_WINDOWTEXT, 0x000000},
+        SysColorCase{COLOR_BTNFACE, 0xC0C0C0}, SysColorCase{COLOR_BTNSHADOW, 0x808080},
+        SysColorCase{COLOR_BTNHIGHLIGHT, 0xFFFFFF}, SysColorCase{COLOR_HIGHLIGHT, RGB(0, 0, 0x80)},
+        SysColorCase{COLOR_HIGHLIGHTTEXT, 0xFFFFFF}, SysColorCase{COLOR_BACKGROUND, RGB(0, 0x80, 0x80)},
+        SysColorCase{COLOR_INFOBK, RGB(0xFF, 0xFF, 0xE1)}, SysColorCase{COLOR_GRAYTEXT, 0x808080},
+        SysColorCase{COLOR_3DDKSHADOW, 0}, SysColorCase{-1, 0}, SysColorCase{31, 0}, SysColorCase{1000, 0}));
 
 TEST(ColorToRGB, ResolvesSystemColoursByTheirLowByte) {
     EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);

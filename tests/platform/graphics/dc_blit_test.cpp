@@ -36,12 +36,12 @@ TEST(DcBlitTest, BitBltCopiesWithinTheClip) {
     EXPECT_TRUE(d.Dc.BitBlt(1, 0, 4, 1, &s.Dc, 0, 0, SRCCOPY));
     EXPECT_EQ(d.Pixels.At(1, 0), 0xFF0000u);
     EXPECT_EQ(d.Pixels.At(2, 0), 0x00FF00u);
-    EXPECT_EQ(d.Pixels.At(3, 0), 0xFFFFFFu);   // clipped
+    EXPECT_EQ(d.Pixels.At(3, 0), 0xFFFFFFu); // clipped
     EXPECT_EQ(d.Pixels.At(1, 1), 0xFFFFFFu);
     // A source operation without a source fails.
     EXPECT_FALSE(d.Dc.BitBlt(0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
     EXPECT_TRUE(d.Dc.BitBlt(0, 1, 2, 1, nullptr, 0, 0, BLACKNESS));
-    EXPECT_EQ(d.Pixels.At(0, 1), 0xFFFFFFu);   // still clipped
+    EXPECT_EQ(d.Pixels.At(0, 1), 0xFFFFFFu); // still clipped
 }
 
 TEST(DcBlitTest, StretchBltUnderAnisotropicMappingAndMirrored) {
@@ -122,7 +122,7 @@ TEST(DcBlitTest, CompatibleBitmapsFollowTheContextsDepth) {
     struct Case {
         const char* Name;
         int32_t Width, Height;
-        bool Mono;         // the context has one bit per pixel
+        bool Mono; // the context has one bit per pixel
         bool Made;
         TPixelFormat Format;
         int32_t MadeWidth;
@@ -172,8 +172,8 @@ TEST(DcBlitTest, RestoringAStateRestoresTheSurface) {
     HBITMAP bmp = new BitmapObject(5, 1, pf32bit);
     dc.SelectObject(bmp);
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 5);
-    DeleteObject(bmp);   // pending: still selected
-    EXPECT_TRUE(dc.RestoreDC(-1));   // frees it and draws on the base again
+    DeleteObject(bmp);             // pending: still selected
+    EXPECT_TRUE(dc.RestoreDC(-1)); // frees it and draws on the base again
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 2);
     Owned<BrushObject> red(CreateSolidBrush(RGB(255, 0, 0)));
     dc.FillRect(Rect(0, 0, 2, 1), red.get());
@@ -193,8 +193,8 @@ std::vector<uint8_t> Dib(int32_t height, std::vector<uint8_t>& bits) {
     info[12] = 1;
     info[14] = 24;
     // Rows of 6 bytes padded to 8, in file order (first row first).
-    const uint8_t first[] = {0, 0, 255, 0, 255, 0, 0, 0};        // red, green
-    const uint8_t second[] = {255, 0, 0, 255, 255, 255, 0, 0};   // blue, white
+    const uint8_t first[] = {0, 0, 255, 0, 255, 0, 0, 0};      // red, green
+    const uint8_t second[] = {255, 0, 0, 255, 255, 255, 0, 0}; // blue, white
     bits.assign(first, first + 8);
     bits.insert(bits.end(), second, second + 8);
     return info;
@@ -212,16 +212,16 @@ TEST(DcBlitTest, StretchDIBitsCountsSourceRowsFromTheBottom) {
     EXPECT_EQ(d.Pixels.At(0, 1), 0xFF0000u);
     // Source row 0 of a bottom-up DIB is its bottom row.
     SmallCanvas e(2, 1);
-    e.Dc.StretchDIBits(0, 0, 2, 1, 0, 0, 2, 1, bits.data(), bits.size(), info.data(), info.size(), DIB_RGB_COLORS,
-                       SRCCOPY);
+    e.Dc.StretchDIBits(0, 0, 2, 1, 0, 0, 2, 1, bits.data(), bits.size(), info.data(), info.size(),
+                       DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(e.Pixels.At(0, 0), 0xFF0000u);
     EXPECT_EQ(e.Pixels.At(1, 0), 0x00FF00u);
     // Lying headers are refused, not read past.
-    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), 5, info.data(), info.size(), DIB_RGB_COLORS,
-                                 SRCCOPY),
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), 5, info.data(), info.size(),
+                                 DIB_RGB_COLORS, SRCCOPY),
               0);
-    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), 8, DIB_RGB_COLORS,
-                                 SRCCOPY),
+    EXPECT_EQ(d.Dc.StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, bits.data(), bits.size(), info.data(), 8,
+                                 DIB_RGB_COLORS, SRCCOPY),
               0);
 }
 
@@ -246,8 +246,8 @@ TEST(DcBlitTest, StretchDIBitsOffTheClipChecksTheHeaderOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(d.Dc.StretchDIBits(c.X, c.Y, 2, 2, 0, 0, 2, 2, bits.data(), c.BitsSize, info.data(), c.InfoSize,
-                                     DIB_RGB_COLORS, SRCCOPY),
+        EXPECT_EQ(d.Dc.StretchDIBits(c.X, c.Y, 2, 2, 0, 0, 2, 2, bits.data(), c.BitsSize, info.data(),
+                                     c.InfoSize, DIB_RGB_COLORS, SRCCOPY),
                   c.Lines);
     }
     // Nothing outside the clip was touched; the visible copy landed.

@@ -78,15 +78,14 @@ TEST(DcMappingTest, ClipRegionIsHeldInDeviceUnitsUnderAnisotropicMapping) {
     Owned<BrushObject> black(CreateSolidBrush(0));
     // Logical (0, 0)-(6, 4) is device (0, 0)-(12, 8): only the clip is painted.
     c.Dc.FillRect(Rect(0, 0, 6, 4), black.get());
-    EXPECT_EQ(c.Picture(),
-              "............\n"
-              "............\n"
-              "..####......\n"
-              "..####......\n"
-              "............\n"
-              "............\n"
-              "............\n"
-              "............\n");
+    EXPECT_EQ(c.Picture(), "............\n"
+                           "............\n"
+                           "..####......\n"
+                           "..####......\n"
+                           "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n");
     // IntersectClipRect takes logical units and maps them: logical (2, 0)-(6, 4)
     // is device (4, 0)-(12, 8).
     EXPECT_EQ(c.Dc.IntersectClipRect(2, 0, 6, 4), SIMPLEREGION);
@@ -109,8 +108,8 @@ TEST(DcMappingTest, ExtSelectClipRgnCombines) {
     struct Case {
         int Mode;
         const char* Row;
-    } cases[] = {{RGN_AND, "..##......"}, {RGN_OR, "######...."}, {RGN_DIFF, "##........"},
-                 {RGN_XOR, "##..##...."}};
+    } cases[] = {
+        {RGN_AND, "..##......"}, {RGN_OR, "######...."}, {RGN_DIFF, "##........"}, {RGN_XOR, "##..##...."}};
     Owned<BrushObject> black(CreateSolidBrush(0));
     for (const Case& k : cases) {
         SmallCanvas d(10, 1);
@@ -136,18 +135,16 @@ TEST(DcMappingTest, FillRgnTakesLogicalUnitsUnlikeTheClip) {
     c.Dc.SetWindowExtEx(1, 1);
     c.Dc.SetViewportExtEx(2, 2);
     EXPECT_TRUE(c.Dc.FillRgn(r.get(), black.get()));
-    EXPECT_EQ(c.Picture(),
-              "####....\n"
-              "####....\n"
-              "......##\n"
-              "......##\n");
+    EXPECT_EQ(c.Picture(), "####....\n"
+                           "####....\n"
+                           "......##\n"
+                           "......##\n");
     SmallCanvas d(6, 3);
     d.Dc.SetWindowOrgEx(-1, -1);
     d.Dc.FillRgn(r.get(), black.get());
-    EXPECT_EQ(d.Picture(),
-              "......\n"
-              ".##...\n"
-              "....#.\n");
+    EXPECT_EQ(d.Picture(), "......\n"
+                           ".##...\n"
+                           "....#.\n");
     EXPECT_FALSE(d.Dc.FillRgn(nullptr, black.get()));
 }
 
@@ -194,11 +191,11 @@ TEST(DcMappingTest, DeletingASelectedObjectWaitsForDeselection) {
     SmallCanvas c;
     HBRUSH red = CreateSolidBrush(0x0000FF);
     c.Dc.SelectObject(red);
-    EXPECT_TRUE(DeleteObject(red));   // deferred: still selected
+    EXPECT_TRUE(DeleteObject(red)); // deferred: still selected
     EXPECT_TRUE(red->DeletePending);
-    c.Dc.Rectangle(0, 0, 4, 4);      // still usable
+    c.Dc.Rectangle(0, 0, 4, 4); // still usable
     EXPECT_EQ(c.Pixels.At(1, 1), 0xFF0000u);
-    c.Dc.SelectObject(GetStockObject(WHITE_BRUSH));   // frees it (ASan checks)
+    c.Dc.SelectObject(GetStockObject(WHITE_BRUSH)); // frees it (ASan checks)
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
 }
 
@@ -233,7 +230,7 @@ TEST(DcMappingTest, FewColourDevicesDrawTheNearestPaletteColour) {
     c.Dc.SetDeviceCaps(caps);
     Owned<BrushObject> b(CreateSolidBrush(RGB(250, 10, 10)));
     c.Dc.FillRect(Rect(0, 0, 1, 1), b.get());
-    EXPECT_EQ(c.Pixels.At(0, 0), 0xFF0000u);   // the default palette's red
+    EXPECT_EQ(c.Pixels.At(0, 0), 0xFF0000u); // the default palette's red
     const TPaletteEntry mine[] = {{10, 20, 30, 0}, {200, 200, 200, 0}};
     Owned<PaletteObject> pal(CreatePalette(mine, 2));
     c.Dc.SelectObject(pal.get());
@@ -251,7 +248,7 @@ TEST(DcMappingTest, FewColourDevicesDrawTheNearestPaletteColour) {
     EXPECT_EQ(c.Pixels.At(1, 0), 0xFF0000u);
     Owned<BrushObject> plainLight(CreateSolidBrush(RGB(250, 210, 190)));
     c.Dc.FillRect(Rect(1, 0, 2, 1), plainLight.get());
-    EXPECT_EQ(c.Pixels.At(1, 0), 0xC0DCC0u);   // a static colour, not the palette's grey
+    EXPECT_EQ(c.Pixels.At(1, 0), 0xC0DCC0u); // a static colour, not the palette's grey
     Owned<PenObject> pen(CreatePen(PS_SOLID, 1, RGB(10, 20, 30)));
     c.Dc.SelectObject(pen.get());
     c.Dc.MoveToEx(0, 0);

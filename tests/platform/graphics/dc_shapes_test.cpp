@@ -17,13 +17,12 @@ TEST(DcShapesTest, RectangleExcludesRightAndBottomWithPenAndBrush) {
     Owned<BrushObject> red(CreateSolidBrush(0x0000FF));
     c.Dc.SelectObject(red.get());
     c.Dc.Rectangle(1, 1, 6, 5);
-    EXPECT_EQ(c.Picture(),
-              "........\n"
-              ".#####..\n"
-              ".#???#..\n"
-              ".#???#..\n"
-              ".#####..\n"
-              "........\n");
+    EXPECT_EQ(c.Picture(), "........\n"
+                           ".#####..\n"
+                           ".#???#..\n"
+                           ".#???#..\n"
+                           ".#####..\n"
+                           "........\n");
     EXPECT_EQ(c.Pixels.At(2, 2), 0xFF0000u);
     c.Dc.SelectObject(GetStockObject(WHITE_BRUSH));
 }
@@ -33,11 +32,10 @@ TEST(DcShapesTest, RectangleWithNullPenFillsTheWholeBoxAndSwappedCornersNormalis
     c.Dc.SelectObject(GetStockObject(NULL_PEN));
     c.Dc.SelectObject(GetStockObject(BLACK_BRUSH));
     c.Dc.Rectangle(5, 3, 1, 1);
-    EXPECT_EQ(c.Picture(),
-              "......\n"
-              ".####.\n"
-              ".####.\n"
-              "......\n");
+    EXPECT_EQ(c.Picture(), "......\n"
+                           ".####.\n"
+                           ".####.\n"
+                           "......\n");
 }
 
 TEST(DcShapesTest, FillRectAndFrameRect) {
@@ -45,12 +43,11 @@ TEST(DcShapesTest, FillRectAndFrameRect) {
     Owned<BrushObject> black(CreateSolidBrush(0));
     c.Dc.FillRect(Rect(0, 0, 2, 2), black.get());
     c.Dc.FrameRect(Rect(2, 1, 6, 5), black.get());
-    EXPECT_EQ(c.Picture(),
-              "##....\n"
-              "######\n"
-              "..#..#\n"
-              "..#..#\n"
-              "..####\n");
+    EXPECT_EQ(c.Picture(), "##....\n"
+                           "######\n"
+                           "..#..#\n"
+                           "..#..#\n"
+                           "..####\n");
     // A hollow brush paints nothing; no brush is an error.
     EXPECT_EQ(c.Dc.FillRect(Rect(0, 0, 6, 5), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), 1);
     EXPECT_EQ(c.Dc.FillRect(Rect(0, 0, 6, 5), nullptr), 0);
@@ -62,10 +59,8 @@ TEST(DcShapesTest, LinesLeaveOutTheirEndPixel) {
         TPoint From, To;
         const char* Picture;
     } cases[] = {
-        {{0, 0}, {4, 0}, "####.\n.....\n.....\n"},
-        {{4, 2}, {0, 2}, ".....\n.....\n.####\n"},
-        {{0, 0}, {0, 3}, "#....\n#....\n#....\n"},
-        {{0, 0}, {3, 3}, "#....\n.#...\n..#..\n"},
+        {{0, 0}, {4, 0}, "####.\n.....\n.....\n"}, {{4, 2}, {0, 2}, ".....\n.....\n.####\n"},
+        {{0, 0}, {0, 3}, "#....\n#....\n#....\n"}, {{0, 0}, {3, 3}, "#....\n.#...\n..#..\n"},
         {{2, 1}, {2, 1}, ".....\n.....\n.....\n"},
     };
     for (const Case& k : cases) {
@@ -81,15 +76,14 @@ TEST(DcShapesTest, LinesLeaveOutTheirEndPixel) {
 
 TEST(DcShapesTest, PolylineDrawsJointsOnceAndSkipsOnlyTheLastPoint) {
     SmallCanvas c(5, 4);
-    c.Dc.SetROP2(R2_XORPEN);   // a pixel drawn twice would vanish
+    c.Dc.SetROP2(R2_XORPEN); // a pixel drawn twice would vanish
     c.Dc.SelectObject(GetStockObject(WHITE_PEN));
     const TPoint pts[] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
     c.Dc.Polyline(pts, 4);
-    EXPECT_EQ(c.Picture(0xFFFFFF ^ 0xFFFFFF),
-              "#####\n"
-              "....#\n"
-              "....#\n"
-              ".####\n");
+    EXPECT_EQ(c.Picture(0xFFFFFF ^ 0xFFFFFF), "#####\n"
+                                              "....#\n"
+                                              "....#\n"
+                                              ".####\n");
 }
 
 TEST(DcShapesTest, PenWidthScalesWithTheMappingAndZeroIsOnePixel) {
@@ -116,15 +110,14 @@ TEST(DcShapesTest, InsideFramePenStaysInsideTheBox) {
     c.Dc.SelectObject(frame.get());
     c.Dc.SelectObject(GetStockObject(NULL_BRUSH));
     c.Dc.Rectangle(1, 1, 7, 7);
-    EXPECT_EQ(c.Picture(),
-              "........\n"
-              ".######.\n"
-              ".######.\n"
-              ".##..##.\n"
-              ".##..##.\n"
-              ".######.\n"
-              ".######.\n"
-              "........\n");
+    EXPECT_EQ(c.Picture(), "........\n"
+                           ".######.\n"
+                           ".######.\n"
+                           ".##..##.\n"
+                           ".##..##.\n"
+                           ".######.\n"
+                           ".######.\n"
+                           "........\n");
     c.Dc.SelectObject(GetStockObject(BLACK_PEN));
     // A solid pen of width 3 is centred on the outline instead.
     SmallCanvas d(9, 9);
@@ -163,21 +156,19 @@ TEST(DcShapesTest, PolygonFillsByPixelCentresAndOutlinesEveryVertex) {
     c.Dc.SelectObject(GetStockObject(BLACK_BRUSH));
     const TPoint tri[] = {{0, 0}, {6, 0}, {0, 5}};
     c.Dc.Polygon(tri, 3);
-    EXPECT_EQ(c.Picture(),
-              "#####.\n"
-              "####..\n"
-              "###...\n"
-              "##....\n"
-              "#.....\n");
+    EXPECT_EQ(c.Picture(), "#####.\n"
+                           "####..\n"
+                           "###...\n"
+                           "##....\n"
+                           "#.....\n");
     SmallCanvas d(5, 4);
     d.Dc.SelectObject(GetStockObject(NULL_BRUSH));
     const TPoint sq[] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
     d.Dc.Polygon(sq, 4);
-    EXPECT_EQ(d.Picture(),
-              "#####\n"
-              "#...#\n"
-              "#...#\n"
-              "#####\n");
+    EXPECT_EQ(d.Picture(), "#####\n"
+                           "#...#\n"
+                           "#...#\n"
+                           "#####\n");
 }
 
 TEST(DcShapesTest, PolyFillModeDecidesTheCentreOfAStar) {
@@ -250,24 +241,26 @@ TEST(DcShapesTest, GeometricDashedPathStrokeWithSquareCaps) {
     SmallCanvas c(26, 4);
     TLogBrush lb;
     lb.lbColor = 0;
-    Owned<PenObject> pen(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 2, lb, 0, nullptr));
+    Owned<PenObject> pen(
+        ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 2, lb, 0, nullptr));
     c.Dc.SelectObject(pen.get());
     c.Dc.BeginPath();
     c.Dc.MoveToEx(1, 1);
     c.Dc.LineTo(25, 1);
     c.Dc.EndPath();
-    EXPECT_EQ(c.Count(0), 0);   // nothing drawn while recording
+    EXPECT_EQ(c.Count(0), 0); // nothing drawn while recording
     EXPECT_TRUE(c.Dc.StrokePath());
     const std::string row = c.Picture().substr(27, 26);
     EXPECT_EQ(row.substr(0, 9), "######..#") << c.Picture();
-    EXPECT_FALSE(c.Dc.StrokePath());   // the path is used up
+    EXPECT_FALSE(c.Dc.StrokePath()); // the path is used up
     c.Dc.SelectObject(GetStockObject(BLACK_PEN));
 }
 
 TEST(DcShapesTest, ClosedGeometricPathIsMitredAllRound) {
     SmallCanvas c(10, 10);
     TLogBrush lb;
-    Owned<PenObject> pen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, lb, 0, nullptr));
+    Owned<PenObject> pen(
+        ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, lb, 0, nullptr));
     c.Dc.SelectObject(pen.get());
     c.Dc.BeginPath();
     c.Dc.MoveToEx(2, 2);
@@ -297,22 +290,20 @@ TEST(DcShapesTest, FillPathUsesTheBrush) {
     c.Dc.LineTo(1, 3);
     c.Dc.EndPath();
     EXPECT_TRUE(c.Dc.FillPath());
-    EXPECT_EQ(c.Picture(),
-              "......\n"
-              ".####.\n"
-              ".####.\n"
-              "......\n");
+    EXPECT_EQ(c.Picture(), "......\n"
+                           ".####.\n"
+                           ".####.\n"
+                           "......\n");
     c.Dc.SelectObject(GetStockObject(WHITE_BRUSH));
 }
 
 TEST(DcShapesTest, FocusRectIsDottedAndUndoneByASecondCall) {
     SmallCanvas c(6, 4);
     c.Dc.DrawFocusRect(Rect(0, 0, 6, 4));
-    EXPECT_EQ(c.Picture(),
-              "#.#.#.\n"
-              ".....#\n"
-              "#.....\n"
-              ".#.#.#\n");
+    EXPECT_EQ(c.Picture(), "#.#.#.\n"
+                           ".....#\n"
+                           "#.....\n"
+                           ".#.#.#\n");
     c.Dc.DrawFocusRect(Rect(0, 0, 6, 4));
     EXPECT_EQ(c.Count(0xFFFFFF), 24);
 }
@@ -339,9 +330,10 @@ TEST(DcShapesTest, PatBltOperationsAndTheBrush) {
 TEST(DcShapesTest, Rop2ModesOnPens) {
     struct Case {
         int Mode;
-        uint32_t Result;   // pen 0x00FF00 over 0xFF00FF (as 0xRRGGBB)
-    } cases[] = {{R2_COPYPEN, 0x00FF00}, {R2_XORPEN, 0xFFFFFF}, {R2_NOT, 0x00FF00}, {R2_MASKPEN, 0x000000},
-                 {R2_MERGEPEN, 0xFFFFFF}, {R2_NOP, 0xFF00FF}, {R2_BLACK, 0}, {R2_NOTCOPYPEN, 0xFF00FF}};
+        uint32_t Result; // pen 0x00FF00 over 0xFF00FF (as 0xRRGGBB)
+    } cases[] = {{R2_COPYPEN, 0x00FF00}, {R2_XORPEN, 0xFFFFFF},    {R2_NOT, 0x00FF00},
+                 {R2_MASKPEN, 0x000000}, {R2_MERGEPEN, 0xFFFFFF},  {R2_NOP, 0xFF00FF},
+                 {R2_BLACK, 0},          {R2_NOTCOPYPEN, 0xFF00FF}};
     for (const Case& k : cases) {
         SmallCanvas c(2, 1);
         c.Pixels.SetPixel(0, 0, RGB(0xFF, 0, 0xFF));
@@ -392,8 +384,8 @@ TEST(DcShapesTest, ALongDashedLineKeepsItsPatternWhereItBecomesVisible) {
 // Every shape with coordinates drawn from the edges of the 32-bit range,
 // under mappings that magnify, shrink and flip.
 void DrawExtremes(TDeviceContext& dc) {
-    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -70000, -3, 0, 2, 5, 70000, 1000000000,
-                              INT32_MAX};
+    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -70000,   -3, 0, 2,
+                              5,         70000,         1000000000,  INT32_MAX};
     uint32_t seed = 12345;
     auto next = [&]() {
         seed = seed * 1103515245u + 12345u;

@@ -38,7 +38,6 @@ struct SmallCanvas {
 struct ObjDeleter {
     void operator()(GdiObject* o) const { DeleteObject(o); }
 };
-template <class T>
-using Owned = std::unique_ptr<T, ObjDeleter>;
+template <class T> using Owned = std::unique_ptr<T, ObjDeleter>;
 
 } // namespace orvane::dctest

@@ -48,13 +48,13 @@ TEST(DcVectorTest, FillsAndClipInDeviceUnitsUnderAnisotropicMapping) {
     dc->SetMapMode(MM_ANISOTROPIC);
     dc->SetWindowExtEx(1, 1);
     dc->SetViewportExtEx(2, 2);
-    Owned<RegionObject> clip(CreateRectRgn(0, 0, 10, 20));   // device pixels
+    Owned<RegionObject> clip(CreateRectRgn(0, 0, 10, 20)); // device pixels
     dc->SelectClipRgn(clip.get());
     Owned<BrushObject> red(CreateSolidBrush(RGB(255, 0, 0)));
     dc->FillRect(Rect(0, 0, 20, 10), red.get());
     dc->SelectClipRgn(nullptr);
     Owned<BrushObject> blue(CreateSolidBrush(RGB(0, 0, 255)));
-    dc->FillRect(Rect(15, 0, 20, 5), blue.get());   // device (30, 0)-(40, 10)
+    dc->FillRect(Rect(15, 0, 20, 5), blue.get()); // device (30, 0)-(40, 10)
     Replay r(*dc);
     EXPECT_EQ(r.At(9, 5), 0xFF0000u);
     EXPECT_EQ(r.At(10, 5), 0xFFFFFFu);
@@ -129,7 +129,7 @@ TEST(DcVectorTest, RecordedPagesPlayScaledIntoOtherContexts) {
     EXPECT_GE(c.Pixels.At(7, 3) & 0xFF, 0xD0u);
     EXPECT_LE(c.Pixels.At(7, 3) >> 16, 0x30u);
     EXPECT_EQ(c.Pixels.At(9, 3), 0x0000FFu);
-    EXPECT_EQ(c.Pixels.At(3, 9), 0x0000FFu);   // clipped
+    EXPECT_EQ(c.Pixels.At(3, 9), 0x0000FFu); // clipped
     EXPECT_EQ(c.Pixels.At(1, 3), 0x0000FFu);
     // Into another vector page, at half size.
     auto sheet = VectorContext::CreateRecording(100, 100, 600);
@@ -152,7 +152,7 @@ TEST(DcVectorTest, PdfPagesAreWritten) {
         dc->ShowPage();
         dc->Ellipse(0, 0, 300, 300);
         dc->Finish();
-        dc->Rectangle(0, 0, 5, 5);   // after finishing: ignored, no crash
+        dc->Rectangle(0, 0, 5, 5); // after finishing: ignored, no crash
     }
     EXPECT_GT(std::filesystem::file_size(file), 100u);
     std::remove(file.c_str());

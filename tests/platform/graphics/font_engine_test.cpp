@@ -9,8 +9,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <climits>
-#include <ostream>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,8 @@ TEST(FontMetrics, LiberationSerifAtCharacterHeight16FollowsTheWindowsMetrics) {
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 16);
     EXPECT_GT(tm.tmInternalLeading, 0);
-    const double gap = hhea->Line_Gap - ((os2->usWinAscent + os2->usWinDescent) - (hhea->Ascender - hhea->Descender));
+    const double gap =
+        hhea->Line_Gap - ((os2->usWinAscent + os2->usWinDescent) - (hhea->Ascender - hhea->Descender));
     EXPECT_EQ(tm.tmExternalLeading, std::max(0, Nearest(gap * scale)));
     // The classic average (lower case and space by frequency) of a face with
     // Times New Roman's widths is 821 units: 6.4 at this size, whatever the
@@ -83,8 +84,9 @@ TEST(FontMetrics, AverageWidthOfTheTwinsIsTheClassicFacesAverage) {
         int32_t Height;
         int32_t Average;
     };
-    for (const Case& c : {Case{"Arial", -16, 7}, Case{"Arial", -2048, 904}, Case{"Times New Roman", -2048, 821},
-                          Case{"Courier New", -2048, 1229}, Case{"Courier New", -16, 10}}) {
+    for (const Case& c :
+         {Case{"Arial", -16, 7}, Case{"Arial", -2048, 904}, Case{"Times New Roman", -2048, 821},
+          Case{"Courier New", -2048, 1229}, Case{"Courier New", -16, 10}}) {
         SCOPED_TRACE(std::string(c.Face) + " " + std::to_string(c.Height));
         EXPECT_EQ(RealizeFont(Request(c.Face, c.Height))->Metrics().tmAveCharWidth, c.Average);
     }
@@ -153,22 +155,22 @@ TEST_P(FontMapperTable, ChoosesTheClassicFaceOrItsTwin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Substitutes, FontMapperTable,
-    testing::Values(MapperCase{"Times New Roman", 0, "Liberation Serif"}, MapperCase{"times new roman", 0, "Liberation Serif"},
-                    MapperCase{"Arial", 0, "Liberation Sans"}, MapperCase{"Helvetica", 0, "Liberation Sans"},
-                    MapperCase{"  Arial  ", 0, "Liberation Sans"}, MapperCase{"Courier New", 0, "Liberation Mono"},
-                    MapperCase{"Courier", 0, "Liberation Mono"}, MapperCase{"MS Sans Serif", 0, "Liberation Sans"},
-                    MapperCase{"Tahoma", 0, "Liberation Sans"}, MapperCase{"Verdana", 0, "DejaVu Sans"},
-                    MapperCase{"Arial Unicode MS", 0, "DejaVu Sans"},
-                    // Installed families are taken as named, ignoring case.
-                    MapperCase{"Liberation Mono", 0, "Liberation Mono"}, MapperCase{"dejavu serif", 0, "DejaVu Serif"},
-                    MapperCase{"DejaVu Sans", 0, "DejaVu Sans"},
-                    // Unknown or empty names: a default by family bits, then by pitch.
-                    MapperCase{"No Such Face", FF_ROMAN, "Liberation Serif"},
-                    MapperCase{"No Such Face", FF_MODERN, "Liberation Mono"},
-                    MapperCase{"No Such Face", FF_SWISS, "Liberation Sans"},
-                    MapperCase{"No Such Face", FIXED_PITCH, "Liberation Mono"},
-                    MapperCase{"No Such Face", VARIABLE_PITCH, "Liberation Sans"},
-                    MapperCase{"", 0, "Liberation Sans"}));
+    testing::Values(
+        MapperCase{"Times New Roman", 0, "Liberation Serif"},
+        MapperCase{"times new roman", 0, "Liberation Serif"}, MapperCase{"Arial", 0, "Liberation Sans"},
+        MapperCase{"Helvetica", 0, "Liberation Sans"}, MapperCase{"  Arial  ", 0, "Liberation Sans"},
+        MapperCase{"Courier New", 0, "Liberation Mono"}, MapperCase{"Courier", 0, "Liberation Mono"},
+        MapperCase{"MS Sans Serif", 0, "Liberation Sans"}, MapperCase{"Tahoma", 0, "Liberation Sans"},
+        MapperCase{"Verdana", 0, "DejaVu Sans"}, MapperCase{"Arial Unicode MS", 0, "DejaVu Sans"},
+        // Installed families are taken as named, ignoring case.
+        MapperCase{"Liberation Mono", 0, "Liberation Mono"}, MapperCase{"dejavu serif", 0, "DejaVu Serif"},
+        MapperCase{"DejaVu Sans", 0, "DejaVu Sans"},
+        // Unknown or empty names: a default by family bits, then by pitch.
+        MapperCase{"No Such Face", FF_ROMAN, "Liberation Serif"},
+        MapperCase{"No Such Face", FF_MODERN, "Liberation Mono"},
+        MapperCase{"No Such Face", FF_SWISS, "Liberation Sans"},
+        MapperCase{"No Such Face", FIXED_PITCH, "Liberation Mono"},
+        MapperCase{"No Such Face", VARIABLE_PITCH, "Liberation Sans"}, MapperCase{"", 0, "Liberation Sans"}));
 
 TEST(FontMapper, SubstituteMeasuresLikeTheFaceItStandsFor) {
     auto arial = RealizeFont(Request("Arial", -16));
@@ -229,7 +231,7 @@ TEST(FontMapper, SyntheticBoldAndItalicForAFamilyWithOnlyARegularFace) {
 
     auto bold = RealizeFont(Request(font_test::kPlainFamily, -24, FW_BOLD));
     GlyphRef b = bold->Glyph(U'a');
-    EXPECT_EQ(b.Face, r.Face);   // the same face, emboldened
+    EXPECT_EQ(b.Face, r.Face); // the same face, emboldened
     EXPECT_TRUE(b.SyntheticBold);
     EXPECT_FALSE(b.SyntheticItalic);
     EXPECT_EQ(bold->Metrics().tmWeight, FW_BOLD);
@@ -389,10 +391,12 @@ TEST(InstalledFonts, FamiliesAndClassicNamesIgnoringCase) {
     ASSERT_FALSE(families.empty());
     for (size_t i = 1; i < families.size(); ++i)
         EXPECT_LT(CompareText(families[i - 1], families[i]), 0) << families[i - 1] << " / " << families[i];
-    for (const char* name : {"Liberation Serif", "liberation sans", "DEJAVU SANS", "Times New Roman", "arial",
-                             "Courier New", "MS Sans Serif", "Tahoma", "Verdana", "Arial Unicode MS", "Helvetica"})
+    for (const char* name :
+         {"Liberation Serif", "liberation sans", "DEJAVU SANS", "Times New Roman", "arial", "Courier New",
+          "MS Sans Serif", "Tahoma", "Verdana", "Arial Unicode MS", "Helvetica"})
         EXPECT_TRUE(IsFontInstalled(name)) << name;
-    for (const char* name : {"", "No Such Face", "Arial Black", "serif"}) EXPECT_FALSE(IsFontInstalled(name)) << name;
+    for (const char* name : {"", "No Such Face", "Arial Black", "serif"})
+        EXPECT_FALSE(IsFontInstalled(name)) << name;
 }
 
 TEST(FontObjects, HandleRealisesItsLogicalFont) {
@@ -403,7 +407,7 @@ TEST(FontObjects, HandleRealisesItsLogicalFont) {
     EXPECT_EQ(h->LogFont, lf);
     EXPECT_EQ(h->Realized().get(), RealizeFont(lf).get());
     EXPECT_EQ(h->Realized()->FamilyName(), "Liberation Mono");
-    EXPECT_EQ(h->Realized()->Metrics().tmPitchAndFamily & 0x01, 0);   // fixed pitch
+    EXPECT_EQ(h->Realized()->Metrics().tmPitchAndFamily & 0x01, 0); // fixed pitch
     EXPECT_EQ(h->Realized()->Advance(u'i'), h->Realized()->Advance(u'W'));
     delete h;
 }

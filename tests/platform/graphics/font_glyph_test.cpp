@@ -16,7 +16,9 @@ namespace {
 
 using font_test::Request;
 
-uint64_t Ink(const GlyphMask& m) { return std::accumulate(m.Coverage.begin(), m.Coverage.end(), uint64_t{0}); }
+uint64_t Ink(const GlyphMask& m) {
+    return std::accumulate(m.Coverage.begin(), m.Coverage.end(), uint64_t{0});
+}
 
 TEST(GlyphMasks, OutlineRasterisedAtTheDeviceSize) {
     auto font = RealizeFont(Request("Liberation Sans", -16));
@@ -72,8 +74,15 @@ TEST(GlyphMasks, OutOfRangeSizesGiveAnEmptyMask) {
     GlyphRef g = RealizeFont(Request("Liberation Sans", -16))->Glyph(U'A');
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (auto [em, stretch] : {std::pair{0.0, 1.0}, {-5.0, 1.0}, {nan, 1.0}, {inf, 1.0}, {1e9, 1.0}, {16.0, 0.0},
-                               {16.0, nan}, {16.0, 1e6}, {3000.0, 3.0}}) {
+    for (auto [em, stretch] : {std::pair{0.0, 1.0},
+                               {-5.0, 1.0},
+                               {nan, 1.0},
+                               {inf, 1.0},
+                               {1e9, 1.0},
+                               {16.0, 0.0},
+                               {16.0, nan},
+                               {16.0, 1e6},
+                               {3000.0, 3.0}}) {
         const GlyphMask* m = RenderGlyph(g, em, stretch);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->Width, 0) << em << " x " << stretch;
@@ -81,7 +90,8 @@ TEST(GlyphMasks, OutOfRangeSizesGiveAnEmptyMask) {
     }
     EXPECT_EQ(RenderGlyph(GlyphRef{}, 16.0)->Width, 0);
     // A space has no outline to fill.
-    EXPECT_TRUE(RenderGlyph(RealizeFont(Request("Liberation Sans", -16))->Glyph(U' '), 16.0)->Coverage.empty());
+    EXPECT_TRUE(
+        RenderGlyph(RealizeFont(Request("Liberation Sans", -16))->Glyph(U' '), 16.0)->Coverage.empty());
 }
 
 TEST(CairoFaces, CachedPerFaceAndSyntheticStyle) {

@@ -52,7 +52,9 @@ inline bool SomeFaceHasLanguage(const char* lang) {
     return any;
 }
 
-inline uint32_t Be16(const std::vector<uint8_t>& b, size_t o) { return (uint32_t(b.at(o)) << 8) | b.at(o + 1); }
+inline uint32_t Be16(const std::vector<uint8_t>& b, size_t o) {
+    return (uint32_t(b.at(o)) << 8) | b.at(o + 1);
+}
 inline uint32_t Be32(const std::vector<uint8_t>& b, size_t o) { return (Be16(b, o) << 16) | Be16(b, o + 2); }
 
 inline void ReplaceAll(std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& from,
@@ -82,7 +84,8 @@ inline std::string MakeTestFace(const std::string& family15, bool symbol) {
     const uint32_t tables = Be16(bytes, 4);
     for (uint32_t i = 0; i < tables; ++i) {
         const size_t rec = 12 + 16 * i;
-        const std::string tag(bytes.begin() + static_cast<long>(rec), bytes.begin() + static_cast<long>(rec) + 4);
+        const std::string tag(bytes.begin() + static_cast<long>(rec),
+                              bytes.begin() + static_cast<long>(rec) + 4);
         const size_t off = Be32(bytes, rec + 8);
         const size_t len = Be32(bytes, rec + 12);
         if (tag == "cmap" && symbol) {
@@ -118,8 +121,8 @@ inline std::string MakeTestFace(const std::string& family15, bool symbol) {
     return path;
 }
 
-inline constexpr const char* kPlainFamily = "OrvanePlainFace";    // only a regular face
-inline constexpr const char* kSymbolFamily = "OrvaneSymbolFnt";   // a (3,0) cmap
+inline constexpr const char* kPlainFamily = "OrvanePlainFace";  // only a regular face
+inline constexpr const char* kSymbolFamily = "OrvaneSymbolFnt"; // a (3,0) cmap
 
 // Registers the two test faces once; false when they could not be made.
 inline bool EnsureTestFaces() {

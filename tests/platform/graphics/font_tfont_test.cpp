@@ -12,7 +12,7 @@ namespace {
 struct SizeCase {
     int Ppi;
     int32_t Points;
-    int32_t Height;   // what SetSize(Points) gives
+    int32_t Height; // what SetSize(Points) gives
 };
 
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.Points << "pt@" << c.Ppi; }
@@ -34,8 +34,9 @@ TEST_P(TFontSize, SizeAndHeightRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(AtScreenAndPrinterResolutions, TFontSize,
                          testing::Values(SizeCase{96, 12, -16}, SizeCase{96, 8, -11}, SizeCase{96, 10, -13},
                                          SizeCase{96, 9, -12}, SizeCase{96, 36, -48}, SizeCase{96, 1, -1},
-                                         SizeCase{600, 12, -100}, SizeCase{600, 10, -83}, SizeCase{600, 7, -58},
-                                         SizeCase{600, 72, -600}, SizeCase{72, 11, -11}));
+                                         SizeCase{600, 12, -100}, SizeCase{600, 10, -83},
+                                         SizeCase{600, 7, -58}, SizeCase{600, 72, -600},
+                                         SizeCase{72, 11, -11}));
 
 TEST(TFont, SizeReadsTheHeightAtItsPixelsPerInch) {
     TFont font;
@@ -44,8 +45,8 @@ TEST(TFont, SizeReadsTheHeightAtItsPixelsPerInch) {
     EXPECT_EQ(font.Size(), 8);
     font.SetHeight(-16);
     font.SetPixelsPerInch(600);
-    EXPECT_EQ(font.Height(), -16);   // the logical font is kept
-    EXPECT_EQ(font.Size(), 2);       // -16 * 72 / 600 = -1.92
+    EXPECT_EQ(font.Height(), -16); // the logical font is kept
+    EXPECT_EQ(font.Size(), 2);     // -16 * 72 / 600 = -1.92
     // A cell height reads as a negative size.
     font.SetPixelsPerInch(96);
     font.SetHeight(16);
@@ -62,7 +63,7 @@ TEST(TFont, ChangesFireOnChangeOnlyWhenSomethingChanged) {
     font.OnChange = [&](TFont&) { ++calls; };
     font.SetName("Arial");
     font.SetName("Arial");
-    font.SetName("");   // an empty name keeps the face
+    font.SetName(""); // an empty name keeps the face
     EXPECT_EQ(font.Name(), "Arial");
     EXPECT_EQ(calls, 1);
     font.SetHeight(-20);
@@ -121,7 +122,7 @@ TEST(TFont, HandleDescribesTheFontAndIsReplacedByADescriptionChange) {
 TEST(TFont, AssignKeepsThePointSizeAcrossResolutions) {
     TFont screen;
     screen.SetName("Courier New");
-    screen.SetSize(10);   // -13 at 96
+    screen.SetSize(10); // -13 at 96
     screen.SetStyle({fsBold});
     screen.SetColor(0x123456);
     screen.SetCharset(EASTEUROPE_CHARSET);

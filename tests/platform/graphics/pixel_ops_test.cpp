@@ -168,10 +168,11 @@ TEST_P(ShrinkModes, FourPixelsOntoTwo) {
     EXPECT_EQ(Pixels(*dst), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ShrinkModes,
-    ::testing::Values(ShrinkCase{BLACKONWHITE, {K, B}}, ShrinkCase{WHITEONBLACK, {RGB(255, 255, 0), W}},
-                      ShrinkCase{COLORONCOLOR, {G, W}}, ShrinkCase{HALFTONE, {RGB(128, 128, 0), RGB(128, 128, 255)}}));
+INSTANTIATE_TEST_SUITE_P(Modes, ShrinkModes,
+                         ::testing::Values(ShrinkCase{BLACKONWHITE, {K, B}},
+                                           ShrinkCase{WHITEONBLACK, {RGB(255, 255, 0), W}},
+                                           ShrinkCase{COLORONCOLOR, {G, W}},
+                                           ShrinkCase{HALFTONE, {RGB(128, 128, 0), RGB(128, 128, 255)}}));
 
 TEST(StretchPixels, EnlargingRepeatsPixelsInEveryMode) {
     for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE}) {
@@ -288,8 +289,10 @@ TEST(StretchPixels, DestinationOutsideTheTargetIsCut) {
     auto dst = Row({K, K});
     ASSERT_TRUE(BitBltPixels(*dst, -1, 0, 3, 1, src.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
     EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{G, B}));
-    ASSERT_TRUE(BitBltPixels(*dst, INT32_MAX - 1, 0, INT32_MAX, 1, src.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
-    ASSERT_TRUE(BitBltPixels(*dst, INT32_MIN, 0, INT32_MAX, 1, src.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
+    ASSERT_TRUE(
+        BitBltPixels(*dst, INT32_MAX - 1, 0, INT32_MAX, 1, src.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
+    ASSERT_TRUE(
+        BitBltPixels(*dst, INT32_MIN, 0, INT32_MAX, 1, src.get(), 0, 0, SRCCOPY, {}, PixelClip::None()));
     EXPECT_EQ(Pixels(*dst), (std::vector<COLORREF>{G, B}));
 }
 

@@ -31,11 +31,10 @@ TEST(RegionTest, RectangleExcludesRightAndBottomAndNormalisesSwappedCorners) {
     Rgn a(CreateRectRgn(1, 1, 4, 3));
     Rgn b(CreateRectRgn(4, 3, 1, 1));
     EXPECT_TRUE(EqualRgn(a.get(), b.get()));
-    EXPECT_EQ(Pixels(*a, 5, 4),
-              ".....\n"
-              ".###.\n"
-              ".###.\n"
-              ".....\n");
+    EXPECT_EQ(Pixels(*a, 5, 4), ".....\n"
+                                ".###.\n"
+                                ".###.\n"
+                                ".....\n");
     TRect box;
     EXPECT_EQ(GetRgnBox(a.get(), &box), SIMPLEREGION);
     EXPECT_EQ(box, Rect(1, 1, 4, 3));
@@ -60,10 +59,8 @@ TEST(RegionTest, CombineModes) {
         int Complexity;
         const char* Row;
     } cases[] = {
-        {RGN_AND, SIMPLEREGION, "..##...."},
-        {RGN_OR, SIMPLEREGION, "######.."},
-        {RGN_DIFF, SIMPLEREGION, "##......"},
-        {RGN_XOR, COMPLEXREGION, "##..##.."},
+        {RGN_AND, SIMPLEREGION, "..##...."},  {RGN_OR, SIMPLEREGION, "######.."},
+        {RGN_DIFF, SIMPLEREGION, "##......"}, {RGN_XOR, COMPLEXREGION, "##..##.."},
         {RGN_COPY, SIMPLEREGION, "####...."},
     };
     for (const Case& c : cases) {
@@ -82,14 +79,13 @@ TEST(RegionTest, CombineModes) {
 TEST(RegionTest, SmallEllipsesAreSymmetricAndInsideTheirBox) {
     Rgn e(CreateEllipticRgn(0, 0, 6, 6));
     const std::string p = Pixels(*e, 7, 7);
-    EXPECT_EQ(p,
-              ".####..\n"
-              "######.\n"
-              "######.\n"
-              "######.\n"
-              "######.\n"
-              ".####..\n"
-              ".......\n");
+    EXPECT_EQ(p, ".####..\n"
+                 "######.\n"
+                 "######.\n"
+                 "######.\n"
+                 "######.\n"
+                 ".####..\n"
+                 ".......\n");
     Rgn tiny(CreateEllipticRgn(3, 3, 5, 5));
     EXPECT_EQ(tiny->Box(), Rect(3, 3, 5, 5));
     EXPECT_EQ(tiny->Complexity(), SIMPLEREGION);
@@ -101,7 +97,7 @@ TEST(RegionTest, EllipseOfAWideBoxTouchesAllFourSides) {
     Rgn e(CreateEllipticRgn(10, 20, 50, 30));
     EXPECT_EQ(e->Box(), Rect(10, 20, 50, 30));
     EXPECT_TRUE(PtInRegion(e.get(), 30, 25));
-    EXPECT_FALSE(PtInRegion(e.get(), 10, 20));   // corner
+    EXPECT_FALSE(PtInRegion(e.get(), 10, 20)); // corner
 }
 
 TEST(RegionTest, PolygonPixelCentreRuleAndSharedEdges) {
@@ -112,8 +108,7 @@ TEST(RegionTest, PolygonPixelCentreRuleAndSharedEdges) {
     Rgn a(CreatePolygonRgn(upper, 3, ALTERNATE));
     Rgn b(CreatePolygonRgn(lower, 3, ALTERNATE));
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_NE(a->Contains(x, y), b->Contains(x, y)) << x << "," << y;
+        for (int x = 0; x < 8; ++x) EXPECT_NE(a->Contains(x, y), b->Contains(x, y)) << x << "," << y;
     EXPECT_FALSE(a->Contains(8, 3));
     // A square polygon is the rectangle with right and bottom excluded.
     const TPoint sq[] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}};

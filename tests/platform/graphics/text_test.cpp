@@ -101,11 +101,11 @@ TEST_F(TextTest, SurrogatePairsMeasureAsTheirOneCharacter) {
 TEST_F(TextTest, JustificationGoesToSpacesOnlyWithTheRemainderOnTheFirst) {
     SmallCanvas c;
     c.Dc.SelectObject(font.get());
-    const std::u16string s = u"a b\u00A0c d";   // two spaces and a no-break space
+    const std::u16string s = u"a b\u00A0c d"; // two spaces and a no-break space
     const std::vector<int> p = Plain(s);
     struct Case {
         int Extra, Count;
-        int First, Second;   // what the two spaces gain
+        int First, Second; // what the two spaces gain
     } cases[] = {{7, 2, 4, 3}, {6, 2, 3, 3}, {-5, 2, -3, -2}, {1, 3, 1, 0}, {0, 0, 0, 0}};
     for (const Case& k : cases) {
         c.Dc.SetTextJustification(k.Extra, k.Count);
@@ -138,8 +138,8 @@ TEST_F(TextTest, FitCountsAndCumulativeWidths) {
     struct Case {
         int Max;
         int Fit;
-    } cases[] = {{cum[2], 3},     {cum[2] - 1, 2}, {cum[0] - 1, 0}, {cum.back(), 10},
-                 {100000, 10},    {0, 0},          {-5, 0}};
+    } cases[] = {{cum[2], 3},  {cum[2] - 1, 2}, {cum[0] - 1, 0}, {cum.back(), 10},
+                 {100000, 10}, {0, 0},          {-5, 0}};
     for (const Case& k : cases) {
         int fit = -1;
         std::vector<int> dx(s.size());
@@ -206,7 +206,7 @@ TEST_F(TextTest, ExtTextOutOpaqueRectangleAndClipping) {
                 EXPECT_EQ(c.Pixels.At(x, y), 0xFFFFFFu) << x << "," << y;
             }
         }
-    EXPECT_EQ(c.Pixels.At(10, 2), 0x0000FFu);   // the opaque rectangle
+    EXPECT_EQ(c.Pixels.At(10, 2), 0x0000FFu); // the opaque rectangle
     // Without ETO_CLIPPED the ink runs on.
     SmallCanvas d(80, 30);
     d.Dc.SelectObject(font.get());
@@ -225,7 +225,7 @@ TEST_F(TextTest, AlignmentAndTheCurrentPosition) {
     dc.GetTextExtentPoint32W(u"ab", 2, &ab);
     dc.SetTextAlign(TA_UPDATECP);
     dc.MoveToEx(100, 50);
-    dc.TextOutW(0, 0, u"ab");   // the given point is ignored
+    dc.TextOutW(0, 0, u"ab"); // the given point is ignored
     TPoint pos;
     dc.GetCurrentPositionEx(&pos);
     EXPECT_EQ(pos, Point(100 + ab.cx, 50));
@@ -253,7 +253,7 @@ TEST_F(TextTest, BaselineAndRightAlignmentPlaceTheInk) {
     TTextMetric tm;
     c.Dc.GetTextMetrics(&tm);
     c.Dc.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    c.Dc.TextOutW(50, 30, u"xx");   // no descenders
+    c.Dc.TextOutW(50, 30, u"xx"); // no descenders
     int maxX = -1, maxY = -1, minY = 100;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x)
@@ -299,8 +299,9 @@ TEST_F(TextTest, SameStringMeasuresTheSameOnRasterVectorAndRecordingContexts) {
     auto vector = VectorContext::CreateRecording(5000, 5000, 600);
     RecordingContext rec(5000, 5000, 600);
     std::vector<std::vector<int>> results;
-    for (TDeviceContext* dc : {static_cast<TDeviceContext*>(&raster.Dc), static_cast<TDeviceContext*>(vector.get()),
-                               static_cast<TDeviceContext*>(&rec)}) {
+    for (TDeviceContext* dc :
+         {static_cast<TDeviceContext*>(&raster.Dc), static_cast<TDeviceContext*>(vector.get()),
+          static_cast<TDeviceContext*>(&rec)}) {
         // The printing mapping: 96 logical units per inch on a 600 dpi page.
         dc->SetMapMode(MM_ANISOTROPIC);
         dc->SetWindowExtEx(96, 96);
@@ -336,7 +337,8 @@ TEST_F(TextTest, VectorTextLandsWhereRasterTextDoes) {
     };
     SmallCanvas raster(120, 40);
     auto page = VectorContext::CreateRecording(120, 40, 96);
-    for (TDeviceContext* dc : {static_cast<TDeviceContext*>(&raster.Dc), static_cast<TDeviceContext*>(page.get())}) {
+    for (TDeviceContext* dc :
+         {static_cast<TDeviceContext*>(&raster.Dc), static_cast<TDeviceContext*>(page.get())}) {
         dc->SelectObject(font.get());
         dc->SetBkMode(TRANSPARENT);
         dc->TextOutW(7, 9, u"Hamburgefonts");
@@ -377,7 +379,8 @@ TEST_F(TextTest, CodePageTextIsDecodedByTheFontCharset) {
 TEST_F(TextTest, ExtremePositionsAndExtrasAreClampedNotOverflowed) {
     SmallCanvas c(20, 20);
     auto page = VectorContext::CreateRecording(20, 20, 96);
-    for (TDeviceContext* dc : {static_cast<TDeviceContext*>(&c.Dc), static_cast<TDeviceContext*>(page.get())}) {
+    for (TDeviceContext* dc :
+         {static_cast<TDeviceContext*>(&c.Dc), static_cast<TDeviceContext*>(page.get())}) {
         dc->SelectObject(font.get());
         dc->SetTextCharacterExtra(INT32_MAX);
         const std::u16string s(3000, u' ');
@@ -397,7 +400,7 @@ TEST_F(TextTest, ExtremePositionsAndExtrasAreClampedNotOverflowed) {
         dc->SetMapMode(MM_ANISOTROPIC);
         dc->SetWindowExtEx(1, 1);
         dc->SetViewportExtEx(100000, 100000);
-        dc->TextOutW(0, 0, u"big");   // an em far beyond any surface: no glyphs rendered
+        dc->TextOutW(0, 0, u"big"); // an em far beyond any surface: no glyphs rendered
         dc->SelectObject(GetStockObject(SYSTEM_FONT));
     }
 }

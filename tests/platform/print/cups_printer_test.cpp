@@ -36,8 +36,10 @@ TEST(CupsPrinterTest, MediaBecomesPaperInDevicePixels) {
         {"unequal dots", "iso_a4_210x297mm", 21000, 29700, 0, 0, 0, 0, 300, 600, false,
          want("iso_a4_210x297mm", 300, 600, 2480, 7016, 0, 0, 0, 0, false)},
         // Without a default medium: A4, each side at its own resolution.
-        {"no medium", "", 0, 0, 0, 0, 0, 0, 300, 600, true, want("A4", 300, 600, 2480, 7016, 0, 0, 0, 0, true)},
-        {"no size", "iso_a5", 0, 21000, 0, 0, 0, 0, 600, 600, true, want("A4", 600, 600, 4961, 7016, 0, 0, 0, 0, true)},
+        {"no medium", "", 0, 0, 0, 0, 0, 0, 300, 600, true,
+         want("A4", 300, 600, 2480, 7016, 0, 0, 0, 0, true)},
+        {"no size", "iso_a5", 0, 21000, 0, 0, 0, 0, 600, 600, true,
+         want("A4", 600, 600, 4961, 7016, 0, 0, 0, 0, true)},
         // Values no printer has are held to the limits instead of wrapping.
         {"huge", "roll", INT_MAX, INT_MAX, INT_MAX, -5, 0, 0, 4800, 4800, true,
          want("roll", 4800, 4800, 200000, 200000, 199999, 0, 0, 0, true)},
@@ -47,8 +49,8 @@ TEST(CupsPrinterTest, MediaBecomesPaperInDevicePixels) {
          want("tiny", 254, 254, 100, 100, 90, 90, 9, 9, true)},
     };
     for (const Case& c : cases) {
-        const TPrinterSettings s =
-            CupsPaperSettings(c.media, c.width, c.length, c.left, c.top, c.right, c.bottom, c.dpiX, c.dpiY, c.color);
+        const TPrinterSettings s = CupsPaperSettings(c.media, c.width, c.length, c.left, c.top, c.right,
+                                                     c.bottom, c.dpiX, c.dpiY, c.color);
         EXPECT_EQ(s.PaperName, c.want.PaperName) << c.name;
         EXPECT_EQ(s.ResolutionX, c.want.ResolutionX) << c.name;
         EXPECT_EQ(s.ResolutionY, c.want.ResolutionY) << c.name;
@@ -72,7 +74,8 @@ TEST(CupsPrinterTest, ResolutionsInInchesAndCentimetres) {
         {600, false, 600}, {118, true, 300}, {236, true, 599}, {35, false, 0},
         {4801, false, 0},  {0, false, 0},    {-300, false, 0}, {INT_MAX, true, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CupsResolutionDpi(c.value, c.perCm), c.dpi) << c.value << " " << c.perCm;
+    for (const Case& c : cases)
+        EXPECT_EQ(CupsResolutionDpi(c.value, c.perCm), c.dpi) << c.value << " " << c.perCm;
 }
 
 TEST(CupsPrinterTest, JobNamesAreValidUtf8OfAtMost255Bytes) {
@@ -83,10 +86,17 @@ TEST(CupsPrinterTest, JobNamesAreValidUtf8OfAtMost255Bytes) {
     const Case cases[] = {
         {"plain", "Quarterly report", "Quarterly report"},
         {"empty", "", ""},
-        {"UTF-8 kept", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x93\x84", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x93\x84"},
+        {"UTF-8 kept",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x93\x84",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x93\x84"},
         {"a Windows-1252 byte", "Caf\xE9 menu", "Caf? menu"},
         {"cut sequence at the end", "ab\xE2\x82", "ab??"},
-        {"overlong slash", "a\xC0\xAF" "b", "a??b"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "a??b"},
         {"surrogate", "\xED\xA0\x80", "???"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
         {"controls", "line\none\ttab\x7F", "line one tab "},

@@ -32,7 +32,8 @@ void RecordFill(TMetafile& mf, int32_t width, int32_t height, TColor color, cons
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 int Distance(uint32_t a, uint32_t b) {
     int d = 0;
-    for (int s : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>(Channel(a, s)) - static_cast<int>(Channel(b, s))));
+    for (int s : {0, 8, 16})
+        d = std::max(d, std::abs(static_cast<int>(Channel(a, s)) - static_cast<int>(Channel(b, s))));
     return d;
 }
 
@@ -104,7 +105,8 @@ void DrawScene(TCanvas& c, int unit, TBitmap& image) {
 void PaintChecker(TBitmap& image) {
     image.SetSize(8, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) image.SetPixel(x, y, (x / 2 + y / 2) % 2 ? RGB(255, 200, 0) : RGB(0, 128, 128));
+        for (int x = 0; x < 8; ++x)
+            image.SetPixel(x, y, (x / 2 + y / 2) % 2 ? RGB(255, 200, 0) : RGB(0, 128, 128));
 }
 
 TEST(MetafileTest, RecordedAt600DpiAndPlayedAtAQuarterMatchesDirectDrawing) {
@@ -132,9 +134,9 @@ TEST(MetafileTest, RecordedAt600DpiAndPlayedAtAQuarterMatchesDirectDrawing) {
 
     // Shapes and the image: within one pixel at the edges.
     EXPECT_EQ(FarOffPixels(direct, played, Rect(0, 0, 240, 195)), 0);
-    EXPECT_EQ(played.At(60, 35), 0x000080u);    // navy inside the rectangle
-    EXPECT_EQ(played.At(180, 50), 0xFF0000u);   // red inside the ellipse
-    EXPECT_EQ(played.At(5, 5), 0xFFFFFFu);      // untouched paper
+    EXPECT_EQ(played.At(60, 35), 0x000080u);  // navy inside the rectangle
+    EXPECT_EQ(played.At(180, 50), 0xFF0000u); // red inside the ellipse
+    EXPECT_EQ(played.At(5, 5), 0xFFFFFFu);    // untouched paper
     // The text: its ink lies where the direct text's does, within a pixel.
     const TRect want = InkBox(direct, Rect(0, 195, 240, 240));
     const TRect got = InkBox(played, Rect(0, 195, 240, 240));
@@ -152,7 +154,7 @@ TEST(MetafileTest, BoundsAreThePageNotTheDrawing) {
     EXPECT_EQ(mf.Height(), 500);
     PixelBuffer px(500, 250);
     RasterContext dc(&px);
-    ASSERT_TRUE(mf.Play(dc, Rect(0, 0, 500, 250)));   // half size
+    ASSERT_TRUE(mf.Play(dc, Rect(0, 0, 500, 250))); // half size
     EXPECT_EQ(InkBox(px, Rect(0, 0, 500, 250)), Rect(50, 50, 100, 100));
 }
 
@@ -185,7 +187,7 @@ TEST(MetafileTest, SizesInHundredthsOfMillimetres) {
     mf.SetMMHeight(29700);
     EXPECT_EQ(mf.Width(), 4961);
     EXPECT_EQ(mf.Height(), 7016);
-    EXPECT_EQ(mf.MMWidth(), 21002);   // 4961 pixels, rounded back
+    EXPECT_EQ(mf.MMWidth(), 21002); // 4961 pixels, rounded back
     mf.SetWidth(-5);
     EXPECT_EQ(mf.Width(), 0);
     mf.SetHeight(INT32_MAX);
@@ -200,13 +202,13 @@ TEST(MetafileTest, ClipsOfTheRecordingAndOfTheTargetApply) {
     mf.SetHeight(100);
     {
         TMetafileCanvas canvas(mf, nullptr);
-        canvas.Handle().IntersectClipRect(0, 0, 50, 100);   // only the left half
+        canvas.Handle().IntersectClipRect(0, 0, 50, 100); // only the left half
         canvas.Brush().SetColor(clBlack);
         canvas.FillRect(Rect(0, 0, 100, 100));
     }
     PixelBuffer px(100, 100);
     RasterContext dc(&px);
-    HRGN clip = CreateRectRgn(0, 0, 100, 40);   // the target shows only the top
+    HRGN clip = CreateRectRgn(0, 0, 100, 40); // the target shows only the top
     dc.SelectClipRgn(clip);
     DeleteObject(clip);
     ASSERT_TRUE(mf.Play(dc, Rect(0, 0, 100, 100)));
@@ -215,17 +217,17 @@ TEST(MetafileTest, ClipsOfTheRecordingAndOfTheTargetApply) {
 
 TEST(MetafileTest, PlaybackFollowsTheTargetMappingAndBlendsOverIt) {
     TMetafile mf;
-    RecordFill(mf, 200, 200, clRed, Rect(0, 0, 100, 100));   // the rest stays unpainted
+    RecordFill(mf, 200, 200, clRed, Rect(0, 0, 100, 100)); // the rest stays unpainted
     PixelBuffer px(100, 100, 0x00FF00);
     RasterContext dc(&px);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExtEx(10, 10);
     dc.SetViewportExtEx(1, 1);
     TCanvas canvas(&dc);
-    canvas.StretchDraw(Rect(200, 200, 600, 600), mf);   // device (20,20)-(60,60)
-    EXPECT_EQ(InkBox(px, Rect(0, 0, 100, 100)), Rect(0, 0, 100, 100));   // green all over, so check colours
+    canvas.StretchDraw(Rect(200, 200, 600, 600), mf);                  // device (20,20)-(60,60)
+    EXPECT_EQ(InkBox(px, Rect(0, 0, 100, 100)), Rect(0, 0, 100, 100)); // green all over, so check colours
     EXPECT_EQ(px.At(30, 30), 0xFF0000u);
-    EXPECT_EQ(px.At(50, 50), 0x00FF00u);   // unpainted: the green shows through
+    EXPECT_EQ(px.At(50, 50), 0x00FF00u); // unpainted: the green shows through
     EXPECT_EQ(px.At(10, 10), 0x00FF00u);
     // The last row and column of the red square may be blended with the
     // paper below it (a downscaled recording), never more than one pixel.
@@ -244,7 +246,7 @@ TEST(MetafileTest, PlayedIntoAPrinterPage) {
     di.lpszDocName = "mf";
     StartDocA(dc.get(), &di);
     StartPage(dc.get());
-    ASSERT_TRUE(mf.Play(*dc, Rect(100, 100, 500, 500)));   // four times larger
+    ASSERT_TRUE(mf.Play(*dc, Rect(100, 100, 500, 500))); // four times larger
     EndPage(dc.get());
     EndDoc(dc.get());
     const TMetafile& sheet = *TestPrintJobs().at(0).Sheets.at(0).Picture;
@@ -272,9 +274,9 @@ TEST(MetafileTest, EmptyClearAssignAndStreams) {
     copy.Assign(mf);
     mf.Clear();
     EXPECT_TRUE(mf.Empty());
-    EXPECT_EQ(mf.Width(), 10);   // the size stays
+    EXPECT_EQ(mf.Width(), 10); // the size stays
     ASSERT_FALSE(copy.Empty());
-    EXPECT_TRUE(copy.Play(dc, Rect(0, 0, 10, 10)));   // the copy keeps the recording
+    EXPECT_TRUE(copy.Play(dc, Rect(0, 0, 10, 10))); // the copy keeps the recording
     EXPECT_EQ(px.At(5, 5), 0u);
     // A context that cannot show pictures answers false.
     RecordingContext log(10, 10);
@@ -296,7 +298,7 @@ TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
     // A page scaled beyond what cairo can place shows nothing; the point is
     // that nothing overflows or breaks on the way.
     EXPECT_TRUE(mf.Play(dc, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)));
-    EXPECT_TRUE(mf.Play(dc, Rect(-1000, -1000, 1020, 1020)));   // large but placeable
+    EXPECT_TRUE(mf.Play(dc, Rect(-1000, -1000, 1020, 1020))); // large but placeable
     EXPECT_EQ(px.At(10, 10), 0u);
     // The same with a visible part that does not start at the corner.
     HRGN clip = CreateRectRgn(5, 5, 15, 15);
@@ -310,7 +312,7 @@ TEST(MetafileTest, TargetRectanglesAcrossTheWholeCoordinateRange) {
     outer.SetHeight(50);
     {
         TMetafileCanvas canvas(outer, &reference);
-        EXPECT_TRUE(mf.Play(canvas.Handle(), Rect(INT32_MIN, 0, INT32_MAX, 50)));   // a vector target
+        EXPECT_TRUE(mf.Play(canvas.Handle(), Rect(INT32_MIN, 0, INT32_MAX, 50))); // a vector target
     }
     EXPECT_FALSE(outer.Empty());
 }
@@ -324,7 +326,7 @@ TEST(MetafileTest, DrawnAtItsSizeThroughAPreviewMapping) {
     TMetafile mf;
     // The printable area's top-left quarter.
     RecordFill(mf, paperW, paperH, clBlack, Rect(0, 0, 1200, 1500), &printer);
-    PixelBuffer box(240, 300);   // a tenth of the paper
+    PixelBuffer box(240, 300); // a tenth of the paper
     RasterContext dc(&box);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExtEx(paperW, paperH);

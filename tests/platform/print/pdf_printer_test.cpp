@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(folder_.Path().empty());
         ASSERT_TRUE(print_test::kNoCups);
-        RemoveTestPrinters();   // the system list: without CUPS, just the PDF printer
+        RemoveTestPrinters(); // the system list: without CUPS, just the PDF printer
     }
     void TearDown() override { Printer().Refresh(); }
 
@@ -62,7 +62,8 @@ protected:
             TCanvas canvas(dc.get());
             canvas.Font().SetName("Arial");
             canvas.Font().SetHeight(-100);
-            canvas.TextOut(300, 300, u"Page " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" text");
+            canvas.TextOut(300, 300,
+                           u"Page " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" text");
             ASSERT_GT(EndPage(dc.get()), 0);
         }
         ASSERT_GT(EndDoc(dc.get()), 0);
@@ -81,7 +82,8 @@ TEST_F(PdfPrinterTest, ThreePagesWithTextRectanglesAndAnImage) {
     ASSERT_GT(Start(dc.get(), "Three pages"), 0);
     TBitmap image(32, 32, pf24bit);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) image.SetPixel(x, y, (x / 8 + y / 8) % 2 ? RGB(0, 0, 255) : RGB(255, 255, 0));
+        for (int x = 0; x < 32; ++x)
+            image.SetPixel(x, y, (x / 8 + y / 8) % 2 ? RGB(0, 0, 255) : RGB(255, 255, 0));
     const char16_t* words[] = {u"Alpha page", u"Bravo page", u"Charlie page"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_GT(StartPage(dc.get()), 0);
@@ -105,10 +107,11 @@ TEST_F(PdfPrinterTest, ThreePagesWithTextRectanglesAndAnImage) {
     EXPECT_EQ(InfoField(info, "Pages"), "3") << info;
     double width = 0, height = 0;
     ASSERT_EQ(std::sscanf(InfoField(info, "Page size").c_str(), "%lf x %lf pts", &width, &height), 2) << info;
-    EXPECT_NEAR(width, 595.3, 0.2);   // A4 in points
+    EXPECT_NEAR(width, 595.3, 0.2); // A4 in points
     EXPECT_NEAR(height, 841.9, 0.2);
     for (int page = 1; page <= 3; ++page) {
-        const std::string text = RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"}, &ok);
+        const std::string text =
+            RunTool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"}, &ok);
         ASSERT_TRUE(ok);
         for (int other = 0; other < 3; ++other) {
             std::string word;
@@ -205,7 +208,8 @@ TEST_F(PdfPrinterTest, FolderErrorsReachThePrinterObjectAndLeaveNoJob) {
     const struct {
         std::string dir, message;
     } cases[] = {
-        {folder_.Path() + "/not-there", "The folder for PDF files does not exist: " + folder_.Path() + "/not-there"},
+        {folder_.Path() + "/not-there",
+         "The folder for PDF files does not exist: " + folder_.Path() + "/not-there"},
         {file, "The place for PDF files is not a folder: " + file},
     };
     for (const auto& c : cases) {
@@ -306,10 +310,10 @@ TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
     const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header + 4);
     ASSERT_EQ(ppm.size() - header - 4, 120u * 120u);
     auto at = [&](int x, int y) { return px[y * 120 + x]; };
-    EXPECT_LT(at(90, 60), 40);     // inside the printable area
-    EXPECT_GT(at(30, 60), 215);    // left of it
-    EXPECT_GT(at(90, 15), 215);    // above it
-    EXPECT_GT(at(90, 105), 215);   // below it
+    EXPECT_LT(at(90, 60), 40);   // inside the printable area
+    EXPECT_GT(at(30, 60), 215);  // left of it
+    EXPECT_GT(at(90, 15), 215);  // above it
+    EXPECT_GT(at(90, 105), 215); // below it
 }
 
 TEST(PdfSheetWriterTest, OutputFailuresAreReported) {
@@ -351,7 +355,7 @@ TEST(PdfSafeFileNameTest, TitlesBecomeSafeNames) {
     for (const Case& c : cases) EXPECT_EQ(PdfSafeFileName(c.title), c.name) << c.title;
     // Long titles are cut, never inside a UTF-8 sequence.
     std::string longTitle(119, 'x');
-    longTitle += "é";   // two bytes at 119 and 120
+    longTitle += "é"; // two bytes at 119 and 120
     EXPECT_EQ(PdfSafeFileName(longTitle), std::string(119, 'x'));
     EXPECT_EQ(PdfSafeFileName(std::string(500, 'y')).size(), 120u);
 }

@@ -27,7 +27,7 @@ protected:
     }
 
     std::unique_ptr<TDeviceContext, bool (*)(TDeviceContext*)> Dc(const char* name = "Sheets",
-                                                                   const TPrinterSettings* s = nullptr) {
+                                                                  const TPrinterSettings* s = nullptr) {
         return {CreateDCA("Test", name, "", s), &DeleteDC};
     }
 
@@ -66,7 +66,8 @@ TEST_F(PrintJobTest, AJobRecordsItsTitleSheetsAndWhatEachDrew) {
     EXPECT_EQ(job.Sheets[0].Texts(), std::vector<std::u16string>{u"first"});
     EXPECT_EQ(job.Sheets[1].Texts(), std::vector<std::u16string>{u"second"});
     bool filled = false;
-    for (const RecordedCall& c : job.Sheets[1].Calls) filled |= c.Op == "FillRect" && c.BrushColor == 0x0000FF;
+    for (const RecordedCall& c : job.Sheets[1].Calls)
+        filled |= c.Op == "FillRect" && c.BrushColor == 0x0000FF;
     EXPECT_TRUE(filled) << "the red rectangle is among the second sheet's calls";
     // The sheet's picture is the printable area.
     ASSERT_NE(job.Sheets[0].Picture, nullptr);
@@ -83,8 +84,8 @@ TEST_F(PrintJobTest, TheSheetPictureShowsWhatWasDrawn) {
     PixelBuffer out(pic.Width(), pic.Height());
     RasterContext rc(&out);
     ASSERT_TRUE(pic.Play(rc, Rect(0, 0, pic.Width(), pic.Height())));
-    EXPECT_EQ(out.At(250, 250), 0xFF0000u);   // inside the red rectangle (0x00RRGGBB)
-    EXPECT_EQ(out.At(250, 350), 0xFFFFFFu);   // below it
+    EXPECT_EQ(out.At(250, 250), 0xFF0000u); // inside the red rectangle (0x00RRGGBB)
+    EXPECT_EQ(out.At(250, 350), 0xFFFFFFu); // below it
 }
 
 TEST_F(PrintJobTest, AnAbortedJobRecordsNoSheets) {
@@ -131,9 +132,9 @@ TEST_F(PrintJobTest, TheAbortProcedureIsAskedWhileTheJobIsDelivered) {
     Sheet(dc.get(), u"a");
     Sheet(dc.get(), u"b");
     const int afterPages = calls;
-    EXPECT_EQ(afterPages, 2);   // once per spooled page
+    EXPECT_EQ(afterPages, 2); // once per spooled page
     EXPECT_GT(EndDoc(dc.get()), 0);
-    EXPECT_GT(calls, afterPages);   // and while delivering
+    EXPECT_GT(calls, afterPages); // and while delivering
     EXPECT_EQ(seen, dc.get());
     EXPECT_TRUE(TestPrintJobs()[0].Ended);
 }
@@ -141,7 +142,7 @@ TEST_F(PrintJobTest, TheAbortProcedureIsAskedWhileTheJobIsDelivered) {
 TEST_F(PrintJobTest, AnAbortProcedureAnsweringFalseCancelsTheJob) {
     struct Case {
         const char* name;
-        int allowed;   // calls answered true before the first false
+        int allowed; // calls answered true before the first false
         int pageResult;
         int endResult;
     };
@@ -172,7 +173,7 @@ TEST_F(PrintJobTest, SpoolerFailuresAreReported) {
     } catch (const EPrinter& e) {
         EXPECT_EQ(e.Message(), "The printer is offline");
     }
-    EXPECT_EQ(StartPage(offline.get()), SP_ERROR);   // no job was started
+    EXPECT_EQ(StartPage(offline.get()), SP_ERROR); // no job was started
     EXPECT_TRUE(TestPrintJobs().empty());
 
     auto jammed = Dc("Jammed");
@@ -182,7 +183,7 @@ TEST_F(PrintJobTest, SpoolerFailuresAreReported) {
     ASSERT_EQ(TestPrintJobs().size(), 1u);
     EXPECT_TRUE(TestPrintJobs()[0].Aborted);
     EXPECT_FALSE(TestPrintJobs()[0].Ended);
-    EXPECT_EQ(EndDoc(jammed.get()), SP_ERROR);   // the job is gone, not half-open
+    EXPECT_EQ(EndDoc(jammed.get()), SP_ERROR); // the job is gone, not half-open
 }
 
 TEST_F(PrintJobTest, CallsOutOfOrderAnswerAnError) {
@@ -192,8 +193,8 @@ TEST_F(PrintJobTest, CallsOutOfOrderAnswerAnError) {
     EXPECT_EQ(EndDoc(dc.get()), SP_ERROR);
     EXPECT_EQ(AbortDoc(dc.get()), SP_ERROR);
     Start(dc.get(), "t");
-    EXPECT_EQ(Start(dc.get(), "again"), SP_ERROR);   // one job at a time
-    EXPECT_EQ(EndPage(dc.get()), SP_ERROR);          // no page open
+    EXPECT_EQ(Start(dc.get(), "again"), SP_ERROR); // one job at a time
+    EXPECT_EQ(EndPage(dc.get()), SP_ERROR);        // no page open
     ASSERT_GT(StartPage(dc.get()), 0);
     EXPECT_EQ(StartPage(dc.get()), SP_ERROR);
     // EndDoc with a page open ends the page first.
@@ -223,7 +224,7 @@ TEST_F(PrintJobTest, AJobKeepsTheSettingsItWasCreatedWith) {
     TPrinterSettings s = Printer().Settings();
     s.Copies = 2;
     auto dc = Dc("Sheets", &s);
-    s.Copies = 7;   // changing the caller's copy afterwards changes nothing
+    s.Copies = 7; // changing the caller's copy afterwards changes nothing
     Printer().SetCopies(5);
     Start(dc.get(), "copies");
     Sheet(dc.get(), u"c");
@@ -241,7 +242,7 @@ TEST_F(PrintJobTest, MappingAndClipHoldOnEverySheet) {
     ASSERT_GT(Start(dc.get(), "mapped"), 0);
     dc->SetMapMode(MM_ANISOTROPIC);
     dc->SetWindowExtEx(96, 96);
-    dc->SetViewportExtEx(300, 300);   // one unit: 1/96 inch at 300 dpi
+    dc->SetViewportExtEx(300, 300); // one unit: 1/96 inch at 300 dpi
     HRGN clip = CreateRectRgn(300, 300, 600, 450);
     dc->SelectClipRgn(clip);
     DeleteObject(clip);
@@ -257,7 +258,7 @@ TEST_F(PrintJobTest, MappingAndClipHoldOnEverySheet) {
             ink.Canvas().FillRect(Rect(0, 0, 4, 4));
             canvas.StretchDraw(Rect(0, 0, 960, 960), ink);
         } else {
-            canvas.Ellipse(-960, -960, 1920, 1920);   // more than the whole page
+            canvas.Ellipse(-960, -960, 1920, 1920); // more than the whole page
         }
         ASSERT_GT(EndPage(dc.get()), 0);
     }
@@ -265,15 +266,15 @@ TEST_F(PrintJobTest, MappingAndClipHoldOnEverySheet) {
     ASSERT_EQ(TestPrintJobs().at(0).Sheets.size(), 3u);
     for (const TRecordedSheet& sheet : TestPrintJobs()[0].Sheets) {
         const TMetafile& pic = *sheet.Picture;
-        PixelBuffer out(700, 500);   // the corner of the sheet is enough
+        PixelBuffer out(700, 500); // the corner of the sheet is enough
         RasterContext rc(&out);
         ASSERT_TRUE(pic.Play(rc, Rect(0, 0, pic.Width(), pic.Height())));
-        EXPECT_EQ(out.At(450, 400), 0u);           // inside the clip
-        EXPECT_EQ(out.At(299, 400), 0xFFFFFFu);    // left of it
-        EXPECT_EQ(out.At(450, 450), 0xFFFFFFu);    // below it
-        EXPECT_EQ(out.At(100, 100), 0xFFFFFFu);    // far outside
+        EXPECT_EQ(out.At(450, 400), 0u);        // inside the clip
+        EXPECT_EQ(out.At(299, 400), 0xFFFFFFu); // left of it
+        EXPECT_EQ(out.At(450, 450), 0xFFFFFFu); // below it
+        EXPECT_EQ(out.At(100, 100), 0xFFFFFFu); // far outside
         ASSERT_FALSE(sheet.Calls.empty());
-        const RecordedCall& fill = sheet.Calls.back();   // the ellipse or the image
+        const RecordedCall& fill = sheet.Calls.back(); // the ellipse or the image
         EXPECT_EQ(fill.ViewportExt.cx, 300);
         EXPECT_EQ(fill.WindowExt.cx, 96);
         EXPECT_TRUE(fill.HasClip);
@@ -363,7 +364,7 @@ TEST(PrintJobExitTest, AJobOpenAtExitEndsCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Printer().Refresh();   // the printer object before the hook
+            Printer().Refresh(); // the printer object before the hook
             TTestPrinter p = MakeTestPrinter("Exit", 300, 2550, 3300);
             p.IsDefault = true;
             InstallTestPrinters({p});

@@ -62,9 +62,10 @@ TEST_F(PrinterListTest, IndexOutsideTheListIsRefusedAndKeepsTheSelection) {
 
 TEST_F(PrinterListTest, NoDefaultPrinterIsReportedForMinusOne) {
     Install({MakeTestPrinter("A", 300, 2480, 3508)});
-    EXPECT_EQ(MessageOf([] { Printer().SetPrinterIndex(-1); }), "There is no default printer currently selected");
+    EXPECT_EQ(MessageOf([] { Printer().SetPrinterIndex(-1); }),
+              "There is no default printer currently selected");
     EXPECT_EQ(MessageOf([] { Printer().PrinterIndex(); }), "There is no default printer currently selected");
-    Printer().SetPrinterIndex(0);   // an explicit choice still works
+    Printer().SetPrinterIndex(0); // an explicit choice still works
     EXPECT_EQ(Printer().PrinterIndex(), 0);
 }
 
@@ -72,8 +73,9 @@ TEST_F(PrinterListTest, TheListCanBeEmptied) {
     Install({});
     EXPECT_EQ(Printer().Count(), 0);
     EXPECT_EQ(MessageOf([] { Printer().SetPrinterIndex(0); }), "Printer index out of range");
-    EXPECT_EQ(MessageOf([] { Printer().SetPrinterIndex(-1); }), "There is no default printer currently selected");
-    EXPECT_EQ(Printer().FindDestination("PDF file"), nullptr);   // the PDF printer went too
+    EXPECT_EQ(MessageOf([] { Printer().SetPrinterIndex(-1); }),
+              "There is no default printer currently selected");
+    EXPECT_EQ(Printer().FindDestination("PDF file"), nullptr); // the PDF printer went too
     EXPECT_EQ(CreateDCA("", "PDF file", "", nullptr), nullptr);
 }
 
@@ -91,7 +93,7 @@ TEST_F(PrinterListTest, WithoutTestPrintersThePdfPrinterIsThereAndIsTheDefault) 
     EXPECT_EQ(device, "PDF file");
     EXPECT_EQ(driver, "PDF");
     EXPECT_EQ(s.ResolutionX, 600);
-    EXPECT_EQ(Printer().PageWidth(), 4961);    // A4 at 600 dpi, no margins
+    EXPECT_EQ(Printer().PageWidth(), 4961); // A4 at 600 dpi, no margins
     EXPECT_EQ(Printer().PageHeight(), 7016);
 }
 
@@ -100,7 +102,7 @@ TEST_F(PrinterListTest, PdfPaperFollowsTheEnvironment) {
     RemoveTestPrinters();
     Printer().SetPrinterIndex(Printer().Printers().IndexOf("PDF file"));
     EXPECT_EQ(Printer().Settings().PaperName, "Letter");
-    EXPECT_EQ(Printer().PageWidth(), 5100);    // 8.5 x 11 inches
+    EXPECT_EQ(Printer().PageWidth(), 5100); // 8.5 x 11 inches
     EXPECT_EQ(Printer().PageHeight(), 6600);
 }
 
@@ -113,9 +115,9 @@ TEST_F(PrinterListTest, InformationContextAnswersTheSelectedPage) {
         int value;
     };
     const Cap caps[] = {
-        {LOGPIXELSX, 300},      {LOGPIXELSY, 300},      {PHYSICALWIDTH, 2550},  {PHYSICALHEIGHT, 3300},
-        {PHYSICALOFFSETX, 50},  {PHYSICALOFFSETY, 60},  {HORZRES, 2550 - 120},  {VERTRES, 3300 - 140},
-        {BITSPIXEL, 1},         {PLANES, 1},            {NUMCOLORS, 2},         {TECHNOLOGY, DT_RASPRINTER},
+        {LOGPIXELSX, 300},     {LOGPIXELSY, 300},     {PHYSICALWIDTH, 2550}, {PHYSICALHEIGHT, 3300},
+        {PHYSICALOFFSETX, 50}, {PHYSICALOFFSETY, 60}, {HORZRES, 2550 - 120}, {VERTRES, 3300 - 140},
+        {BITSPIXEL, 1},        {PLANES, 1},           {NUMCOLORS, 2},        {TECHNOLOGY, DT_RASPRINTER},
     };
     for (const Cap& c : caps) EXPECT_EQ(ic.GetDeviceCaps(c.index), c.value) << "cap " << c.index;
     EXPECT_EQ(Printer().PageWidth(), 2430);
@@ -135,8 +137,8 @@ TEST_F(PrinterListTest, LandscapeTurnsThePage) {
     EXPECT_EQ(ic.GetDeviceCaps(PHYSICALHEIGHT), 5100);
     EXPECT_EQ(ic.GetDeviceCaps(HORZRES), 6600 - 60);
     EXPECT_EQ(ic.GetDeviceCaps(VERTRES), 5100 - 40);
-    EXPECT_EQ(ic.GetDeviceCaps(PHYSICALOFFSETX), 20);   // the upright top edge is on the left
-    EXPECT_EQ(ic.GetDeviceCaps(PHYSICALOFFSETY), 30);   // the upright right edge on top
+    EXPECT_EQ(ic.GetDeviceCaps(PHYSICALOFFSETX), 20); // the upright top edge is on the left
+    EXPECT_EQ(ic.GetDeviceCaps(PHYSICALOFFSETY), 30); // the upright right edge on top
     EXPECT_EQ(Printer().PageWidth(), 6540);
 }
 
@@ -178,9 +180,13 @@ TEST(PrinterSettingsTest, OutsideValuesAreBroughtIntoRange) {
         {"zero dpi", make(0, 100, 100, 0, 0, 0, 0), {36, 36, 100, 100, 0, 0, 100, 100}},
         {"huge dpi", make(INT32_MAX, 100, 100, 0, 0, 0, 0), {4800, 4800, 100, 100, 0, 0, 100, 100}},
         {"negative paper", make(600, -5, INT32_MIN, 0, 0, 0, 0), {600, 600, 1, 1, 0, 0, 1, 1}},
-        {"huge paper", make(600, INT32_MAX, INT32_MAX, 0, 0, 0, 0), {600, 600, 200000, 200000, 0, 0, 200000, 200000}},
+        {"huge paper",
+         make(600, INT32_MAX, INT32_MAX, 0, 0, 0, 0),
+         {600, 600, 200000, 200000, 0, 0, 200000, 200000}},
         {"margins eat the page", make(600, 100, 100, 90, 90, 90, 90), {600, 600, 100, 100, 90, 90, 1, 1}},
-        {"negative margins", make(600, 100, 100, -5, -5, INT32_MIN, -1), {600, 600, 100, 100, 0, 0, 100, 100}},
+        {"negative margins",
+         make(600, 100, 100, -5, -5, INT32_MIN, -1),
+         {600, 600, 100, 100, 0, 0, 100, 100}},
     };
     for (const Case& c : cases) {
         const TPageGeometry g = PageGeometry(c.in);

@@ -18,8 +18,8 @@ TEST_F(ApplicationTest, PostedMessagesArriveInOrderWithTheirParameters) {
     std::vector<std::string> seen;
     auto record = [&](const char* who) {
         return [&seen, who](TMessage& m) {
-            seen.push_back(std::string(who) + ":" + std::to_string(m.Msg - WM_USER) + ":" + std::to_string(m.WParam) +
-                           ":" + std::to_string(m.LParam));
+            seen.push_back(std::string(who) + ":" + std::to_string(m.Msg - WM_USER) + ":" +
+                           std::to_string(m.WParam) + ":" + std::to_string(m.LParam));
         };
     };
     f.SetMessageHandler(WM_USER + 22, record("form"));
@@ -94,7 +94,7 @@ TEST_F(ApplicationTest, ErrorBoxAddsAPeriodOnlyAfterALetterOrDigit) {
              {"Disk full", "Disk full."},
              {"Page 5", "Page 5."},
              {"Done.", "Done."},
-             {"Really?", "Really?."},   // "?" sorts above "."
+             {"Really?", "Really?."}, // "?" sorts above "."
              {"Printer not available!", "Printer not available!"},
              {"(none)", "(none)"},
              {"Can't locate file: a b ", "Can't locate file: a b "},
@@ -112,7 +112,7 @@ TEST_F(ApplicationTest, ProcessMessagesIsReentrantAndReturnsForSelfPostingHandle
     std::vector<int> order;
     f.SetMessageHandler(WM_USER + 1, [&](TMessage&) {
         order.push_back(1);
-        app->ProcessMessages();   // handles message 2 inside message 1
+        app->ProcessMessages(); // handles message 2 inside message 1
         order.push_back(-1);
     });
     f.SetMessageHandler(WM_USER + 2, [&](TMessage&) { order.push_back(2); });
@@ -270,7 +270,7 @@ TEST_F(ApplicationTest, TimerMayFreeItselfInItsOwnHandler) {
     auto* timer = new TTimer(nullptr);
     timer->SetInterval(10);
     std::vector<std::string> seen;
-    std::string label(64, 'x');   // long enough to live on the heap
+    std::string label(64, 'x'); // long enough to live on the heap
     timer->OnTimer = [timer, label, &seen](TObject* sender) {
         EXPECT_EQ(sender, timer);
         delete timer;
@@ -334,7 +334,7 @@ TEST_F(ApplicationTest, MessageBoxAnswersScriptByKind) {
 TEST_F(ApplicationTest, MessageBoxKeyboardEnterPressesOk) {
     headless->ScriptModal("TMessageForm", [&](TCustomForm&) {
         headless->Key(VK_RETURN, 0, u'\r');
-        return mrNone;   // the key decides
+        return mrNone; // the key decides
     });
     testing::internal::CaptureStderr();
     EXPECT_EQ(app->MessageBox("Done", "Orvane", MB_OKCANCEL), IDOK);
@@ -356,8 +356,10 @@ TEST_F(ApplicationTest, InputForAWindowThatClosedMeanwhileStillMovesKeysAndButto
     };
     for (const Case& c : std::vector<Case>{
              {"Enter down closes it", [&](TForm&, TButton&) { headless->Key(VK_RETURN, 0, u'\r'); }},
-             {"Shift+Escape down closes it", [&](TForm&, TButton&) { headless->Key(VK_ESCAPE, ssShift, 27); }},
-             {"a press closes it", [&](TForm&, TButton& ok) {
+             {"Shift+Escape down closes it",
+              [&](TForm&, TButton&) { headless->Key(VK_ESCAPE, ssShift, 27); }},
+             {"a press closes it",
+              [&](TForm&, TButton& ok) {
                   headless->MouseDown(ok, mbLeft, TPoint{5, 5});
                   headless->MouseUp(ok, mbLeft, TPoint{5, 5});
               }},
@@ -369,12 +371,14 @@ TEST_F(ApplicationTest, InputForAWindowThatClosedMeanwhileStillMovesKeysAndButto
         ok->SetDefault(true);
         ok->SetCancel(true);
         // Closes on the press already, as a drop-down or a menu would.
-        ok->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { dialog->SetModalResult(mrOk); };
+        ok->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+            dialog->SetModalResult(mrOk);
+        };
         ok->SetModalResult(mrOk);
         dialog->OnShow = [&](TObject*) { headless->AtPump(1, [&] { c.act(*dialog, *ok); }); };
         EXPECT_EQ(dialog->ShowModal(), mrOk) << c.name;
-        delete dialog;   // freed by its caller at once, as dialogs on the stack are
-        Pump();          // the rest of the input
+        delete dialog; // freed by its caller at once, as dialogs on the stack are
+        Pump();        // the rest of the input
         for (int vk : {VK_RETURN, VK_ESCAPE, VK_SHIFT, VK_LBUTTON})
             EXPECT_EQ(GetKeyState(vk), 0) << c.name << ": key " << vk << " stuck down";
         EXPECT_EQ(app->ShiftState(), 0u) << c.name;

@@ -27,7 +27,8 @@ TCustomControl* PlacedControl(TForm& f, TWinControl* parent, int32_t left, int32
 
 TEST(ComponentTest, OwnerFreesOwnedAndFreedComponentLeavesOwner) {
     struct Probe : TComponent {
-        Probe(TComponent* o, std::vector<std::string>& log, std::string n) : TComponent(o), log_(log), n_(std::move(n)) {}
+        Probe(TComponent* o, std::vector<std::string>& log, std::string n)
+            : TComponent(o), log_(log), n_(std::move(n)) {}
         ~Probe() override { log_.push_back(n_); }
         std::vector<std::string>& log_;
         std::string n_;
@@ -50,12 +51,13 @@ TEST(ComponentTest, NamesAreIdentifiersUniquePerOwnerIgnoringCase) {
     a->SetName("OkButton");
     EXPECT_EQ(owner.FindComponent("okbutton"), a);
     EXPECT_THROW(b->SetName("OKBUTTON"), EComponentError);
-    for (const char* bad : {"1st", "has space", "dash-ed", "ü"}) EXPECT_THROW(b->SetName(bad), EComponentError) << bad;
+    for (const char* bad : {"1st", "has space", "dash-ed", "ü"})
+        EXPECT_THROW(b->SetName(bad), EComponentError) << bad;
     b->SetName("_Second2");
-    b->SetName("");   // always allowed
+    b->SetName(""); // always allowed
     EXPECT_EQ(b->Name(), "");
     TComponent loose(nullptr);
-    loose.SetName("OkButton");   // another owner: no clash
+    loose.SetName("OkButton"); // another owner: no clash
     EXPECT_THROW(owner.InsertComponent(&loose), EComponentError);
     EXPECT_EQ(loose.Owner(), nullptr);
     EXPECT_THROW(owner.Components(5), EListError);
@@ -72,11 +74,11 @@ TEST_F(ControlTest, BoundsKeepFarPositionsAndHugeSizes) {
     c->SetBounds(0, 0, -5, -1);
     EXPECT_EQ(c->Width(), 0);
     EXPECT_EQ(c->Height(), 0);
-    c->SetBounds(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX);   // clamped, no overflow
+    c->SetBounds(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX); // clamped, no overflow
     EXPECT_LT(c->Left(), 0);
     EXPECT_GT(c->BoundsRect().Right, c->Left());
     f.Show();
-    Pump();   // painting a huge control stays inside the window
+    Pump(); // painting a huge control stays inside the window
 }
 
 TEST_F(ControlTest, ShowingFollowsParentsAndForm) {
@@ -184,13 +186,13 @@ TEST_F(FocusFixture, TabOrderAssignmentMovesToSlot) {
     EXPECT_EQ(c_[3]->TabOrder(), 0);
     EXPECT_EQ(c_[0]->TabOrder(), 1);
     EXPECT_EQ(c_[2]->TabOrder(), 3);
-    c_[0]->SetTabOrder(99);   // clamped to the last slot
+    c_[0]->SetTabOrder(99); // clamped to the last slot
     EXPECT_EQ(c_[0]->TabOrder(), 3);
     EXPECT_EQ(form->TabList(), (std::vector<TWinControl*>{c_[3], c_[1], c_[2], c_[0]}));
 }
 
 TEST_F(FocusFixture, TabAndShiftTabWalkTabOrderSkippingUnfocusable) {
-    c_[2]->SetTabOrder(0);   // order: 2 0 1 3
+    c_[2]->SetTabOrder(0); // order: 2 0 1 3
     c_[1]->SetEnabled(false);
     form->Show();
     EXPECT_EQ(form->ActiveControl(), c_[2]) << "the first in tab order gets the focus";
@@ -207,8 +209,8 @@ TEST_F(FocusFixture, TabAndShiftTabWalkTabOrderSkippingUnfocusable) {
     headless->Key(VK_TAB, ssShift);
     Pump();
     EXPECT_EQ(form->ActiveControl(), c_[3]);
-    EXPECT_EQ(log, (std::vector<std::string>{"enter2", "exit2", "enter0", "exit0", "enter3", "exit3", "enter2",
-                                             "exit2", "enter3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter2", "exit2", "enter0", "exit0", "enter3", "exit3",
+                                             "enter2", "exit2", "enter3"}));
 }
 
 TEST_F(FocusFixture, ActiveControlChosenBeforeShowGetsItsEnterOnShow) {
@@ -271,7 +273,7 @@ TEST_F(FocusFixture, EnterAndExitFollowNestedContainers) {
     form->Show();
     log.clear();
     in1->SetFocus();
-    in2->SetFocus();   // inside the same box: the box is not left
+    in2->SetFocus(); // inside the same box: the box is not left
     c_[0]->SetFocus();
     EXPECT_EQ(log, (std::vector<std::string>{"exit0", "enterBox", "exitBox", "enter0"}));
 }
@@ -286,11 +288,14 @@ TEST_F(FocusFixture, KeyDownSwallowedAndKeyPreview) {
     c_[0]->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState shift) {
         seen.push_back("ctl" + std::to_string(key) + ((shift & ssCtrl) ? "c" : ""));
     };
-    c_[0]->OnKeyPress = [&](TObject*, char16_t& ch) { seen.push_back(std::string("ch") + static_cast<char>(ch)); };
+    c_[0]->OnKeyPress = [&](TObject*, char16_t& ch) {
+        seen.push_back(std::string("ch") + static_cast<char>(ch));
+    };
     headless->Key('A', ssCtrl);
     Pump();
     // The Ctrl key itself goes down first, then the key with Ctrl held.
-    EXPECT_EQ(seen, (std::vector<std::string>{"ctl17c", "ctl65c"})) << "without KeyPreview the form sees nothing";
+    EXPECT_EQ(seen, (std::vector<std::string>{"ctl17c", "ctl65c"}))
+        << "without KeyPreview the form sees nothing";
     seen.clear();
     form->KeyPreview = true;
     headless->Key('X', 0, u'x');
@@ -322,7 +327,8 @@ struct MouseFixture : UiTest {
         target->SetParent(form);
         target->SetBounds(50, 50, 100, 100);
         target->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
-            log.push_back("down" + std::to_string(b) + Shift(s) + "@" + std::to_string(x) + "," + std::to_string(y));
+            log.push_back("down" + std::to_string(b) + Shift(s) + "@" + std::to_string(x) + "," +
+                          std::to_string(y));
         };
         target->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int, int) {
             log.push_back("up" + std::to_string(b) + Shift(s));
@@ -355,7 +361,7 @@ TEST_F(MouseFixture, ShiftRuleAndClick) {
 }
 
 TEST_F(MouseFixture, CaptureKeepsMouseUntilRelease) {
-    TPoint outside{300 - 50, 250 - 50};   // in target coordinates, beyond its bounds
+    TPoint outside{300 - 50, 250 - 50}; // in target coordinates, beyond its bounds
     std::vector<TPoint> moves;
     target->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.push_back(TPoint{x, y}); };
     headless->MouseDown(*target, mbLeft, TPoint{10, 10});
@@ -380,8 +386,8 @@ TEST_F(MouseFixture, DoubleClickReplacesSecondPress) {
     AdvanceVirtualClock(100);
     headless->Click(*target, TPoint{21, 20});
     Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"down0[L]@20,20", "click", "up0[]", "dbl", "down0[LD]@21,20", "click",
-                                             "up0[]"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"down0[L]@20,20", "click", "up0[]", "dbl", "down0[LD]@21,20",
+                                             "click", "up0[]"}));
     log.clear();
     // Too slow or too far: two single presses.
     AdvanceVirtualClock(GetDoubleClickTime() + 1);
@@ -403,7 +409,7 @@ TEST_F(MouseFixture, HitTestChildrenWinAndTopmostFirst) {
     child->SetBounds(10, 10, 20, 20);
     auto* sibling = new TCustomControl(form);
     sibling->SetParent(form);
-    sibling->SetBounds(140, 140, 50, 50);   // overlaps the target's corner, added later: on top
+    sibling->SetBounds(140, 140, 50, 50); // overlaps the target's corner, added later: on top
     int childDowns = 0, siblingDowns = 0;
     child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
         ++childDowns;
@@ -480,7 +486,7 @@ TEST_F(MouseFixture, HintWindowAfterPauseOnlyWithShowHint) {
     EXPECT_EQ(app->HintWindow(), nullptr) << "ShowHint is off";
     headless->MouseAt(*form, TInputEvent::Kind::MouseMove, mbLeft, TPoint{1, 1});
     Pump();
-    form->SetShowHint(true);   // the target follows its parent
+    form->SetShowHint(true); // the target follows its parent
     headless->MouseMove(*target, TPoint{4, 4});
     Pump();
     AdvanceVirtualClock(app->HintPause - 1);
@@ -592,10 +598,14 @@ TEST_F(ControlTest, ScrollWindowByHugeAmountsRepaintsAllAndKeepsChildrenInRange)
     struct Case {
         int32_t dx, dy;
     };
-    for (const Case& c : std::vector<Case>{{INT32_MAX, 0}, {INT32_MIN, 0}, {0, INT32_MAX}, {0, INT32_MIN},
-                                           {INT32_MIN, INT32_MAX}, {100, -100}}) {
+    for (const Case& c : std::vector<Case>{{INT32_MAX, 0},
+                                           {INT32_MIN, 0},
+                                           {0, INT32_MAX},
+                                           {0, INT32_MIN},
+                                           {INT32_MIN, INT32_MAX},
+                                           {100, -100}}) {
         Pump();
-        box->InvalidateRect(TRect{10, 10, 20, 20});   // something pending inside as well
+        box->InvalidateRect(TRect{10, 10, 20, 20}); // something pending inside as well
         ASSERT_TRUE(ScrollWindow(box->Handle(), c.dx, c.dy));
         EXPECT_EQ(f.InvalidArea(), (TRect{0, 0, 100, 100})) << c.dx << "," << c.dy << ": all of it uncovered";
         EXPECT_GE(child->Left(), -(1 << 24));
@@ -669,7 +679,7 @@ TEST_F(ControlTest, DrawingCanvasPaintsAtClientOriginClippedToControl) {
     box->OnPaint = [box](TObject*) {
         TCanvas& c = box->Canvas();
         c.Brush().SetColor(clRed);
-        c.FillRect(TRect{-100, -100, 100, 100});   // far beyond the box: clipped to it
+        c.FillRect(TRect{-100, -100, 100, 100}); // far beyond the box: clipped to it
         c.Brush().SetColor(clBlue);
         c.FillRect(TRect{0, 0, 1, 1});
     };
@@ -721,7 +731,8 @@ TEST_F(ControlTest, WindowMessagesCanBeTakenOverByHandlers) {
     other->SetBounds(0, 120, 100, 20);
     std::vector<std::string> log;
     c->SetMessageHandler(WM_SIZE, [&](TMessage& m) {
-        log.push_back("size " + std::to_string(GetXLParam(m.LParam)) + "x" + std::to_string(GetYLParam(m.LParam)));
+        log.push_back("size " + std::to_string(GetXLParam(m.LParam)) + "x" +
+                      std::to_string(GetYLParam(m.LParam)));
         c->DefaultHandler(m);
     });
     int resized = 0;
@@ -733,12 +744,13 @@ TEST_F(ControlTest, WindowMessagesCanBeTakenOverByHandlers) {
     });
     c->SetMessageHandler(WM_KILLFOCUS, [&](TMessage&) { log.push_back("killfocus"); });
     c->SetMessageHandler(WM_LBUTTONDBLCLK, [&](TMessage& m) {
-        log.push_back(std::string("dbl") + ((m.WParam & MK_LBUTTON) ? " left" : "") + ((m.WParam & MK_SHIFT) ? " shift" : ""));
+        log.push_back(std::string("dbl") + ((m.WParam & MK_LBUTTON) ? " left" : "") +
+                      ((m.WParam & MK_SHIFT) ? " shift" : ""));
     });
     c->SetBounds(0, 0, 120, 90);
     EXPECT_EQ(resized, 1) << "the default handling of WM_SIZE resizes";
     f.Show();
-    headless->Key(VK_DOWN);   // wanted by the handler's answer: no focus move
+    headless->Key(VK_DOWN); // wanted by the handler's answer: no focus move
     Pump();
     EXPECT_TRUE(c->Focused());
     headless->MouseDown(*c, mbLeft, TPoint{5, 5});

@@ -20,8 +20,7 @@ struct ControlsTest : UiTest {
         ASSERT_EQ(form->UiCanvas().TextWidth("abcd"), 24);
         ASSERT_EQ(form->UiCanvas().TextHeight("X"), 14);
     }
-    template <class T>
-    T* Add(int32_t l, int32_t t, int32_t w, int32_t h) {
+    template <class T> T* Add(int32_t l, int32_t t, int32_t w, int32_t h) {
         auto* c = new T(form);
         c->SetParent(form);
         c->SetBounds(l, t, w, h);
@@ -39,12 +38,12 @@ TEST_F(ControlsTest, ScrollBarRangeRuleWithPage) {
         int32_t min, max, page, asked, expected;
     };
     for (const Case& c : std::vector<Case>{
-             {0, 99, 10, 1000, 90},     // Max - Page + 1
-             {0, 99, 0, 1000, 99},      // no page: Max itself
-             {0, 99, 100, 50, 0},       // page covers everything
-             {10, 20, 5, -7, 10},       // below Min
-             {-50, 50, 1, 50, 50},      // page 1 reaches Max
-             {0, 9, 500, 3, 0},         // a page larger than the range is cut to it
+             {0, 99, 10, 1000, 90}, // Max - Page + 1
+             {0, 99, 0, 1000, 99},  // no page: Max itself
+             {0, 99, 100, 50, 0},   // page covers everything
+             {10, 20, 5, -7, 10},   // below Min
+             {-50, 50, 1, 50, 50},  // page 1 reaches Max
+             {0, 9, 500, 3, 0},     // a page larger than the range is cut to it
          }) {
         sb->SetParams(0, c.min, c.max);
         sb->SetPageSize(c.page);
@@ -115,12 +114,12 @@ TEST_F(ControlsTest, DisableNoScrollHoldsOnlyForTheCallThatAsksForIt) {
         int32_t max;
         UINT page;
         bool flag;
-        bool disabled;   // shown disabled: a press on an arrow does nothing
+        bool disabled; // shown disabled: a press on an arrow does nothing
     };
     for (const Case& c : std::vector<Case>{
-             {100, 200, true, true},     // nothing to scroll, asked to disable
-             {100, 200, false, false},   // the same range without the flag: arrows live again
-             {500, 200, true, false},    // scrollable: the flag changes nothing
+             {100, 200, true, true},   // nothing to scroll, asked to disable
+             {100, 200, false, false}, // the same range without the flag: arrows live again
+             {500, 200, true, false},  // scrollable: the flag changes nothing
              {50, 51, true, true},
          }) {
         setRange(c.max, c.page, c.flag);
@@ -139,11 +138,11 @@ TEST_F(ControlsTest, DisableNoScrollHoldsOnlyForTheCallThatAsksForIt) {
 
 TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
     form->Show();
-    auto* sb = Add<TScrollBar>(0, 0, 16, 116);   // arrows 16, track 84
+    auto* sb = Add<TScrollBar>(0, 0, 16, 116); // arrows 16, track 84
     sb->SetKind(sbVertical);
     sb->SetBounds(0, 0, 16, 116);
     sb->SetParams(50, 0, 100);
-    sb->SetPageSize(10);   // reachable 0..91
+    sb->SetPageSize(10); // reachable 0..91
     sb->SmallChange = 1;
     sb->LargeChange = 10;
     std::vector<std::pair<int, int32_t>> codes;
@@ -153,10 +152,10 @@ TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
         headless->MouseUp(*sb, mbLeft, TPoint{8, y});
         Pump();
     };
-    click(5);     // up arrow
-    click(110);   // down arrow
-    click(18);    // track above the thumb
-    click(95);    // track below the thumb
+    click(5);   // up arrow
+    click(110); // down arrow
+    click(18);  // track above the thumb
+    click(95);  // track below the thumb
     EXPECT_EQ(codes, (std::vector<std::pair<int, int32_t>>{{SB_LINEUP, 49},
                                                            {SB_ENDSCROLL, 49},
                                                            {SB_LINEDOWN, 50},
@@ -170,7 +169,8 @@ TEST_F(ControlsTest, ScrollBarCodesFromMouseAndKeys) {
     headless->Key(VK_END);
     headless->Key(VK_HOME);
     Pump();
-    EXPECT_EQ(codes, (std::vector<std::pair<int, int32_t>>{{SB_BOTTOM, 91}, {SB_ENDSCROLL, 91}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(codes, (std::vector<std::pair<int, int32_t>>{
+                         {SB_BOTTOM, 91}, {SB_ENDSCROLL, 91}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
     // Dragging the thumb tracks and then sets the position once.
     codes.clear();
     int32_t start, size;
@@ -193,7 +193,7 @@ TEST_F(ControlsTest, ScrollNotificationIsReflectedToTheBarAndCanBeTakenOver) {
     auto* sb = Add<TScrollBar>(0, 0, 16, 116);
     sb->SetKind(sbVertical);
     sb->SetBounds(0, 0, 16, 116);
-    sb->SetParams(10, 0, 100000);   // beyond 16 bits
+    sb->SetParams(10, 0, 100000); // beyond 16 bits
     std::vector<std::pair<int, int32_t>> seen;
     sb->SetMessageHandler(CN_VSCROLL, [&](TMessage& m) {
         SCROLLINFO si;
@@ -236,16 +236,16 @@ TEST_F(ControlsTest, ScrollBoxWheelStepsByLinesAndStaysInRange) {
     auto* box = Add<TScrollBox>(0, 0, 104, 104);
     auto* child = new TPanel(form);
     child->SetParent(box);
-    child->SetBounds(0, 0, 50, 1000);   // reachable 0 .. 1000 - 100
+    child->SetBounds(0, 0, 50, 1000); // reachable 0 .. 1000 - 100
     box->SetFocus();
     struct Case {
         int32_t increment, start, delta, expected;
     };
     for (const Case& c : std::vector<Case>{
-             {8, 100, -WHEEL_DELTA, 124},       // three lines of 8 down
+             {8, 100, -WHEEL_DELTA, 124}, // three lines of 8 down
              {8, 100, WHEEL_DELTA, 76},
              {8, 100, 2 * WHEEL_DELTA, 52},
-             {8, 100, WHEEL_DELTA / 2, 100},    // half a notch moves nothing
+             {8, 100, WHEEL_DELTA / 2, 100}, // half a notch moves nothing
              {INT32_MAX, 100, -WHEEL_DELTA, 1000 - 100},
              {INT32_MAX, 100, WHEEL_DELTA, 0},
          }) {
@@ -259,7 +259,7 @@ TEST_F(ControlsTest, ScrollBoxWheelStepsByLinesAndStaysInRange) {
 }
 
 TEST_F(ControlsTest, ScrollBoxRangeBarsAndClampedPosition) {
-    auto* box = Add<TScrollBox>(0, 0, 104, 104);   // client 100 x 100 inside a 2-pixel border
+    auto* box = Add<TScrollBox>(0, 0, 104, 104); // client 100 x 100 inside a 2-pixel border
     auto* child = new TPanel(form);
     child->SetParent(box);
     child->SetBounds(0, 0, 50, 300);
@@ -352,7 +352,7 @@ TEST_F(ControlsTest, RadioButtonsDoNotUncheckSiblings) {
     Pump();
     EXPECT_TRUE(a->Checked()) << "grouping is the engine's job";
     EXPECT_TRUE(b->Checked());
-    headless->Click(*b);   // already checked: nothing
+    headless->Click(*b); // already checked: nothing
     Pump();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     a->SetChecked(false);
@@ -371,7 +371,7 @@ TEST_F(ControlsTest, KeyboardFocusOnUncheckedRadioClicksIt) {
     b->OnClick = [&](TObject*) { ++bClicks; };
     form->Show();
     ASSERT_TRUE(first->Focused());
-    b->SetFocus();   // by code: not a keyboard move
+    b->SetFocus(); // by code: not a keyboard move
     EXPECT_FALSE(b->Checked());
     first->SetFocus();
     headless->Key(VK_TAB);
@@ -396,7 +396,7 @@ TEST_F(ControlsTest, EditTypingMaxLengthSelectionAndPassword) {
     Pump();
     EXPECT_EQ(e->Text(), "abcde") << "typing stops at MaxLength";
     EXPECT_EQ(changes, 5);
-    e->SetText("longer than five");   // code is not limited
+    e->SetText("longer than five"); // code is not limited
     EXPECT_EQ(e->Text(), "longer than five");
     e->SelectAll();
     headless->Type(u"xy");
@@ -422,7 +422,7 @@ TEST_F(ControlsTest, EditClickPlacesCaret) {
     form->Show();
     auto* e = Add<TEdit>(10, 10, 121, 21);
     e->SetText("abcdef");
-    headless->Click(*e, TPoint{3 + 6 * 2 + 1, 5});   // border 2, margin 1, then two cells
+    headless->Click(*e, TPoint{3 + 6 * 2 + 1, 5}); // border 2, margin 1, then two cells
     Pump();
     EXPECT_TRUE(e->Focused());
     EXPECT_EQ(e->SelStart(), 2);
@@ -431,16 +431,18 @@ TEST_F(ControlsTest, EditClickPlacesCaret) {
 // --- memo ---
 
 TEST_F(ControlsTest, MemoSoftWrapsDisplayLines) {
-    auto* m = Add<TMemo>(0, 0, 66, 200);   // text area 60 pixels: ten cells
+    auto* m = Add<TMemo>(0, 0, 66, 200); // text area 60 pixels: ten cells
     m->SetText("aaa bbb ccc dddddddddddddd\r\nsecond\r\n\r\nend");
-    EXPECT_EQ(m->Lines(), (std::vector<std::string>{"aaa bbb ", "ccc ", "dddddddddd", "dddd", "second", "", "end"}));
-    EXPECT_EQ(m->Text(), "aaa bbb ccc dddddddddddddd\r\nsecond\r\n\r\nend") << "soft breaks never enter the text";
+    EXPECT_EQ(m->Lines(),
+              (std::vector<std::string>{"aaa bbb ", "ccc ", "dddddddddd", "dddd", "second", "", "end"}));
+    EXPECT_EQ(m->Text(), "aaa bbb ccc dddddddddddddd\r\nsecond\r\n\r\nend")
+        << "soft breaks never enter the text";
     m->SetWordWrap(false);
     EXPECT_EQ(m->LineCount(), 4);
     m->SetWordWrap(true);
-    m->SetScrollBars(ssVertical);   // the bar narrows the text to seven cells
+    m->SetScrollBars(ssVertical); // the bar narrows the text to seven cells
     EXPECT_EQ(m->Lines()[2], "ddddddd");
-    m->SetScrollBars(ssBoth);   // a horizontal bar turns wrapping off
+    m->SetScrollBars(ssBoth); // a horizontal bar turns wrapping off
     EXPECT_EQ(m->LineCount(), 4);
     m->SetScrollBars(ssNone);
     m->SetLines({"one", "two"});
@@ -487,11 +489,11 @@ TEST_F(ControlsTest, MemoEnterTypesLineBreakAndArrowsMoveByLine) {
 }
 
 TEST_F(ControlsTest, MemoWithoutWrappingScrollsSidewaysToTheCaret) {
-    auto* m = Add<TMemo>(0, 0, 100, 100);   // text area 100 - 4 - 16 - 2 = 78 pixels
+    auto* m = Add<TMemo>(0, 0, 100, 100); // text area 100 - 4 - 16 - 2 = 78 pixels
     m->SetScrollBars(ssBoth);
     form->Show();
     m->SetFocus();
-    headless->Type(std::u16string(30, u'w'));   // 180 pixels
+    headless->Type(std::u16string(30, u'w')); // 180 pixels
     Pump();
     EXPECT_EQ(m->LineCount(), 1);
     EXPECT_EQ(m->ScrollX(), 180 - 78 + 1) << "the caret stays in view";
@@ -504,7 +506,7 @@ TEST_F(ControlsTest, MemoWithoutWrappingScrollsSidewaysToTheCaret) {
 
 TEST_F(ControlsTest, ListBoxThumbDrag) {
     form->Show();
-    auto* lb = Add<TListBox>(0, 0, 100, 4 + 5 * 14);   // five rows, bar 70 pixels long
+    auto* lb = Add<TListBox>(0, 0, 100, 4 + 5 * 14); // five rows, bar 70 pixels long
     std::vector<std::string> items;
     for (int i = 0; i < 100; ++i) items.push_back("item " + std::to_string(i));
     lb->SetItems(items);
@@ -562,11 +564,11 @@ TEST_F(ControlsTest, SpinEditValueClampAndKeys) {
     headless->Type(u"7x");
     Pump();
     EXPECT_EQ(s->Text(), "7") << "only digits and signs are typed";
-    headless->Click(*s, TPoint{80 - 2 - 5, 3});   // the up button
+    headless->Click(*s, TPoint{80 - 2 - 5, 3}); // the up button
     Pump();
     EXPECT_EQ(s->Value(), 8);
     s->SetMinValue(0);
-    s->SetMaxValue(0);   // equal bounds: no clamping
+    s->SetMaxValue(0); // equal bounds: no clamping
     s->SetValue(-12345);
     EXPECT_EQ(s->Value(), -12345);
     s->SetValue(INT32_MAX);
@@ -646,7 +648,7 @@ TEST_F(ControlsTest, ComboBoxChangeOnlyOnUserChoice) {
     EXPECT_EQ(cb->ItemIndex(), 1);
     EXPECT_EQ(changes, 1);
     headless->Key(VK_UP);
-    headless->Key(VK_UP);   // already first: no change
+    headless->Key(VK_UP); // already first: no change
     Pump();
     EXPECT_EQ(changes, 2);
     // The popup: open by mouse, pick by mouse.
@@ -781,8 +783,8 @@ TEST_F(ControlsTest, ButtonAcceleratorStrippingAndBitBtnLayout) {
     EXPECT_EQ(acc, u'c');
     EXPECT_EQ(StripAccelerator("Trailing&", &acc), "Trailing");
     auto* bb = Add<TBitBtn>(0, 0, 100, 30);
-    bb->SetCaption("Go");   // 12 pixels of text
-    TBitmap glyph(16, 16, pf24bit);   // a bitmap as the glyph
+    bb->SetCaption("Go");           // 12 pixels of text
+    TBitmap glyph(16, 16, pf24bit); // a bitmap as the glyph
     bb->SetGlyph(glyph);
     EXPECT_EQ(bb->Glyph().Pixels.Width(), 16);
     TRect g;
@@ -809,7 +811,7 @@ TEST_F(ControlsTest, LabelAutoSizeAndPanelAlignInsideBevels) {
     EXPECT_EQ(l->Height(), 14);
     auto* p = Add<TPanel>(0, 50, 200, 100);
     p->SetBevelInner(bvLowered);
-    p->SetBorderWidth(3);   // 1 + 3 + 1 inside each edge
+    p->SetBorderWidth(3); // 1 + 3 + 1 inside each edge
     auto* inner = new TPanel(form);
     inner->SetParent(p);
     inner->SetAlign(alClient);

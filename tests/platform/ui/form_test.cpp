@@ -19,8 +19,10 @@ public:
         SetMessageHandler(WM_USER + 22, [this](TMessage& m) {
             log.push_back("dialog got " + std::to_string(m.WParam) + " at level " +
                           std::to_string(Application()->ModalLevel()));
-            if (m.WParam < 3) PostMessage(Handle(), WM_USER + 22, m.WParam + 1);
-            else SetModalResult(mrOk);
+            if (m.WParam < 3)
+                PostMessage(Handle(), WM_USER + 22, m.WParam + 1);
+            else
+                SetModalResult(mrOk);
         });
         OnShow = [this](TObject*) { PostMessage(Handle(), WM_USER + 22, 1); };
     }
@@ -97,9 +99,9 @@ struct TProgressWindow {
 TEST_F(FormTest, PageLoopSeesCancelDeliveredWhileItPumps) {
     struct Case {
         const char* name;
-        bool modal;        // work posted to the window before its modal run
-        bool byKey;        // Escape instead of a click on Cancel
-        uint64_t atPump;   // the pump of the loop at which the user acts
+        bool modal;      // work posted to the window before its modal run
+        bool byKey;      // Escape instead of a click on Cancel
+        uint64_t atPump; // the pump of the loop at which the user acts
         int pagesDone;
     };
     for (const Case& c : std::vector<Case>{
@@ -114,8 +116,10 @@ TEST_F(FormTest, PageLoopSeesCancelDeliveredWhileItPumps) {
         int done = -1;
         uint64_t base = 0;
         auto act = [&] {
-            if (c.byKey) headless->Key(VK_ESCAPE, 0, 27);
-            else headless->Click(*w.cancel);
+            if (c.byKey)
+                headless->Key(VK_ESCAPE, 0, 27);
+            else
+                headless->Click(*w.cancel);
         };
         if (!c.modal) {
             w.form->Show();
@@ -153,10 +157,13 @@ TEST_F(FormTest, ModalFormWithoutScriptReturnsCancelAndDisablesOthers) {
     EXPECT_FALSE(mainEnabledDuring);
     EXPECT_TRUE(main.Enabled());
     EXPECT_TRUE(main.Active()) << "the previous form is active again";
-    EXPECT_THROW({
-        main.Show();
-        main.ShowModal();
-    }, EInvalidOperation) << "a visible form cannot run modally";
+    EXPECT_THROW(
+        {
+            main.Show();
+            main.ShowModal();
+        },
+        EInvalidOperation)
+        << "a visible form cannot run modally";
 }
 
 TEST_F(FormTest, ScriptsAnswerByKindAndByClassOncePerRun) {
@@ -166,7 +173,7 @@ TEST_F(FormTest, ScriptsAnswerByKindAndByClassOncePerRun) {
     });
     headless->ScriptModalAnswer("TForm", mrYes);
     TSelfPostingDialog d(nullptr);
-    d.OnShow = nullptr;   // nothing posted: the script answers when idle
+    d.OnShow = nullptr; // nothing posted: the script answers when idle
     EXPECT_EQ(d.ShowModal(), mrRetry);
     EXPECT_EQ(d.Caption(), "scripted");
     EXPECT_EQ(d.ShowModal(), mrAbort) << "the script was used up";
@@ -183,16 +190,22 @@ TEST_F(FormTest, ModalButtonsEnterEscapeAndClose) {
     };
     std::vector<Case> cases = {
         {"click OK", [&](TForm&, TButton& ok, TButton&) { headless->Click(ok); }, mrOk},
-        {"Enter presses Default", [&](TForm&, TButton&, TButton&) { headless->Key(VK_RETURN, 0, u'\r'); }, mrOk},
-        {"Escape presses Cancel", [&](TForm&, TButton&, TButton&) { headless->Key(VK_ESCAPE, 0, 27); }, mrCancel},
-        {"Enter on focused Cancel", [&](TForm&, TButton&, TButton& c) {
+        {"Enter presses Default", [&](TForm&, TButton&, TButton&) { headless->Key(VK_RETURN, 0, u'\r'); },
+         mrOk},
+        {"Escape presses Cancel", [&](TForm&, TButton&, TButton&) { headless->Key(VK_ESCAPE, 0, 27); },
+         mrCancel},
+        {"Enter on focused Cancel",
+         [&](TForm&, TButton&, TButton& c) {
              c.SetFocus();
              headless->Key(VK_RETURN, 0, u'\r');
-         }, mrCancel},
-        {"space on focused OK", [&](TForm&, TButton& ok, TButton&) {
+         },
+         mrCancel},
+        {"space on focused OK",
+         [&](TForm&, TButton& ok, TButton&) {
              ok.SetFocus();
              headless->Key(VK_SPACE, 0, u' ');
-         }, mrOk},
+         },
+         mrOk},
         {"accelerator", [&](TForm&, TButton&, TButton&) { headless->Key('R', ssAlt, u'r'); }, mrRetry},
         {"close box", [&](TForm& f, TButton&, TButton&) { headless->CloseBox(f); }, mrCancel},
         {"Close()", [&](TForm& f, TButton&, TButton&) { f.Close(); }, mrCancel},
@@ -234,7 +247,7 @@ TEST_F(FormTest, CloseRequestWithoutCloseBox) {
     headless->CloseBox(status);
     Pump();
     EXPECT_TRUE(status.Visible()) << "a form without a close box stays";
-    TSelfPostingDialog dialog(nullptr);   // its default answer would be Abort
+    TSelfPostingDialog dialog(nullptr); // its default answer would be Abort
     dialog.OnShow = nullptr;
     dialog.SetBorderIcons(0);
     int queries = 0;
@@ -292,7 +305,7 @@ TEST_F(FormTest, ModalFormWithCaFreeFreedByItsCallerIsDestroyedOnce) {
             ~Sentinel() override { ++count_; }
             int& count_;
         };
-        auto* owner = new TForm(nullptr);   // stands for the window that owns the dialog
+        auto* owner = new TForm(nullptr); // stands for the window that owns the dialog
         auto* f = new TForm(owner);
         new Sentinel(f, destroyed);
         auto* cancel = new TButton(f);
@@ -372,7 +385,8 @@ TEST_F(FormTest, NumberDialogTypedOverWithEnterAsOk) {
         EXPECT_EQ(swallowed, 1) << c.typed;
         EXPECT_EQ(atEnter, typed) << "the typed text replaced the selected one";
         EXPECT_EQ(number->Value(), c.value) << c.typed;
-        EXPECT_EQ(number->Text(), std::to_string(c.value)) << c.typed << ": put right when the field lost the focus";
+        EXPECT_EQ(number->Text(), std::to_string(c.value))
+            << c.typed << ": put right when the field lost the focus";
     }
 }
 
@@ -419,7 +433,7 @@ TEST_F(FormTest, FocusIsKeptPerForm) {
     EXPECT_TRUE(b1->Focused());
     EXPECT_FALSE(a2->Focused()) << "its form is not active";
     EXPECT_EQ(a.ActiveControl(), a2) << "but it keeps its place";
-    a1->SetFocus();   // focusing a control activates its form
+    a1->SetFocus(); // focusing a control activates its form
     EXPECT_EQ(Screen()->ActiveForm(), &a);
     EXPECT_TRUE(a1->Focused());
     EXPECT_EQ(Screen()->ActiveControl(), a1);
@@ -452,7 +466,7 @@ TEST_F(FormTest, LabelAcceleratorFocusesItsControl) {
     Pump();
     EXPECT_TRUE(name->Focused());
     EXPECT_EQ(first->Text(), "") << "the character was the accelerator, not typed";
-    headless->Char(u'n');   // without Alt an edit takes the character
+    headless->Char(u'n'); // without Alt an edit takes the character
     Pump();
     EXPECT_EQ(name->Text(), "n");
 }

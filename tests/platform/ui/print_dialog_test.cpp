@@ -52,7 +52,7 @@ TEST_F(PrintDialogTest, ScriptedChoiceSelectsPrinterAndRange) {
             EXPECT_FALSE(form.AllPages().Checked()) << "the dialog groups its radios";
             EXPECT_TRUE(form.FromEdit().Enabled());
             form.FromEdit().SetValue(3);
-            form.ToEdit().SetValue(50);   // beyond MaxPage: clamped
+            form.ToEdit().SetValue(50); // beyond MaxPage: clamped
             form.OkButton().Click();
         });
         return mrNone;

@@ -72,10 +72,12 @@ protected:
             _exit(127);
         }
         std::unique_ptr<TX11Backend> backend;
-        WaitFor([&] {
-            backend = TX11Backend::Open(name_.c_str());
-            return backend != nullptr;
-        }, 5000);
+        WaitFor(
+            [&] {
+                backend = TX11Backend::Open(name_.c_str());
+                return backend != nullptr;
+            },
+            5000);
         if (!backend) GTEST_SKIP() << "Xvfb did not start";
         x11 = backend.get();
         app->SetBackend(std::move(backend));
@@ -83,7 +85,7 @@ protected:
     void TearDown() override {
         forms.clear();
         x11 = nullptr;
-        Headless();   // closes the connection before the server goes
+        Headless(); // closes the connection before the server goes
         if (server_ > 0) {
             kill(server_, SIGTERM);
             int status = 0;
@@ -112,11 +114,13 @@ TEST_F(X11SmokeTest, FormWithButtonTakesASyntheticClickAndShowsTheButton) {
     ::Window w = x11->WindowOf(f);
     ASSERT_NE(w, 0u);
     // Mapped and painted once the server has answered the first expose.
-    ASSERT_TRUE(WaitFor([&] {
-        app->ProcessMessages();
-        XWindowAttributes a;
-        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && f.PaintCount() > 0;
-    }, 3000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            app->ProcessMessages();
+            XWindowAttributes a;
+            return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && f.PaintCount() > 0;
+        },
+        3000));
     x11->Sync();
     app->ProcessMessages();
 
@@ -134,10 +138,12 @@ TEST_F(X11SmokeTest, FormWithButtonTakesASyntheticClickAndShowsTheButton) {
         XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     x11->Sync();
-    EXPECT_TRUE(WaitFor([&] {
-        app->ProcessMessages();
-        return clicks > 0;
-    }, 3000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            app->ProcessMessages();
+            return clicks > 0;
+        },
+        3000));
     EXPECT_EQ(clicks, 1);
 
     // An engine cursor made of our own pixels goes on the windows.
@@ -198,10 +204,12 @@ TEST_F(X11SmokeTest, ShiftedKeysKeepTheKeyCodeOfTheirKey) {
     // Shift+1 is the 1 key with Shift, and types the shifted character.
     send(XK_1, ShiftMask);
     send(XK_a, ShiftMask);
-    EXPECT_TRUE(WaitFor([&] {
-        app->ProcessMessages();
-        return downs.size() >= 2;
-    }, 3000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            app->ProcessMessages();
+            return downs.size() >= 2;
+        },
+        3000));
     ASSERT_EQ(downs.size(), 2u);
     EXPECT_EQ(downs[0].first, '1');
     EXPECT_EQ(downs[0].second, ssShift);
@@ -209,10 +217,12 @@ TEST_F(X11SmokeTest, ShiftedKeysKeepTheKeyCodeOfTheirKey) {
     EXPECT_EQ(edit->Text(), "!A");
     // Shift+Tab walks the tab order backwards.
     send(XK_Tab, ShiftMask);
-    EXPECT_TRUE(WaitFor([&] {
-        app->ProcessMessages();
-        return first->Focused();
-    }, 3000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            app->ProcessMessages();
+            return first->Focused();
+        },
+        3000));
 }
 
 } // namespace orvane::test
