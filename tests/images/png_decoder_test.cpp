@@ -38,7 +38,7 @@ uint8_t To8(uint32_t v, int depth) {
     return static_cast<uint8_t>(v * 255 / ((1u << depth) - 1));
 }
 
-// The colour the decoder must show for a pixel of the spec (no gamma).
+// The colour the decoder must show for a pixel of the test image (no gamma).
 COLORREF Expected(const ImageSpec& s, int x, int y) {
     switch (s.ColorType) {
     case 0:
