@@ -477,6 +477,7 @@ private:
     std::vector<DeviceFigure> EllipseFigure(const TRect& devBox) const;
     // Per-unit logical advances of a text with extra and justification.
     void Advances(const char16_t* text, int count, std::vector<int>& out) const;
+    void ReleaseLargeMeasure() const;
     bool DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                   const int* dx);
     bool Blit(int32_t x, int32_t y, int32_t width, int32_t height, RasterTarget* src,
@@ -486,6 +487,9 @@ private:
     State state_;
     std::vector<State> saved_;
     PathState path_;
+    // Reused by the measuring calls (the line breaker makes many per page),
+    // so that measuring a run allocates nothing once it has grown.
+    mutable std::vector<int> measure_;
 };
 
 // Whether a colour is drawn as given: the high byte (palette-relative flag)

@@ -144,13 +144,18 @@ void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>&
     }
 }
 
+void TDeviceContext::ReleaseLargeMeasure() const {
+    // A rare huge text must not keep its buffer for the context's life.
+    if (measure_.capacity() > (1u << 16)) std::vector<int>().swap(measure_);
+}
+
 bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSize* size) const {
     if (!size || count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
     const TTextMetric& tm = Realized().Metrics();
-    std::vector<int> adv;
-    Advances(text, count, adv);
+    Advances(text, count, measure_);
     int64_t sum = 0;
-    for (int w : adv) sum += w;
+    for (int w : measure_) sum += w;
+    ReleaseLargeMeasure();
     *size = TSize{Clamp32(sum), tm.tmHeight};
     return true;
 }
@@ -166,16 +171,16 @@ bool TDeviceContext::GetTextExtentExPointW(const char16_t* text, int count, int 
                                            TSize* size) const {
     if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
     const TTextMetric& tm = Realized().Metrics();
-    std::vector<int> adv;
-    Advances(text, count, adv);
+    Advances(text, count, measure_);
     int64_t sum = 0;
     int fitted = 0;
     for (int i = 0; i < count; ++i) {
-        sum += adv[static_cast<size_t>(i)];
+        sum += measure_[static_cast<size_t>(i)];
         const int32_t cum = Clamp32(sum);
         if (dx) dx[i] = cum;
         if (maxExtent > 0 && cum <= maxExtent && fitted == i) fitted = i + 1;
     }
+    ReleaseLargeMeasure();
     if (fit) *fit = fitted;
     if (size) *size = TSize{Clamp32(sum), tm.tmHeight};
     return true;
@@ -257,13 +262,12 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     const RealizedFont& f = Realized();
     const TTextMetric& tm = f.Metrics();
     const int count = static_cast<int>(text.size());
-    std::vector<int> adv;
-    if (dx)
-        adv.assign(dx, dx + count);
-    else
-        Advances(text.data(), count, adv);
+    // Given advances are used as they are; only measured ones need a buffer.
+    std::vector<int> measured;
+    if (!dx) Advances(text.data(), count, measured);
+    const int* adv = dx ? dx : measured.data();
     int64_t width = 0;
-    for (int w : adv) width += w;
+    for (int i = 0; i < count; ++i) width += adv[i];
 
     const uint32_t align = state_.TextAlign;
     int64_t rx = x, ry = y;
@@ -344,7 +348,7 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
             g.Y = devBaseline;
             if (g.Glyph.Face) run.Glyphs.push_back(g);
         }
-        pen += adv[static_cast<size_t>(i)];
+        pen += adv[i];
     }
     if (!run.Glyphs.empty() && run.PixelsPerEm > 0 && run.PixelsPerEm < 1 << 16) {
         const TRect* clip = clipped ? &devRect : nullptr;
