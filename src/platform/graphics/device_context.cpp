@@ -358,6 +358,23 @@ RegionObject TDeviceContext::VisibleRegion() const {
 
 std::vector<TRect> TDeviceContext::VisibleRects() const { return VisibleRegion().Rects(); }
 
+bool TDeviceContext::VisibleIntersects(const TRect& deviceRect) const {
+    const TRect b = DeviceBounds();
+    const TRect r = NormalizedRect(deviceRect.Left, deviceRect.Top, deviceRect.Right, deviceRect.Bottom);
+    const TRect bb = NormalizedRect(b.Left, b.Top, b.Right, b.Bottom);
+    const TRect c{std::max(r.Left, bb.Left), std::max(r.Top, bb.Top), std::min(r.Right, bb.Right),
+                  std::min(r.Bottom, bb.Bottom)};
+    if (c.Left >= c.Right || c.Top >= c.Bottom) return false;
+    return !state_.Clip || state_.Clip->Intersects(c);
+}
+
+bool TDeviceContext::VisibleContains(int32_t x, int32_t y) const {
+    const TRect b = DeviceBounds();
+    const TRect bb = NormalizedRect(b.Left, b.Top, b.Right, b.Bottom);
+    if (x < bb.Left || x >= bb.Right || y < bb.Top || y >= bb.Bottom) return false;
+    return !state_.Clip || state_.Clip->Contains(x, y);
+}
+
 void TDeviceContext::SetClip(std::unique_ptr<RegionObject> clip) {
     state_.Clip = std::shared_ptr<RegionObject>(clip.release());
     ClipChanged();
@@ -453,11 +470,11 @@ int TDeviceContext::GetClipBox(TRect* rect) const {
 
 bool TDeviceContext::PtVisible(int32_t x, int32_t y) const {
     const TPoint d = LogicalToDevice(x, y);
-    return VisibleRegion().Contains(d.X, d.Y);
+    return VisibleContains(d.X, d.Y);
 }
 
 bool TDeviceContext::RectVisible(const TRect& rect) const {
-    return VisibleRegion().Intersects(LogicalToDeviceRect(rect));
+    return VisibleIntersects(LogicalToDeviceRect(rect));
 }
 
 // ---- objects --------------------------------------------------------------
@@ -824,7 +841,7 @@ bool TDeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t
     const DevicePen pen = CurrentPen(draws);
     // Off the clip nothing is done; a wide pen reaches past the box.
     const int64_t reach = draws ? static_cast<int64_t>(std::ceil(pen.Width)) + 1 : 0;
-    if (!VisibleRegion().Intersects(
+    if (!VisibleIntersects(
             NormalizedRect(box.Left - reach, box.Top - reach, box.Right + reach, box.Bottom + reach)))
         return true;
     const uint32_t line = state_.Pen->LineStyle();
@@ -891,7 +908,7 @@ bool TDeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t b
         outer = NormalizedRect(int64_t{box.Left} - grow, int64_t{box.Top} - grow, int64_t{box.Right} + grow,
                                int64_t{box.Bottom} + grow);
     }
-    if (!VisibleRegion().Intersects(outer)) return true;
+    if (!VisibleIntersects(outer)) return true;
     RegionObject all, inner;
     EllipseRegionWithin(all, outer, &bounds);
     if (!draws) {
@@ -1070,7 +1087,7 @@ COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
     if (logging_)
         Log("SetPixel", std::to_string(x) + "," + std::to_string(y) + " color=" + std::to_string(color));
     const TPoint d = LogicalToDevice(x, y);
-    if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
+    if (!VisibleContains(d.X, d.Y)) return 0xFFFFFFFF;
     const COLORREF c = DrawColor(color);
     DevSetPixel(d.X, d.Y, c);
     return c;
@@ -1078,7 +1095,7 @@ COLORREF TDeviceContext::SetPixel(int32_t x, int32_t y, COLORREF color) {
 
 COLORREF TDeviceContext::GetPixel(int32_t x, int32_t y) const {
     const TPoint d = LogicalToDevice(x, y);
-    if (!VisibleRegion().Contains(d.X, d.Y)) return 0xFFFFFFFF;
+    if (!VisibleContains(d.X, d.Y)) return 0xFFFFFFFF;
     return DevGetPixel(d.X, d.Y);
 }
 
@@ -1185,7 +1202,7 @@ bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, R
     args.Colors.BrushColor = brush;
     if (RopUsesSource(rop) && !src) return false;
     const TRect destBox = NormalizedRect(a.X, a.Y, b.X, b.Y);
-    if (!VisibleRegion().Intersects(destBox)) return true;
+    if (!VisibleIntersects(destBox)) return true;
     return DevStretchBlt(args, src);
 }
 
@@ -1240,7 +1257,7 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
     args.Colors.DestTextColor = DrawColor(state_.TextColor);
     args.Colors.DestBkColor = DrawColor(state_.BkColor);
     if (args.DestWidth == 0 || args.DestHeight == 0 || srcWidth == 0 || srcHeight == 0) return false;
-    if (!VisibleRegion().Intersects(NormalizedRect(a.X, a.Y, b.X, b.Y))) return true;
+    if (!VisibleIntersects(NormalizedRect(a.X, a.Y, b.X, b.Y))) return true;
     return DevTransparentBlt(args, src, mask, maskX, maskY);
 }
 
@@ -1250,7 +1267,7 @@ bool TDeviceContext::DrawRecording(cairo_surface_t* recording, double width, dou
     if (!recording || !(width > 0) || !(height > 0)) return false;
     const TRect d = LogicalToDeviceRect(dest);
     if (d.IsEmpty()) return true;
-    if (!VisibleRegion().Intersects(d)) return true;
+    if (!VisibleIntersects(d)) return true;
     return DevDrawSurface(recording, width, height, d);
 }
 
@@ -1266,7 +1283,7 @@ int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t h
         const TPoint a = LogicalToDevice(x, y);
         const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
         const TRect d = NormalizedRect(a.X, a.Y, b.X, b.Y);
-        if (!d.IsEmpty() && !VisibleRegion().Intersects(d)) {
+        if (!d.IsEmpty() && !VisibleIntersects(d)) {
             try {
                 return CheckDib(info, infoSize, bits ? bitsSize : 0);
             } catch (const Exception&) {

@@ -418,6 +418,9 @@ protected:
     // region answer means "whole surface").
     RegionObject VisibleRegion() const;
     std::vector<TRect> VisibleRects() const;
+    // The same questions without copying the clip (they sit on paint paths).
+    bool VisibleIntersects(const TRect& deviceRect) const;
+    bool VisibleContains(int32_t x, int32_t y) const;
     bool HasClip() const { return state_.Clip != nullptr; }
 
     // Brings size-dependent caps up to date (a raster target may resize).

@@ -318,9 +318,11 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
         const int64_t em = std::max<int64_t>(tm.tmHeight, 1);
         const TPoint a = LogicalToDevice(x0 - em, baseline - tm.tmAscent - em);
         const TPoint z = LogicalToDevice(x0 + width + em, baseline + tm.tmDescent + em);
-        RegionObject reach = VisibleRegion();
-        if (clipped) reach.IntersectRect(devRect);
-        if (!reach.Intersects(NormalizedRect(a.X, a.Y, z.X, z.Y))) return true;
+        TRect box = NormalizedRect(a.X, a.Y, z.X, z.Y);
+        if (clipped)
+            box = TRect{std::max(box.Left, devRect.Left), std::max(box.Top, devRect.Top),
+                        std::min(box.Right, devRect.Right), std::min(box.Bottom, devRect.Bottom)};
+        if (box.Left >= box.Right || box.Top >= box.Bottom || !VisibleIntersects(box)) return true;
     }
 
     // Glyphs at their logical pen positions, mapped (unrounded) to the device.
