@@ -403,29 +403,36 @@ void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancest
         // which already has the plain rules.
         const bool plain = p.empty() || (p != "hover" && p != "visited");
         const bool hasC = !c.empty(), hasI = !i.empty(), hasP = !p.empty();
-        auto merge = [&](bool condition, const std::string& key) {
-            if (condition) MergeRulesWithKey(*styles, key, *this);
+        // Most elements skip most keys: a key is built only when its rule
+        // can apply, in one buffer kept across keys.
+        std::string key;
+        auto merge = [&](bool condition, const auto&... parts) {
+            if (!condition) return;
+            key.clear();
+            (key.append(parts), ...);
+            MergeRulesWithKey(*styles, key, *this);
         };
-        merge(t == "a" && hasP, "::" + p);
+        merge(t == "a" && hasP, "::", p);
         merge(plain, t);
-        merge(hasP, ":" + p);
-        merge(hasC && plain, "." + c);
-        merge(hasC && plain, t + "." + c);
-        merge(hasP, t + ":" + p);
-        merge(hasC && hasP, "." + c + ":" + p);
-        merge(hasC && hasP, t + "." + c + ":" + p);
-        merge(hasI, "#" + i);
-        merge(hasI, t + "#" + i);
-        merge(hasI && hasC, "." + c + "#" + i);
-        merge(hasI && hasP, "#" + i + ":" + p);
-        merge(hasI && hasP, t + "#" + i + ":" + p);
-        merge(hasI && hasC, t + "." + c + "#" + i);
-        merge(hasI && hasC && hasP, "." + c + "#" + i + ":" + p);
-        merge(hasI && hasC && hasP, t + "." + c + "#" + i + ":" + p);
+        merge(hasP, ":", p);
+        merge(hasC && plain, ".", c);
+        merge(hasC && plain, t, ".", c);
+        merge(hasP, t, ":", p);
+        merge(hasC && hasP, ".", c, ":", p);
+        merge(hasC && hasP, t, ".", c, ":", p);
+        merge(hasI, "#", i);
+        merge(hasI, t, "#", i);
+        merge(hasI && hasC, ".", c, "#", i);
+        merge(hasI && hasP, "#", i, ":", p);
+        merge(hasI && hasP, t, "#", i, ":", p);
+        merge(hasI && hasC, t, ".", c, "#", i);
+        merge(hasI && hasC && hasP, ".", c, "#", i, ":", p);
+        merge(hasI && hasC && hasP, t, ".", c, "#", i, ":", p);
 
         const CascadeRequest request{*styles, stack, ancestorTop, t, c, i, p};
+        std::vector<std::pair<int64_t, const TProperties*>> matches;
         for (const std::string& prefix : {t, "." + c, ":" + p}) {
-            std::vector<std::pair<int64_t, const TProperties*>> matches;
+            matches.clear();
             int position = 0;
             styles->Find(prefix, position);
             while (position < styles->Count() && styles->Strings(position).starts_with(prefix) &&
