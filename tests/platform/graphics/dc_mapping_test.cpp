@@ -288,5 +288,33 @@ TEST(DcMappingTest, DisplayAndCompatibleContexts) {
     EXPECT_EQ(display->FillRect(Rect(0, 0, 10, 10), b.get()), 1);
 }
 
+// Visibility is the surface cut by the clip: a hole in the clip, the edges of
+// the surface and rectangles given with swapped corners.
+TEST(DcMappingTest, VisibilityFollowsSurfaceAndClipWithAHole) {
+    SmallCanvas c(10, 10);
+    c.Dc.IntersectClipRect(2, 2, 20, 8);
+    c.Dc.ExcludeClipRect(4, 4, 6, 6);
+    struct Case {
+        TRect R;
+        bool Visible;
+    } cases[] = {
+        {Rect(4, 4, 6, 6), false},   // inside the hole
+        {Rect(3, 3, 5, 5), true},    // overlaps the hole's edge
+        {Rect(6, 6, 4, 4), false},   // the hole with swapped corners
+        {Rect(9, 2, 12, 8), true},   // clip goes past the surface; its last column is on it
+        {Rect(10, 2, 20, 8), false}, // clip only where there is no surface
+        {Rect(0, 0, 2, 10), false},  // left of the clip
+        {Rect(5, 5, 5, 9), false},   // empty
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.Dc.RectVisible(k.R), k.Visible) << k.R.Left << "," << k.R.Top << "," << k.R.Right << ","
+                                                    << k.R.Bottom;
+    EXPECT_TRUE(c.Dc.PtVisible(3, 3));
+    EXPECT_FALSE(c.Dc.PtVisible(5, 5));
+    EXPECT_TRUE(c.Dc.PtVisible(9, 7));
+    EXPECT_FALSE(c.Dc.PtVisible(10, 7));
+    EXPECT_FALSE(c.Dc.PtVisible(9, 8));
+}
+
 } // namespace
 } // namespace orvane
