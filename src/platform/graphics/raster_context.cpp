@@ -214,12 +214,12 @@ void RasterContext::DevFillRegion(const RegionObject& region, COLORREF color) {
     if (!target_) return;
     const uint32_t p = ToRgb32(color);
     const TRect b = DeviceBounds();
-    for (TRect r : region.Rects()) {
+    region.ForEachRect([&](TRect r) {
         r.Left = std::max(r.Left, b.Left);
         r.Top = std::max(r.Top, b.Top);
         r.Right = std::min(r.Right, b.Right);
         r.Bottom = std::min(r.Bottom, b.Bottom);
-        if (r.IsEmpty()) continue;
+        if (r.IsEmpty()) return;
         if (GetROP2() == R2_COPYPEN) {
             bool direct = true;
             for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -230,10 +230,10 @@ void RasterContext::DevFillRegion(const RegionObject& region, COLORREF color) {
                 }
                 std::fill(row + r.Left, row + r.Right, p);
             }
-            if (direct) continue;
+            if (direct) return;
         }
         ForEachPixel(*target_, r, [&](uint32_t d) { return Mix(d, p); });
-    }
+    });
     target_->PixelsChanged();
 }
 
@@ -430,7 +430,6 @@ void RasterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
     const TRect vb = visible.Box();
     const uint32_t c = ToRgb32(run.Color);
     const bool mono = target_->BitsPerPixel() == 1;
-    const std::vector<TRect> rects = visible.Rects();
     for (const DeviceGlyph& g : run.Glyphs) {
         const double gx = std::floor(g.X + 0.5), gy = std::floor(g.Y + 0.5);
         // A glyph cannot reach further than a few ems from its pen position.
@@ -442,7 +441,7 @@ void RasterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
         const int64_t left = static_cast<int64_t>(gx) + m->Left;
         const int64_t top = static_cast<int64_t>(gy) - m->Top;
         const TRect gbox = NormalizedRect(left, top, left + m->Width, top + m->Height);
-        for (const TRect& r : rects) {
+        visible.ForEachRect([&](const TRect& r) {
             const int32_t x0 = std::max(r.Left, gbox.Left), x1 = std::min(r.Right, gbox.Right);
             const int32_t y0 = std::max(r.Top, gbox.Top), y1 = std::min(r.Bottom, gbox.Bottom);
             for (int32_t y = y0; y < y1; ++y) {
@@ -465,7 +464,7 @@ void RasterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
                     }
                 }
             }
-        }
+        });
     }
     target_->PixelsChanged();
 }

@@ -55,6 +55,13 @@ public:
     bool Intersects(const TRect& rect) const;
     // The rectangles, in bands from top to bottom, left to right in a band.
     std::vector<TRect> Rects() const;
+    // The same rectangles handed to f one by one, without a copy (fills and
+    // text walk them on every call).
+    template <class F> void ForEachRect(F&& f) const {
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&region_), &n);
+        for (int i = 0; i < n; ++i) f(TRect{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    }
 
     void Clear();
     void SetRect(const TRect& rect);
