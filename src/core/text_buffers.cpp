@@ -42,11 +42,12 @@ void TCharCollection::AppendCollection(const TCharCollection& other) {
         CheckRoom(sum);
         capacity_ = static_cast<int>(sum) + GrowthStep;
     }
-    // Copy first: other may be this collection.
-    std::string bytes = other.bytes_;
-    std::vector<int32_t> positions = other.positions_;
-    bytes_ += bytes;
-    positions_.insert(positions_.end(), positions.begin(), positions.end());
+    // other may be this collection: the string append copes with that, and
+    // the positions are read by index after the one reservation.
+    const size_t n = other.positions_.size();
+    bytes_.append(other.bytes_);
+    positions_.reserve(positions_.size() + n);
+    for (size_t i = 0; i < n; ++i) positions_.push_back(other.positions_[i]);
 }
 
 void TCharCollection::Reset() {
@@ -69,14 +70,11 @@ void TokenObj::AddWideChar(char16_t unit, int32_t position) {
     if (Count() == capacity_) Grow(int64_t{Count()} + 1);
     chars_.push_back(unit);
     positions_.push_back(position);
-    cacheValid_ = false;
 }
 
 void TokenObj::Reset() {
     chars_.clear();
     positions_.clear();
-    cached_.clear();
-    cacheValid_ = true;
 }
 
 void TokenObj::AddCollection(const TCharCollection& collection, int codePage) {
@@ -95,14 +93,6 @@ void TokenObj::AddCollection(const TCharCollection& collection, int codePage) {
                         : sourcePositions.size() - 1;
         AddWideChar(wide.Text[i], sourcePositions[at]);
     }
-}
-
-const std::u16string& TokenObj::AsWideString() {
-    if (!cacheValid_) {
-        cached_ = chars_;
-        cacheValid_ = true;
-    }
-    return cached_;
 }
 
 } // namespace orvane

@@ -46,15 +46,15 @@ public:
     TokenObj();
 
     void AddWideChar(char16_t unit, int32_t position);
-    // Count 0 and the cached text emptied; the capacity stays.
+    // Count 0; the capacity stays.
     void Reset();
     // Appends the collection's text converted from codePage to UTF-16; each
     // unit takes the position of the first byte of the character it came
     // from (both units of a surrogate pair, and the replacement character of
     // a broken sequence, included). Never reads past the collected bytes.
     void AddCollection(const TCharCollection& collection, int codePage);
-    // The characters as a string; rebuilt only after a change.
-    const std::u16string& AsWideString();
+    // The characters as a string (the buffer itself: no copy is kept).
+    const std::u16string& AsWideString() const { return chars_; }
 
     int Count() const { return static_cast<int>(chars_.size()); }
     int Capacity() const { return capacity_; }
@@ -69,8 +69,6 @@ private:
     std::u16string chars_;
     std::vector<int32_t> positions_;
     int capacity_;
-    std::u16string cached_;
-    bool cacheValid_ = true;
 };
 
 } // namespace orvane
