@@ -59,7 +59,8 @@ public:
     // text walk them on every call).
     template <class F> void ForEachRect(F&& f) const {
         int n = 0;
-        const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&region_), &n);
+        const pixman_box32_t* boxes =
+            pixman_region32_rectangles(const_cast<pixman_region32_t*>(&region_), &n);
         for (int i = 0; i < n; ++i) f(TRect{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
     }
 

@@ -307,8 +307,8 @@ TEST(DcMappingTest, VisibilityFollowsSurfaceAndClipWithAHole) {
         {Rect(5, 5, 5, 9), false},   // empty
     };
     for (const Case& k : cases)
-        EXPECT_EQ(c.Dc.RectVisible(k.R), k.Visible) << k.R.Left << "," << k.R.Top << "," << k.R.Right << ","
-                                                    << k.R.Bottom;
+        EXPECT_EQ(c.Dc.RectVisible(k.R), k.Visible)
+            << k.R.Left << "," << k.R.Top << "," << k.R.Right << "," << k.R.Bottom;
     EXPECT_TRUE(c.Dc.PtVisible(3, 3));
     EXPECT_FALSE(c.Dc.PtVisible(5, 5));
     EXPECT_TRUE(c.Dc.PtVisible(9, 7));
