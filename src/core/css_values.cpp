@@ -361,11 +361,9 @@ TNumberAndUnit SplitNumberAndUnit(std::string_view text) {
     if (e != std::string_view::npos && e + 1 < p && e + 1 > 0) p = e + 1;
 
     TNumberAndUnit result;
-    std::string numberText;
-    if (p == 0) {
-        numberText = std::string(text);
-    } else {
-        numberText = std::string(text.substr(0, p - 1));
+    std::string_view numberText = text;
+    if (p != 0) {
+        numberText = text.substr(0, p - 1);
         result.Unit = Trim(text.substr(p - 1));
     }
     long double number = 0;
