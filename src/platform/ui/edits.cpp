@@ -239,8 +239,19 @@ int32_t TEdit::XOfChar(size_t index) const {
 void TEdit::ScrollToCaret() const {
     TRect tr = TextRect();
     if (caret_ < firstVisible_) firstVisible_ = caret_;
-    while (firstVisible_ < caret_ && XOfChar(caret_) - XOfChar(firstVisible_) > tr.Width() - 1)
-        ++firstVisible_;
+    // The first character that keeps the caret in view. Prefix widths only
+    // grow, so a binary search finds it in a few measures even for a long
+    // text set from code with the caret at its end.
+    const int64_t caretX = XOfChar(caret_);
+    size_t lo = firstVisible_, hi = caret_;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (caretX - XOfChar(mid) > tr.Width() - 1)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    firstVisible_ = lo;
     if (firstVisible_ > chars_.size()) firstVisible_ = chars_.size();
 }
 

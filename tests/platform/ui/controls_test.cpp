@@ -428,6 +428,16 @@ TEST_F(ControlsTest, EditClickPlacesCaret) {
     EXPECT_EQ(e->SelStart(), 2);
 }
 
+TEST_F(ControlsTest, EditLongTextScrollsJustEnoughToShowTheCaret) {
+    form->Show();
+    auto* e = Add<TEdit>(10, 10, 121, 21); // text area 115 pixels: the caret plus 19 cells
+    e->SetText(std::string(5000, 'a'));
+    e->SetSelStart(5000);
+    headless->Click(*e, TPoint{4, 5}); // the first cell shown
+    Pump();
+    EXPECT_EQ(e->SelStart(), 5000 - 19);
+}
+
 // --- memo ---
 
 TEST_F(ControlsTest, MemoSoftWrapsDisplayLines) {
