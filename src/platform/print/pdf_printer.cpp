@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <strings.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
 #include "platform/print/pdf_sheet_writer.h"
 
 namespace orvane {
@@ -118,7 +117,7 @@ public:
 
     TPrinterSettings DefaultSettings() override {
         const char* paper = std::getenv("ORVANE_PDF_PAPER");
-        return PaperSettings(paper && strcasecmp(paper, "letter") == 0 ? "Letter" : "A4", 600);
+        return PaperSettings(paper && SameText(paper, "letter") ? "Letter" : "A4", 600);
     }
 
     std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,

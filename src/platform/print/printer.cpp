@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
 #include "platform/graphics/canvas.h"
 #include "platform/print/cups_printer.h"
 #include "platform/print/pdf_printer.h"
@@ -49,10 +50,7 @@ TPrinterSettings PaperSettings(const std::string& paperName, int32_t dpi) {
     TPrinterSettings s;
     dpi = Clamp(dpi, MinPrinterResolution, MaxPrinterResolution);
     s.ResolutionX = s.ResolutionY = dpi;
-    std::string lower = paperName;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    if (lower == "letter") {
+    if (SameText(paperName, "letter")) {
         s.PaperName = "Letter";
         s.PaperWidth = PixelsOf(21590, dpi);
         s.PaperHeight = PixelsOf(27940, dpi);
