@@ -27,24 +27,32 @@ TMapItem::~TMapItem() {
     for (const TArea& area : areas_) liveAreaRows -= area.Rows;
 }
 
-std::string NextCoordToken(std::string& rest) {
+std::string NextCoordToken(std::string_view& rest) {
+    constexpr size_t kKept = 20;
     std::string token;
-    size_t comma = rest.find(',');
-    size_t blank = rest.find(' ');
-    if (comma != std::string::npos && (blank == std::string::npos || comma < blank)) {
-        token = rest.substr(0, comma);
-        rest.erase(0, comma + 1);
-    } else if (blank == std::string::npos) {
+    const size_t comma = rest.find(',');
+    const size_t blank = rest.find(' ');
+    if (comma != std::string_view::npos && (blank == std::string_view::npos || comma < blank)) {
+        token = rest.substr(0, std::min(comma, kKept));
+        rest.remove_prefix(comma + 1);
+    } else if (blank == std::string_view::npos) {
         token = Trim(rest);
-        rest.clear();
+        rest = {};
     } else {
-        token = rest.substr(0, blank);
-        rest.erase(0, blank + 1);
+        token = rest.substr(0, std::min(blank, kKept));
+        rest.remove_prefix(blank + 1);
     }
-    if (token.size() > 20) token.resize(20);
+    if (token.size() > kKept) token.resize(kKept);
     size_t skip = 0;
     while (skip < rest.size() && (rest[skip] == ',' || rest[skip] == ' ')) ++skip;
-    rest.erase(0, skip);
+    rest.remove_prefix(skip);
+    return token;
+}
+
+std::string NextCoordToken(std::string& rest) {
+    std::string_view view = rest;
+    std::string token = NextCoordToken(view);
+    rest = std::string(view);
     return token;
 }
 
@@ -72,7 +80,10 @@ void TMapItem::AddAreaFromAttributes(const TAttributeList& attributes) {
         }
         case symCoords: {
             coords.clear();
-            std::string rest = Trim(a->Value);
+            const std::string value = Trim(a->Value);
+            // A view walks the value: cutting each token off the front of a
+            // string would move a long attribute once per coordinate.
+            std::string_view rest = value;
             // Every token consumes at least one character, so this ends.
             while (!rest.empty() && static_cast<int>(coords.size()) < MaxAreaCoords)
                 coords.push_back(StrToIntDef(NextCoordToken(rest), 0));

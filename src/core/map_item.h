@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/object.h"
@@ -73,5 +74,7 @@ private:
 // Cuts the next COORDS token from rest (at most 20 characters kept) and
 // removes it, with the separators after it, from rest.
 std::string NextCoordToken(std::string& rest);
+// The same on a view: rest moves past the token and its separators.
+std::string NextCoordToken(std::string_view& rest);
 
 } // namespace orvane

@@ -179,6 +179,9 @@ TEST(NextCoordTokenTest, Table) {
         std::string rest = c.in;
         EXPECT_EQ(NextCoordToken(rest), c.token) << c.in;
         EXPECT_EQ(rest, c.rest) << c.in;
+        std::string_view view = c.in;
+        EXPECT_EQ(NextCoordToken(view), c.token) << c.in;
+        EXPECT_EQ(view, c.rest) << c.in;
     }
 }
 
