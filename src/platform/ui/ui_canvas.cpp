@@ -1,5 +1,6 @@
 #include "platform/ui/ui_canvas.h"
 
+#include "platform/base/code_page.h"
 #include "platform/graphics/raster_context.h"
 
 #include <algorithm>
@@ -146,19 +147,8 @@ void SetUiTextRenderer(std::unique_ptr<TUiTextRenderer> renderer) {
 
 std::unique_ptr<TUiTextRenderer> CreateBlockTextRenderer() { return std::make_unique<BlockTextRenderer>(); }
 
-std::u16string Utf8ToU16(const std::string& utf8) {
-    std::u16string out;
-    for (char32_t c : Utf8ToChars(utf8)) {
-        if (c >= 0x10000 && c < 0x110000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c < 0x10000 ? c : 0xFFFD));
-        }
-    }
-    return out;
-}
+// The base codec in one pass; this sits on every measure and draw of UI text.
+std::u16string Utf8ToU16(const std::string& utf8) { return Utf8ToWide(utf8); }
 
 TUiTextRenderer& UiTextRenderer() { return *RendererSlot(); }
 

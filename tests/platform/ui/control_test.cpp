@@ -4,6 +4,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/ui_canvas.h"
 #include "ui_test_support.h"
 
 namespace orvane::test {
@@ -24,6 +25,22 @@ TCustomControl* PlacedControl(TForm& f, TWinControl* parent, int32_t left, int32
 } // namespace
 
 // --- components ---
+
+TEST(UiTextTest, Utf8ToU16PairsAstralCharactersAndReplacesBrokenBytes) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+    } cases[] = {
+        {"ab", u"ab"},
+        {"a\xF0\x9F\x98\x80" "b", u"a\xD83D\xDE00" "b"},
+        {"\xC3", u"\xFFFD"},
+        {"x\xC3", u"x\xFFFD"},
+        {"", u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToU16(c.in), c.out) << c.in;
+    // An encoded surrogate never reaches the font engine as a lone half.
+    for (char16_t ch : Utf8ToU16("\xED\xA0\x80z")) EXPECT_FALSE(ch >= 0xD800 && ch <= 0xDFFF);
+}
 
 TEST(ComponentTest, OwnerFreesOwnedAndFreedComponentLeavesOwner) {
     struct Probe : TComponent {
