@@ -1,12 +1,14 @@
 // Style sheets and STYLE attributes are document text: any bytes must read
 // to an end without a crash, a hang or unbounded memory, in a STYLE element,
-// a linked sheet (with a local or a URL base) and an attribute alike.
+// a linked sheet (with a local or a URL base) and an attribute alike, and the
+// cascade must then match any sheet read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/css_reader.h"
 #include "core/property_set.h"
+#include "core/property_stack.h"
 #include "core/style_sheet.h"
 
 namespace {
@@ -25,6 +27,17 @@ void ReadAsSheet(const std::string& text, bool fromLink, const char* base) {
         const orvane::TProperties* entry = styles.Entry(i);
         for (const orvane::Variant& v : entry->Values) (void)v.AsString();
     }
+    // The cascade reads every key the sheet made: a few nested elements,
+    // a link with its states, and one element closed out of order.
+    orvane::TPropStack stack;
+    stack.StartWith(&styles);
+    stack.PushProperties(&styles, "div", "note", "", "", "", nullptr);
+    stack.PushProperties(&styles, "p", "", "top", "", "", nullptr);
+    stack.PushProperties(&styles, "a", "menu", "", "link", "", nullptr);
+    stack.PushProperties(&styles, "span", "", "", "", "", nullptr);
+    stack.PopPropertiesFor(&styles, "p");
+    for (int i = 0; i < stack.Count(); ++i)
+        for (const orvane::Variant& v : stack.ItemAt(i)->Values) (void)v.AsString();
 }
 
 } // namespace
