@@ -5,6 +5,7 @@
 
 #include "core/display_palette.h"
 #include "core/engine_basics.h"
+#include "images/dib.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/palette.h"
@@ -94,7 +95,11 @@ void TDIBWriter::BuildDib() {
     const uint32_t bitCount = static_cast<uint32_t>(BitCountOf(format_));
     const uint32_t width = static_cast<uint32_t>(bitmap_.Width());
     const uint32_t height = static_cast<uint32_t>(bitmap_.Height());
-    const uint32_t rowBytes = AlignedRowBytes(width, bitCount, 32);
+    // In 64 bits: a raised pixel cap lets width x depth and rows x height
+    // pass 32 bits, and the header holds the image size in 4 bytes.
+    const int64_t rowBytes64 = DibRowBytes(int64_t{bitCount} * width);
+    if (rowBytes64 * height > MaxBlockSize) throw EOutOfMemory("Failed to allocate memory for GIF DIB");
+    const uint32_t rowBytes = static_cast<uint32_t>(rowBytes64);
     headerSize_ = kInfoHeaderSize + (bitCount <= 8 ? 4u << bitCount : 0);
     imageSize_ = rowBytes * height;
     try {
@@ -150,7 +155,7 @@ uint8_t* TDIBWriter::RowPointer(int32_t row) {
     if (bits_.empty()) RaiseDitherError("Image has no DIB");
     if (row < 0 || row >= bitmap_.Height()) throw EInvalidGraphicOperation("Scan line index out of range");
     const uint32_t width = static_cast<uint32_t>(bitmap_.Width());
-    const uint32_t rowBytes = AlignedRowBytes(width, static_cast<uint32_t>(BitCountOf(format_)), 32);
+    const size_t rowBytes = static_cast<size_t>(DibRowBytes(int64_t{BitCountOf(format_)} * width));
     const uint32_t index = static_cast<uint32_t>(bitmap_.Height() - 1 - row);
     return &bits_[size_t(index) * rowBytes];
 }
