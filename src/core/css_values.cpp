@@ -371,7 +371,7 @@ TNumberAndUnit SplitNumberAndUnit(std::string_view text) {
     return result;
 }
 
-uint8_t AlignFromKeyword(std::string_view text) {
+AlignCode AlignFromKeyword(std::string_view text) {
     const std::string s = LowerCase(text);
     if (s == "top") return acTop;
     if (s == "middle" || s == "absmiddle" || s == "center") return acMiddle;

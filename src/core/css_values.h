@@ -90,7 +90,7 @@ long double DefaultPointSize();
 void SetDefaultPointSize(long double points);
 
 // Alignment code of an ALIGN or VALIGN value (any case); acNone when unknown.
-uint8_t AlignFromKeyword(std::string_view text);
+AlignCode AlignFromKeyword(std::string_view text);
 
 // A font-size value (length, percentage or keyword) in points; not rounded.
 // Unknown words give DefaultPointSize(). Results are kept within a million

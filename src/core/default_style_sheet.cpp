@@ -41,7 +41,7 @@ void TStyleList::LoadDefaultSheet(const std::string& fontName, const std::string
     PutText(def, piFontWeight, "normal");
     PutText(def, piTextAlign, "left");
     PutText(def, piTextDecoration, "none");
-    PutInt(def, piTextTransform, 0);
+    PutInt(def, piTextTransform, ttNone);
     PutText(def, piWordWrap, "normal");
     PutText(def, piFontVariant, "normal");
     PutInt(def, piColor, textColor);
@@ -49,7 +49,7 @@ void TStyleList::LoadDefaultSheet(const std::string& fontName, const std::string
     PutInt(def, piMarginBottom, marginHeight);
     PutInt(def, piMarginLeft, marginWidth);
     PutInt(def, piMarginRight, marginWidth);
-    PutInt(def, piVisibility, 2);
+    PutInt(def, piVisibility, visVisible);
     PutInt(def, piLetterSpacing, 0);
     def.Charset = charset;
     defaultEntry_ = &def;

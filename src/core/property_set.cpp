@@ -301,12 +301,14 @@ bool TProperties::StoreValue(int index, const std::string& value, const TColor* 
         return false;
     case piVisibility:
         if (value == "visible")
-            Values[k] = Variant(int32_t{2});
+            Values[k] = Variant(int32_t{visVisible});
         else if (value == "hidden")
-            Values[k] = Variant(int32_t{1});
+            Values[k] = Variant(int32_t{visHidden});
         return false;
     case piTextTransform:
-        Values[k] = Variant(int32_t{value == "uppercase" ? 1 : value == "lowercase" ? 2 : 0});
+        Values[k] = Variant(int32_t{value == "uppercase"   ? ttUppercase
+                                    : value == "lowercase" ? ttLowercase
+                                                           : ttNone});
         return false;
     case piWordWrap: Values[k] = Variant(value == "break-word" ? "break-word" : "normal"); return false;
     case piFontVariant:
@@ -400,7 +402,7 @@ void TProperties::BackgroundPlacement(int32_t emSize, int32_t exSize,
     position[0].Fixed = position[1].Fixed = fixed;
 }
 
-bool TProperties::VerticalAlign(int& code) const {
+bool TProperties::VerticalAlign(AlignCode& code) const {
     const Variant& v = Values[piVerticalAlign];
     if (!IsString(v)) return false;
     const std::string s = v.AsString();
@@ -421,7 +423,7 @@ bool TProperties::VerticalAlign(int& code) const {
     return true;
 }
 
-bool TProperties::FloatSide(int& code) const {
+bool TProperties::FloatSide(AlignCode& code) const {
     const Variant& v = Values[piFloat];
     if (!IsString(v)) return false;
     const std::string s = v.AsString();
@@ -436,48 +438,48 @@ bool TProperties::FloatSide(int& code) const {
     return true;
 }
 
-bool TProperties::ClearSide(int& code) const {
+bool TProperties::ClearSide(TClearSide& code) const {
     const Variant& v = Values[piClear];
     if (!IsString(v)) return false;
     const std::string s = v.AsString();
     if (s == "left")
-        code = 1;
+        code = clrLeft;
     else if (s == "right")
-        code = 2;
+        code = clrRight;
     else if (s == "both")
-        code = 3;
+        code = clrBoth;
     else if (s == "none")
-        code = 0;
+        code = clrNone;
     else
         return false;
     return true;
 }
 
-int TProperties::ListStyleKind() const {
+TListStyle TProperties::ListStyleKind() const {
     const Variant& v = Values[piListStyleType];
-    if (!IsString(v)) return 0;
+    if (!IsString(v)) return lsBlank;
     const std::string s = v.AsString();
     for (int i = 0; i < ListStyleCount; ++i)
-        if (s == ListStyleNames[i]) return i;
-    return 0;
+        if (s == ListStyleNames[i]) return static_cast<TListStyle>(i);
+    return lsBlank;
 }
 
 void TProperties::ListStyleImageUrl(std::string& url) const {
     url = ExtractUrlText(Values[piListStyleImage]);
 }
 
-int TProperties::PositionKind() const {
+TPositionKind TProperties::PositionKind() const {
     const Variant& v = Values[piPosition];
-    if (!IsString(v)) return 0;
+    if (!IsString(v)) return posStatic;
     const std::string s = v.AsString();
-    if (s == "absolute") return 1;
-    if (s == "relative") return 2;
-    return 0;
+    if (s == "absolute") return posAbsolute;
+    if (s == "relative") return posRelative;
+    return posStatic;
 }
 
-int TProperties::VisibilityKind() const {
+TVisibilityKind TProperties::VisibilityKind() const {
     const Variant& v = Values[piVisibility];
-    return v.VarType() == TVarType::varInteger && v.AsInteger() == 1 ? 1 : 2;
+    return v.VarType() == TVarType::varInteger && v.AsInteger() == visHidden ? visHidden : visVisible;
 }
 
 int32_t TProperties::ZIndexValue() const {
@@ -516,9 +518,13 @@ int32_t TProperties::TextIndentValue(bool& isPercent) const {
     return LengthToPixels(s, false, 0, EmPixels, ExPixels, 0);
 }
 
-int TProperties::TextTransformKind() const {
+TTextTransform TProperties::TextTransformKind() const {
     const Variant& v = Values[piTextTransform];
-    return v.VarType() == TVarType::varInteger ? v.AsInteger() : 0;
+    if (v.VarType() != TVarType::varInteger) return ttNone;
+    const int32_t code = v.AsInteger();
+    // Only the setters store this value, and they store a code; anything else
+    // transforms nothing, as an unknown code always did.
+    return code == ttUppercase || code == ttLowercase ? static_cast<TTextTransform>(code) : ttNone;
 }
 
 std::string TProperties::FontVariantText() const {

@@ -94,18 +94,57 @@ bool LookupPropertyIndex(std::string_view name, int& index);
 // outset 3, groove 4, ridge 5, dashed 6, dotted 7, double 8; 0 when unknown.
 uint8_t BorderStyleFromKeyword(std::string_view text);
 
-// List-style codes: blank 0, circle 1, decimal 2, disc 3, lower-alpha 4,
-// lower-roman 5, none 6, square 7, upper-alpha 8, upper-roman 9.
+// The kinds that the accessors below answer. Their numbers are the codes
+// that the layout keeps in its byte fields and that other parts of the
+// engine compare with, so each enumerator's value is fixed. Float and
+// vertical-align answer the alignment codes of css_values.h (AlignCode):
+// float acNone, acLeft or acRight; vertical-align acTop, acMiddle,
+// acBaseline, acBottom, acSub or acSuper.
+
+// list-style-type, in the order of ListStyleNames.
+enum TListStyle : uint8_t {
+    lsBlank = 0,
+    lsCircle = 1,
+    lsDecimal = 2,
+    lsDisc = 3,
+    lsLowerAlpha = 4,
+    lsLowerRoman = 5,
+    lsNone = 6,
+    lsSquare = 7,
+    lsUpperAlpha = 8,
+    lsUpperRoman = 9,
+};
 constexpr int ListStyleCount = 10;
+// The keyword of each list style ("blank", ..., "upper-roman").
 extern const char* const ListStyleNames[ListStyleCount];
+
+// position.
+enum TPositionKind : uint8_t { posStatic = 0, posAbsolute = 1, posRelative = 2 };
+
+// visibility; also the integer that the visibility value holds once stored.
+enum TVisibilityKind : uint8_t { visHidden = 1, visVisible = 2 };
+
+// clear.
+enum TClearSide : uint8_t { clrNone = 0, clrLeft = 1, clrRight = 2, clrBoth = 3 };
+
+// text-transform; also the integer that the text-transform value holds.
+enum TTextTransform : uint8_t { ttNone = 0, ttUppercase = 1, ttLowercase = 2 };
 
 // The code page of a realised character set, or false when none is known.
 bool CodePageOfCharset(uint8_t charset, int32_t& codePage);
 
 // Placement of a background image on one axis.
 struct BackgroundPosition {
-    enum : int { kTop = 0, kCenter = 1, kBottom = 2, kLeft = 3, kRight = 4, kPercent = 5, kPixels = 6 };
-    int Kind = kPixels;
+    enum TKind : uint8_t {
+        kTop = 0,
+        kCenter = 1,
+        kBottom = 2,
+        kLeft = 3,
+        kRight = 4,
+        kPercent = 5,
+        kPixels = 6
+    };
+    TKind Kind = kPixels;
     int32_t Value = 0;
     bool Repeat = true;
     bool Fixed = false;
@@ -186,20 +225,21 @@ public:
     void GetBoxVariants(TVMarginArray& variants) const;
     bool BackgroundImageUrl(std::string& url) const;
     void BackgroundPlacement(int32_t emSize, int32_t exSize, BackgroundPosition (&position)[2]) const;
-    bool VerticalAlign(int& code) const;
-    bool FloatSide(int& code) const;
-    bool ClearSide(int& code) const;
-    int ListStyleKind() const;
+    bool VerticalAlign(AlignCode& code) const;
+    bool FloatSide(AlignCode& code) const;
+    bool ClearSide(TClearSide& code) const;
+    TListStyle ListStyleKind() const;
     void ListStyleImageUrl(std::string& url) const;
-    int PositionKind() const;
-    int VisibilityKind() const;
+    TPositionKind PositionKind() const;
+    TVisibilityKind VisibilityKind() const;
     // A text that is not a number ("auto") gives 0.
     int32_t ZIndexValue() const;
     bool IsDisplayNone() const;
     bool IsCollapsedBorders() const;
     int32_t LineHeightFor(int32_t normalHeight) const;
     int32_t TextIndentValue(bool& isPercent) const;
-    int TextTransformKind() const;
+    // An integer that is no text-transform code gives ttNone.
+    TTextTransform TextTransformKind() const;
     std::string FontVariantText() const;
     void PageBreakFlags(bool& before, bool& after, bool& avoidInside) const;
     TColor ExplicitBackgroundColor() const;

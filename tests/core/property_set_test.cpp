@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "core/attributes.h"
@@ -80,7 +81,7 @@ TEST(PropertySetTest, ChildOfADivResetsBoxValuesAndKeepsInheritedOnes) {
     child.SetPropertyByName("display", "block");
     child.InheritFrom(div);
     EXPECT_EQ(child.Values[piMarginTop], Variant(UnsetValue));
-    int code = 0;
+    AlignCode code = acNone;
     ASSERT_TRUE(child.VerticalAlign(code));
     EXPECT_EQ(code, acSub);
     EXPECT_EQ(child.ZIndexValue(), 3);
@@ -134,15 +135,17 @@ TEST(PropertySetTest, BorderStylesAndColoursReachTheirSides) {
 TEST(PropertySetTest, KeywordValuesBecomeCodes) {
     TProperties p;
     p.SetPropertyByName("visibility", "hidden");
-    EXPECT_EQ(p.VisibilityKind(), 1);
+    EXPECT_EQ(p.VisibilityKind(), visHidden);
     p.SetPropertyByName("visibility", "collapse");
-    EXPECT_EQ(p.VisibilityKind(), 1) << "an unknown word stores nothing";
+    EXPECT_EQ(p.VisibilityKind(), visHidden) << "an unknown word stores nothing";
     p.SetPropertyByName("visibility", "visible");
-    EXPECT_EQ(p.VisibilityKind(), 2);
+    EXPECT_EQ(p.VisibilityKind(), visVisible);
     p.SetPropertyByName("text-transform", "uppercase");
-    EXPECT_EQ(p.TextTransformKind(), 1);
+    EXPECT_EQ(p.TextTransformKind(), ttUppercase);
+    p.SetPropertyByName("text-transform", "lowercase");
+    EXPECT_EQ(p.TextTransformKind(), ttLowercase);
     p.SetPropertyByName("text-transform", "capitalize");
-    EXPECT_EQ(p.TextTransformKind(), 0);
+    EXPECT_EQ(p.TextTransformKind(), ttNone);
     p.SetPropertyByName("word-wrap", "anywhere");
     EXPECT_EQ(p.Values[piWordWrap], Variant("normal"));
     p.SetPropertyByName("word-wrap", "break-word");
@@ -152,17 +155,56 @@ TEST(PropertySetTest, KeywordValuesBecomeCodes) {
     EXPECT_EQ(p.FontVariantText(), "small-caps");
     p.SetPropertyByName("unknown-thing", "x");
     p.SetPropertyByName("list-style-type", "lower-roman");
-    EXPECT_EQ(p.ListStyleKind(), 5);
+    EXPECT_EQ(p.ListStyleKind(), lsLowerRoman);
     p.SetPropertyByName("list-style-type", "georgian");
-    EXPECT_EQ(p.ListStyleKind(), 0);
+    EXPECT_EQ(p.ListStyleKind(), lsBlank);
     p.SetPropertyByName("position", "absolute");
-    EXPECT_EQ(p.PositionKind(), 1);
+    EXPECT_EQ(p.PositionKind(), posAbsolute);
+    p.SetPropertyByName("position", "relative");
+    EXPECT_EQ(p.PositionKind(), posRelative);
     p.SetPropertyByName("position", "fixed");
-    EXPECT_EQ(p.PositionKind(), 0);
+    EXPECT_EQ(p.PositionKind(), posStatic);
     p.SetPropertyByName("display", "none");
     EXPECT_TRUE(p.IsDisplayNone());
     p.SetPropertyByName("border-collapse", "collapse");
     EXPECT_TRUE(p.IsCollapsedBorders());
+}
+
+TEST(PropertySetTest, EveryListStyleKeywordGivesItsKind) {
+    // The kinds keep the codes the layout stores: the keyword's position.
+    const std::pair<const char*, TListStyle> cases[] = {{"blank", lsBlank},
+                                                        {"circle", lsCircle},
+                                                        {"decimal", lsDecimal},
+                                                        {"disc", lsDisc},
+                                                        {"lower-alpha", lsLowerAlpha},
+                                                        {"lower-roman", lsLowerRoman},
+                                                        {"none", lsNone},
+                                                        {"square", lsSquare},
+                                                        {"upper-alpha", lsUpperAlpha},
+                                                        {"upper-roman", lsUpperRoman}};
+    static_assert(std::size(cases) == ListStyleCount);
+    int code = 0;
+    for (const auto& [text, kind] : cases) {
+        TProperties p;
+        p.SetPropertyByName("list-style-type", text);
+        EXPECT_EQ(p.ListStyleKind(), kind) << text;
+        EXPECT_EQ(int{kind}, code++) << text;
+        EXPECT_STREQ(ListStyleNames[kind], text);
+    }
+    TProperties p;
+    p.Values[piListStyleType] = Variant(int32_t{3});
+    EXPECT_EQ(p.ListStyleKind(), lsBlank) << "not a string";
+}
+
+TEST(PropertySetTest, TextTransformOfAnIntegerThatIsNoCodeIsNone) {
+    TProperties p;
+    p.AssignFromAttribute(Variant(int32_t{2}), piTextTransform);
+    EXPECT_EQ(p.TextTransformKind(), ttLowercase);
+    for (int32_t other : {3, 257, -1}) {
+        TProperties q;
+        q.AssignFromAttribute(Variant(other), piTextTransform);
+        EXPECT_EQ(q.TextTransformKind(), ttNone) << other;
+    }
 }
 
 TEST(PropertySetTest, ZIndexOfAWordIsZero) {
@@ -177,9 +219,10 @@ TEST(PropertySetTest, ZIndexOfAWordIsZero) {
 
 TEST(PropertySetTest, SidesAndBreaks) {
     TProperties p;
-    int code = -1;
+    AlignCode code = acJustify;
     EXPECT_FALSE(p.FloatSide(code));
-    const std::pair<const char*, int> floats[] = {{"left", 5}, {"right", 6}, {"none", 0}};
+    const std::pair<const char*, AlignCode> floats[] = {
+        {"left", acLeft}, {"right", acRight}, {"none", acNone}};
     for (const auto& [text, expected] : floats) {
         p.SetPropertyByName("float", text);
         ASSERT_TRUE(p.FloatSide(code)) << text;
@@ -187,14 +230,17 @@ TEST(PropertySetTest, SidesAndBreaks) {
     }
     p.SetPropertyByName("float", "center");
     EXPECT_FALSE(p.FloatSide(code));
-    const std::pair<const char*, int> clears[] = {{"left", 1}, {"right", 2}, {"both", 3}, {"none", 0}};
+    TClearSide clear = clrNone;
+    const std::pair<const char*, TClearSide> clears[] = {
+        {"left", clrLeft}, {"right", clrRight}, {"both", clrBoth}, {"none", clrNone}};
     for (const auto& [text, expected] : clears) {
         p.SetPropertyByName("clear", text);
-        ASSERT_TRUE(p.ClearSide(code)) << text;
-        EXPECT_EQ(code, expected);
+        ASSERT_TRUE(p.ClearSide(clear)) << text;
+        EXPECT_EQ(clear, expected);
     }
-    const std::pair<const char*, int> aligns[] = {
-        {"top", 1}, {"text-top", 1}, {"middle", 2}, {"baseline", 3}, {"bottom", 4}, {"sub", 8}, {"super", 9}};
+    const std::pair<const char*, AlignCode> aligns[] = {
+        {"top", acTop},       {"text-top", acTop}, {"middle", acMiddle}, {"baseline", acBaseline},
+        {"bottom", acBottom}, {"sub", acSub},      {"super", acSuper}};
     for (const auto& [text, expected] : aligns) {
         p.SetPropertyByName("vertical-align", text);
         ASSERT_TRUE(p.VerticalAlign(code)) << text;
@@ -213,9 +259,9 @@ TEST(PropertySetTest, SidesAndBreaks) {
 
 struct PlacementCase {
     const char* Text; // nullptr: no value
-    int Kind0;
+    BackgroundPosition::TKind Kind0;
     int32_t Value0;
-    int Kind1;
+    BackgroundPosition::TKind Kind1;
     int32_t Value1;
 };
 
