@@ -111,6 +111,14 @@ public:
     virtual bool IsDefault() const = 0;
     // The printer's own settings (asked once, when it is first selected).
     virtual TPrinterSettings DefaultSettings() = 0;
+    // Whether a context of the printer can be made now: an information
+    // context when informationOnly, else a device context. A printer that
+    // answers false makes CreateDCA / CreateICA answer nullptr and a context
+    // built directly raise "Printer selected is not valid".
+    virtual bool CanCreateContext(bool informationOnly) const {
+        (void)informationOnly;
+        return true;
+    }
     // Starts a job. A spooler failure (the output cannot be opened, the
     // server refuses) raises EPrinter.
     virtual std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,

@@ -61,7 +61,8 @@ PrinterContext::PrinterContext(std::shared_ptr<TPrintDestination> destination,
                            CapsOf(PageGeometry(settings), BoundedSettings(settings).Color)),
       destination_(std::move(destination)), settings_(BoundedSettings(settings)),
       geometry_(PageGeometry(settings_)), informationOnly_(informationOnly) {
-    if (!destination_) throw EPrinter("Printer selected is not valid");
+    if (!destination_ || !destination_->CanCreateContext(informationOnly))
+        throw EPrinter("Printer selected is not valid");
     cairo_push_group(Cairo());
 }
 
@@ -177,7 +178,7 @@ int PrinterContext::AbortDoc() {
 std::unique_ptr<PrinterContext> CreatePrinterContext(const std::string& device,
                                                      const TPrinterSettings* settings, bool informationOnly) {
     std::shared_ptr<TPrintDestination> dest = Printer().FindDestination(device);
-    if (!dest) return nullptr;
+    if (!dest || !dest->CanCreateContext(informationOnly)) return nullptr;
     const TPrinterSettings s = settings ? *settings : dest->DefaultSettings();
     return std::make_unique<PrinterContext>(std::move(dest), s, informationOnly);
 }

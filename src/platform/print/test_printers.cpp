@@ -29,12 +29,15 @@ class TestJob : public TPrintJobSink {
 public:
     TestJob(size_t index, const TTestPrinter& printer, const TPrinterSettings& settings)
         : index_(index), generation_(Hook().generation), failDeliver_(printer.FailDeliver),
+          failSheet_(printer.FailSheet), failSheetAt_(printer.FailSheetAt),
           geometry_(PageGeometry(settings)) {}
     ~TestJob() override { Abort(); }
 
     bool WantsCalls() const override { return true; }
 
     void AddSheet(cairo_pattern_t* sheet, std::vector<RecordedCall> calls) override {
+        ++sheetsHanded_;
+        if (!failSheet_.empty() && sheetsHanded_ == failSheetAt_) throw EPrinter(failSheet_);
         TRecordedJob* job = Job();
         if (!job || done_) return;
         TRecordedSheet s;
@@ -72,6 +75,9 @@ private:
     size_t index_;
     uint64_t generation_;
     std::string failDeliver_;
+    std::string failSheet_;
+    int failSheetAt_ = 1;
+    int sheetsHanded_ = 0;
     TPageGeometry geometry_;
     bool done_ = false;
 };
@@ -84,6 +90,9 @@ public:
     std::string Port() const override { return "test:" + printer_.Name; }
     bool IsDefault() const override { return printer_.IsDefault; }
     TPrinterSettings DefaultSettings() override { return printer_.Settings; }
+    bool CanCreateContext(bool informationOnly) const override {
+        return informationOnly ? !printer_.NoInformationContext : !printer_.NoDeviceContext;
+    }
 
     std::unique_ptr<TPrintJobSink> OpenJob(const std::string& title,
                                            const TPrinterSettings& settings) override {

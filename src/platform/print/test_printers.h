@@ -25,6 +25,14 @@ struct TTestPrinter {
     // delivering the job (EndDoc) does.
     std::string FailOpen;
     std::string FailDeliver;
+    // Handing over sheet FailSheetAt (1 for the first) of a job fails with
+    // this message.
+    std::string FailSheet;
+    int FailSheetAt = 1;
+    // The printer makes no device contexts, or no information contexts
+    // (CreateDCA / CreateICA answer nullptr), as a queue that has gone away.
+    bool NoDeviceContext = false;
+    bool NoInformationContext = false;
 };
 
 struct TRecordedSheet {

@@ -281,6 +281,60 @@ TEST_F(PrintJobTest, MappingAndClipHoldOnEverySheet) {
     }
 }
 
+// A printer that can no longer make contexts (a queue that went away)
+// answers nullptr to the classic calls and refuses contexts built directly.
+TEST_F(PrintJobTest, APrinterWithoutContextsGivesNone) {
+    TTestPrinter noDc = MakeTestPrinter("No DC", 300, 2550, 3300);
+    noDc.IsDefault = true;
+    noDc.NoDeviceContext = true;
+    TTestPrinter noIc = MakeTestPrinter("No IC", 300, 2550, 3300);
+    noIc.NoInformationContext = true;
+    Install({noDc, noIc});
+
+    EXPECT_EQ(CreateDCA("Test", "No DC", "", nullptr), nullptr);
+    std::unique_ptr<TDeviceContext> ic(CreateICA("Test", "No DC", "", nullptr));
+    ASSERT_NE(ic, nullptr);
+    EXPECT_EQ(ic->GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(CreateICA("Test", "No IC", "", nullptr), nullptr);
+    std::unique_ptr<TDeviceContext> dc(CreateDCA("Test", "No IC", "", nullptr));
+    EXPECT_NE(dc, nullptr);
+
+    // The printer object builds its contexts itself and is refused alike.
+    try {
+        Printer().BeginDoc();
+        ADD_FAILURE() << "a job started on a printer without device contexts";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "Printer selected is not valid");
+    }
+    EXPECT_FALSE(Printer().Printing());
+    Printer().SetPrinterIndex(1);
+    EXPECT_THROW(Printer().Handle(), EPrinter);
+    EXPECT_TRUE(TestPrintJobs().empty());
+}
+
+// A sheet the spooler refuses ends the job: EndPage raises with the reason
+// and nothing of the job is kept.
+TEST_F(PrintJobTest, ASheetTheSpoolerRefusesDiscardsTheJob) {
+    TTestPrinter p = MakeTestPrinter("Full disk", 300, 2550, 3300);
+    p.FailSheet = "No room for the sheet";
+    p.FailSheetAt = 2;
+    Install({p});
+    auto dc = Dc("Full disk");
+    ASSERT_GT(Start(dc.get(), "refused"), 0);
+    Sheet(dc.get(), u"one");
+    ASSERT_GT(StartPage(dc.get()), 0);
+    try {
+        EndPage(dc.get());
+        ADD_FAILURE() << "the refused sheet was not reported";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "No room for the sheet");
+    }
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_TRUE(TestPrintJobs()[0].Aborted);
+    EXPECT_TRUE(TestPrintJobs()[0].Sheets.empty());
+    EXPECT_EQ(EndDoc(dc.get()), SP_ERROR); // no job is left open
+}
+
 TEST_F(PrintJobTest, UnknownPrinterGivesNoContext) {
     EXPECT_EQ(CreateDCA("Test", "No such printer", "", nullptr), nullptr);
     EXPECT_EQ(CreateICA("Test", nullptr, "", nullptr), nullptr);
