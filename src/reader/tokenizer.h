@@ -6,15 +6,18 @@
 // include directives (<!--#command name=value ...-->) are expanded there
 // through OnInclude, whose text is read next as if it stood in the document.
 //
-// All of this is the reader's state for one reading, as the reader core
-// drives it:
-//   TReadingClaim claim;                       // first: refuses re-entry
+// All of this is the reader's state for one reading. The reader core
+// (entry points, the two passes, the element handlers) is not built yet; it
+// is to drive the tokenizer like this:
+//   TReadingClaim claim;                 // first of all: refuses re-entry
 //   (property stack emptied, root pushed)
-//   tokenizer.BeginReading(source, document, onInclude);
-//   tokenizer.SetCountingPass(true); ReadChar(); NextSymbol(); ...
+//   tokenizer.BeginReading(source, document, nullptr);
+//   tokenizer.SetCountingPass(true); ReadChar(); NextSymbol() to symEof;
 //   tokenizer.RestartInput(); tokenizer.SetCountingPass(false);
+//   tokenizer.OnInclude = the viewer's handler;
 //   ReadChar(); NextSymbol(); ... handlers ...
-//   (claim released: input, include text and attributes freed)
+//   (the claim going ends the reading: input, include text and attributes
+//   released)
 // The text of a STYLE element is read with ReadRawChar, starting at the
 // current character (the ">" of its tag, which ReadTag leaves unread for
 // STYLE and SCRIPT).
