@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tokenizer_fixture.h"
+
+namespace orvane {
+namespace {
+
+struct TDumpCase {
+    const char* name;
+    std::string source;
+    std::string expected;
+};
+
+void PrintTo(const TDumpCase& c, std::ostream* os) { *os << c.name; }
+
+class SymbolStream : public TokenizerTest, public ::testing::WithParamInterface<TDumpCase> {};
+
+TEST_P(SymbolStream, Dump) { EXPECT_EQ(Dump(GetParam().source), GetParam().expected) << GetParam().name; }
+
+const TDumpCase kTextAndTags[] = {
+    {"less-than that starts no tag", "a < b", "text \"a \" 0 1\ntext \"<\" 2\ntext \" b\" 3 4\n"},
+    {"white space collapsed, not trimmed", "  two\r\n  lines\t end ",
+     "text \" two lines end \" 0 2 3 4 5 9 10 11 12 13 14 16 17 18 19\n"},
+    {"start and end tag", "<P ALIGN=center>x</P>", "P@0 ALIGN=\"center\":0\ntext \"x\" 16\n/P@17\n"},
+    {"lower-case names", "<p align=Center>", "P@0 ALIGN=\"Center\":0\n"},
+    {"heading levels; H7 is an unknown tag; H12 is H1", "<H3 class=x>t</h3><H7>u<H12><H>",
+     "H3@0 CLASS=\"x\":0\ntext \"t\" 12\n/H3@13\n?@18\ntext \"u\" 22\nH1@23\nH@28\n"},
+    {"heading level after spaces", "<h 2>", "H2@0\n"},
+    {"unknown tag names", "<BR/><br /><?xml version=\"1.0\"?></LI><li>", "?@0\nBR@5\n?@11\n?@32\nLI@37\n"},
+    {"end tag without a name", "</ >", "?@0\n"},
+    {"known and unknown attributes", "<IMG SRC=a.gif FOO-BAR=1 data2='q'>",
+     "IMG@0 SRC=\"a.gif\":0 ~FOO-BAR=\"1\":1 ~DATA2=\"q\":0\n"},
+    {"a non-name character ends the attributes", "<A \"x\" HREF=y>t", "A@0\ntext \"t\" 14\n"},
+    {"SCRIPT and STYLE leave their '>' to their readers", "<SCRIPT>x</SCRIPT><STYLE>",
+     "SCRIPT@0\ntext \">x\" 7 8\n/SCRIPT@9\nSTYLE@18\ntext \">\" 24\n"},
+    {"tag cut by the end of input", "<B", "B@0\n"},
+    {"quoted value cut by the end of input", "<a href='x", "A@0 HREF=\"x\":0\n"},
+    {"digit after '<'", "a<3", "text \"a\" 0\ntext \"<\" 1\ntext \"3\" 2\n"},
+    {"text after the first NUL is never read", std::string("ab\0<b>c", 7), "text \"ab\" 0 1\n"},
+    {"long tag names are cut and match nothing", "<" + std::string(300, 'B') + ">", "?@0\n"},
+    {"name cut at 255 characters still reads to '>'", "<" + std::string(255, 'B') + "R>x",
+     "?@0\ntext \"x\" 258\n"},
+};
+INSTANTIATE_TEST_SUITE_P(TextAndTags, SymbolStream, ::testing::ValuesIn(kTextAndTags));
+
+const TDumpCase kCommentsAndDeclarations[] = {
+    {"comment inside text", "a<!-- c -->b", "text \"ab\" 0 11\n"},
+    {"two dashes without '>' go on", "<!-- a -- b -->x", "text \"x\" 15\n"},
+    {"dash reached after white space still counts", "x<!-- x -- -->y", "text \"xy\" 0 14\n"},
+    {"empty comment", "<!---->z", "text \"z\" 7\n"},
+    {"'<!-->' does not end the comment", "<!-->a-->b", "text \"b\" 9\n"},
+    {"'!' before '>'", "<!-- x --!>y", "text \"y\" 11\n"},
+    {"spaces and line ends before '>'", "<!-- x -- \r\n >y", "text \"y\" 14\n"},
+    {"further dashes", "<!-- x ----->y", "text \"y\" 13\n"},
+    {"DOCTYPE gives no symbol", "<!DOCTYPE html>t", "text \"t\" 15\n"},
+    {"empty declaration", "<!>u", "text \"u\" 3\n"},
+    {"comment between tags", "<b><!-- x --></b>", "B@0\n/B@13\n"},
+    {"comment inside a tag", "<b<!-- x -->>", "B@0\n"},
+    {"open comment at the end", "a<!-- never closed", "error: Open Comment at End of HTML File\n"},
+    {"open declaration at the end", "<!DOCTYPE", "error: Open Comment at End of HTML File\n"},
+    {"'<!' at the very end", "<!", "error: Open Comment at End of HTML File\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CommentsAndDeclarations, SymbolStream,
+                         ::testing::ValuesIn(kCommentsAndDeclarations));
+
+const TDumpCase kControlBytes[] = {
+    {"byte 7 in text ends reading; the text before stays",
+     "ab\x07"
+     "cd",
+     "text \"ab\" 0 1\nerror: Not an HTML or Text document\n"},
+    {"byte 1 at the start", "\x01", "error: Not an HTML or Text document\n"},
+    {"byte 8 after a tag", "<b>\x08", "B@0\nerror: Not an HTML or Text document\n"},
+    {"bytes 9 to 31 other than white space are text",
+     "a\x0B\x1F"
+     "b",
+     "text \"a\x0B\x1F"
+     "b\" 0 1 2 3\n"},
+    {"control bytes inside a tag are skipped to '>'", "<b \x01>x", "B@0\ntext \"x\" 5\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ControlBytes, SymbolStream, ::testing::ValuesIn(kControlBytes));
+
+TEST_F(TokenizerTest, NoCommentModeReadsTheOpenerAsText) {
+    tok.BeginReading("<!-- x -->", &doc, nullptr);
+    tok.NoCommentMode = true;
+    EXPECT_EQ(DumpSymbols(nullptr, true), "text \"<\" 0\ntext \"!-- x -->\" 1 2 3 4 5 6 7 8 9\n");
+}
+
+TEST_F(TokenizerTest, EndOfInputIsEofAgainAndAgain) {
+    Start("x");
+    tok.NextSymbol();
+    EXPECT_EQ(tok.CurrentSymbol, symText);
+    for (int i = 0; i < 3; ++i) {
+        tok.NextSymbol();
+        EXPECT_EQ(tok.CurrentSymbol, symEof);
+        EXPECT_EQ(tok.SharedToken.Count(), 0);
+    }
+}
+
+TEST_F(TokenizerTest, EveryTagEmptiesTheAttributesOfTheLast) {
+    Start("<a href=x name=y><b>");
+    tok.NextSymbol();
+    EXPECT_EQ(tok.TagAttributes.Count(), 2);
+    tok.NextSymbol();
+    EXPECT_EQ(tok.TagAttributes.Count(), 0);
+}
+
+// ---- attribute values
+
+struct TAttrCase {
+    const char* tag;
+    std::string expected; // the dump of the tag
+};
+
+class AttributeValues : public TokenizerTest, public ::testing::WithParamInterface<TAttrCase> {};
+
+TEST_P(AttributeValues, Dump) {
+    Start(GetParam().tag);
+    tok.NextSymbol();
+    EXPECT_EQ(DumpTag(tok), GetParam().expected) << GetParam().tag;
+}
+
+const TAttrCase kAttributeValues[] = {
+    // BORDER alone, or with a bare value that is not a number, means 1.
+    {"<TABLE BORDER>", "TABLE@0 BORDER=\"\":1"},
+    {"<TABLE BORDER=0>", "TABLE@0 BORDER=\"0\":0"},
+    {"<TABLE BORDER=thick>", "TABLE@0 BORDER=\"thick\":1"},
+    {"<TABLE BORDER=\"thick\">", "TABLE@0 BORDER=\"thick\":0"},
+    // Numbers with "%".
+    {"<IMG WIDTH=\"50%\">", "IMG@0 WIDTH=\"50%\":50"},
+    {"<IMG WIDTH=50%>", "IMG@0 WIDTH=\"50%\":50"},
+    {"<IMG WIDTH=50 %>", "IMG@0 WIDTH=\"50%\":50"},
+    {"<IMG WIDTH=\"50%%\">", "IMG@0 WIDTH=\"50%%\":50"},
+    // Numeric values: the number they begin with.
+    {"<IMG WIDTH=100px>", "IMG@0 WIDTH=\"100px\":100"},
+    {"<IMG WIDTH=-5>", "IMG@0 WIDTH=\"-5\":-5"},
+    {"<IMG WIDTH=+7>", "IMG@0 WIDTH=\"+7\":7"},
+    {"<IMG WIDTH=1.5e1>", "IMG@0 WIDTH=\"1.5e1\":15"},
+    {"<IMG WIDTH=-x>", "IMG@0 WIDTH=\"-x\":0"},
+    // Rounded half to even.
+    {"<IMG WIDTH=\"2.5\">", "IMG@0 WIDTH=\"2.5\":2"},
+    {"<IMG WIDTH=\"3.5\">", "IMG@0 WIDTH=\"3.5\":4"},
+    {"<IMG WIDTH=\".5e1\">", "IMG@0 WIDTH=\".5e1\":5"},
+    // Quoted values stay untrimmed; the number is read from the trimmed text.
+    {"<IMG WIDTH=\" 7 \">", "IMG@0 WIDTH=\" 7 \":7"},
+    {"<IMG WIDTH=\"x50\">", "IMG@0 WIDTH=\"x50\":0"},
+    {"<IMG WIDTH='12'>", "IMG@0 WIDTH=\"12\":12"},
+    // Out of range: clamped, never wrapped.
+    {"<IMG WIDTH=1e999>", "IMG@0 WIDTH=\"1e999\":2147483647"},
+    {"<IMG WIDTH=-1e999>", "IMG@0 WIDTH=\"-1e999\":-2147483648"},
+    {"<IMG WIDTH=99999999999999999999>", "IMG@0 WIDTH=\"99999999999999999999\":2147483647"},
+    {"<IMG WIDTH=1e-999>", "IMG@0 WIDTH=\"1e-999\":0"},
+    {"<IMG WIDTH=\"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000001\">",
+     "IMG@0 WIDTH=\"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000001\":0"},
+    // Quoted values lose their line ends; white space around "=".
+    {"<IMG ALT=\"two\r\nlines\">", "IMG@0 ALT=\"twolines\":0"},
+    {"<IMG ALT = \"spaced\" >", "IMG@0 ALT=\"spaced\":0"},
+    {"<IMG ALT=>", "IMG@0 ALT=\"\":0"},
+    // References in values.
+    {"<A TITLE=\"a&amp;b\">", "A@0 TITLE=\"a&b\":0"},
+    {"<A HREF=a&amp;b>", "A@0 HREF=\"a&b\":0"},
+    {"<A SIZE=1&#48;>", "A@0 SIZE=\"10\":10"},
+};
+INSTANTIATE_TEST_SUITE_P(Readers, AttributeValues, ::testing::ValuesIn(kAttributeValues));
+
+TEST_F(TokenizerTest, IdValuesGoToTheIdMapAtTheEndOfTheirValue) {
+    Start("<P ID=top><A ID=\"x y\"><B ID=\"\">");
+    DumpSymbols();
+    EXPECT_EQ(doc.ids, (std::vector<std::pair<std::string, int32_t>>{{"top", 9}, {"x y", 21}}));
+}
+
+TEST_F(TokenizerTest, TheCountingPassRegistersNoIds) {
+    Start("<P ID=top>");
+    tok.SetCountingPass(true);
+    DumpSymbols();
+    EXPECT_TRUE(doc.ids.empty());
+}
+
+TEST(LeadingNumberTest, ReadsThePrefixOnly) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"12abc", 12},
+        {"-3.5", -4},
+        {"+4.5", 4},
+        {"1e2", 100},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2E-1", 0},
+        {".", 0},
+        {"-", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"5.", 5},
+        {"1e5000", 2147483647},
+        {"-0.0001e-5000", 0},
+        {"2147483648", 2147483647},
+    };
+    for (const auto& [text, number] : cases) EXPECT_EQ(LeadingNumber(text), number) << text;
+}
+
+} // namespace
+} // namespace orvane
