@@ -1,0 +1,111 @@
+// A plain-text dump of a laid-out document (or any cell) for layout tests:
+// one line per element, indented by nesting, with its kind and box, and
+// "page end" lines between the elements where pages end. Tests compare it
+// with an expected text.
+//
+//   FixedElement top=0 height=20 bottom=20
+//   FakeBlock top=20 height=30 bottom=50
+//     FixedElement top=20 height=30 bottom=50 chars=0+4
+//   page end 50
+//
+// Each element kind has its own virtual hook, so the kinds built later add
+// their own lines (text lines, table rows, rules) in a subclass or here:
+// DumpSectionLines for text runs, DumpBlockContent for blocks (the content
+// cell by default), DumpOtherElement for every other kind; ExtraWords adds
+// words to an element's line.
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "document/block.h"
+#include "document/cell_basic.h"
+#include "document/section.h"
+#include "document/section_base.h"
+
+namespace orvane::test {
+
+class TDocumentDump {
+public:
+    virtual ~TDocumentDump() = default;
+
+    // The elements of cell, in order; page ends (document Y, ascending) go
+    // before the first element at or below them, the rest at the end.
+    std::string Dump(const TCellBasic& cell) {
+        out_.clear();
+        nextPageEnd_ = 0;
+        DumpCell(cell, 0);
+        while (nextPageEnd_ < PageEnds.size())
+            Line(0, "page end " + std::to_string(PageEnds[nextPageEnd_++]));
+        return out_;
+    }
+
+    std::vector<int32_t> PageEnds;
+
+protected:
+    void DumpCell(const TCellBasic& cell, int depth) {
+        for (const auto& element : cell)
+            if (element) DumpElement(*element, depth);
+    }
+
+    virtual void DumpElement(const TSectionBase& element, int depth) {
+        while (nextPageEnd_ < PageEnds.size() && PageEnds[nextPageEnd_] <= element.LayoutTop)
+            Line(depth, "page end " + std::to_string(PageEnds[nextPageEnd_++]));
+        std::string text = KindOf(element) + " top=" + std::to_string(element.LayoutTop) +
+                           " height=" + std::to_string(element.LaidOutHeight) +
+                           " bottom=" + std::to_string(element.PaintBottom);
+        const std::string extra = ExtraWords(element);
+        if (!extra.empty()) text += " " + extra;
+        Line(depth, text);
+        if (const auto* run = dynamic_cast<const TSection*>(&element))
+            DumpSectionLines(*run, depth + 1);
+        else if (const auto* block = dynamic_cast<const TBlock*>(&element))
+            DumpBlockContent(*block, depth + 1);
+        else
+            DumpOtherElement(element, depth + 1);
+    }
+
+    // The class name without its namespaces.
+    virtual std::string KindOf(const TSectionBase& element) const {
+        const char* mangled = typeid(element).name();
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                    std::free);
+        std::string kind = status == 0 && name ? name.get() : mangled;
+        const size_t template_start = kind.find('<');
+        const size_t cut = kind.rfind("::", template_start);
+        return cut == std::string::npos ? kind : kind.substr(cut + 2);
+    }
+
+    // Words after the box: the positions spanned, when there are any.
+    virtual std::string ExtraWords(const TSectionBase& element) const {
+        if (element.CharCount == 0) return "";
+        return "chars=" + std::to_string(element.FirstCharIndex) + "+" + std::to_string(element.CharCount);
+    }
+
+    // Text runs: their lines (the text runs' own kinds add them).
+    virtual void DumpSectionLines(const TSection&, int) {}
+    // Blocks: the content cell.
+    virtual void DumpBlockContent(const TBlock& block, int depth) {
+        if (block.ContentCell) DumpCell(*block.ContentCell, depth);
+    }
+    // Every other kind (tables, rules, page breaks).
+    virtual void DumpOtherElement(const TSectionBase&, int) {}
+
+    void Line(int depth, const std::string& text) {
+        out_.append(static_cast<size_t>(depth) * 2, ' ');
+        out_ += text;
+        out_ += '\n';
+    }
+
+private:
+    std::string out_;
+    size_t nextPageEnd_ = 0;
+};
+
+} // namespace orvane::test
