@@ -7,7 +7,7 @@
 
 #include "platform/base/numeric.h"
 #include "platform/base/strings.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 
@@ -305,7 +305,7 @@ bool ParseRgbFunction(std::string_view text, TColor& colour) {
 
 } // namespace
 
-int ScreenPixelsPerInch() { return Screen()->PixelsPerInch(); }
+int ScreenPixelsPerInch() { return DisplayPixelsPerInch(); }
 
 long double DefaultPointSize() { return gDefaultPointSize; }
 

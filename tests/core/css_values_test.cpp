@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/screen.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 namespace {
@@ -15,13 +15,13 @@ namespace {
 class CssValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPpi_ = Screen()->PixelsPerInch();
+        savedPpi_ = DisplayPixelsPerInch();
         savedPoints_ = DefaultPointSize();
-        Screen()->SetPixelsPerInch(96);
+        SetDisplayPixelsPerInch(96);
         SetDefaultPointSize(12);
     }
     void TearDown() override {
-        Screen()->SetPixelsPerInch(savedPpi_);
+        SetDisplayPixelsPerInch(savedPpi_);
         SetDefaultPointSize(savedPoints_);
     }
 
@@ -64,7 +64,7 @@ TEST_F(CssValuesTest, FontSizeKeywordsFollowTheDefaultSize) {
 }
 
 TEST_F(CssValuesTest, FontSizeInPixelsFollowsTheScreenResolution) {
-    Screen()->SetPixelsPerInch(120);
+    SetDisplayPixelsPerInch(120);
     EXPECT_NEAR(static_cast<double>(FontSizeToPoints("20px", 10)), 12.0, 1e-9);
 }
 

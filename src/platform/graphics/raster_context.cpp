@@ -10,6 +10,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/cairo_pen.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/palette.h"
 
 namespace orvane {
