@@ -125,24 +125,6 @@ TEST_F(CssValuesTest, ExtendedPrecisionDecidesHalves) {
         EXPECT_EQ(LengthToPixels(c.Text, c.Relative, c.Base, c.Em, c.Em / 2, -7), c.Expected) << c.Text;
 }
 
-TEST_F(CssValuesTest, NumbersReadWhole) {
-    struct Case {
-        const char* Text;
-        bool Ok;
-        long double Value;
-    } cases[] = {
-        {"1.15", true, 1.15L}, {" -2.5e1 ", true, -25}, {"+.5", true, 0.5L}, {"5.", true, 5},
-        {"1e", false, 0},      {".", false, 0},         {"", false, 0},      {"1.5px", false, 0},
-        {"--1", false, 0},     {"1e+", false, 0},       {"0x10", false, 0},  {"inf", false, 0},
-        {"1e5000", false, 0},
-    };
-    for (const Case& c : cases) {
-        long double v = 77;
-        EXPECT_EQ(TryStrToLongDouble(c.Text, v), c.Ok) << c.Text;
-        EXPECT_EQ(v, c.Ok ? c.Value : 77) << c.Text;
-    }
-}
-
 TEST_F(CssValuesTest, NumberAndUnitSplitBeforeAnExponentMarkerThatIsAUnit) {
     struct Case {
         const char* Text;

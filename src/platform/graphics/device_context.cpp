@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/numeric.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp_codec.h"
 #include "platform/graphics/palette.h"
@@ -23,11 +24,6 @@ int32_t RoundToDevice(double v) {
     if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Not the base layer's MulDiv: device caps answer 0 for a zero divisor and
@@ -265,7 +261,7 @@ bool TDeviceContext::GetWindowOrgEx(TPoint* org) const { return CopyOut(state_.W
 
 bool TDeviceContext::OffsetWindowOrgEx(int32_t dx, int32_t dy, TPoint* old) {
     const TPoint o = state_.WindowOrg;
-    return SetWindowOrgEx(Clamp32(int64_t{o.X} + dx), Clamp32(int64_t{o.Y} + dy), old);
+    return SetWindowOrgEx(ClampToInt32(int64_t{o.X} + dx), ClampToInt32(int64_t{o.Y} + dy), old);
 }
 
 bool TDeviceContext::SetWindowExtEx(int32_t cx, int32_t cy, TSize* old) {
@@ -284,7 +280,7 @@ bool TDeviceContext::GetViewportOrgEx(TPoint* org) const { return CopyOut(state_
 
 bool TDeviceContext::OffsetViewportOrgEx(int32_t dx, int32_t dy, TPoint* old) {
     const TPoint o = state_.ViewportOrg;
-    return SetViewportOrgEx(Clamp32(int64_t{o.X} + dx), Clamp32(int64_t{o.Y} + dy), old);
+    return SetViewportOrgEx(ClampToInt32(int64_t{o.X} + dx), ClampToInt32(int64_t{o.Y} + dy), old);
 }
 
 bool TDeviceContext::SetViewportExtEx(int32_t cx, int32_t cy, TSize* old) {
@@ -305,8 +301,8 @@ double TDeviceContext::ScaleY() const {
 TPoint TDeviceContext::LogicalToDevice(int64_t x, int64_t y) const {
     const State& s = state_;
     if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
-        return TPoint{Clamp32(x - s.WindowOrg.X + s.ViewportOrg.X),
-                      Clamp32(y - s.WindowOrg.Y + s.ViewportOrg.Y)};
+        return TPoint{ClampToInt32(x - s.WindowOrg.X + s.ViewportOrg.X),
+                      ClampToInt32(y - s.WindowOrg.Y + s.ViewportOrg.Y)};
     return TPoint{RoundToDevice(s.ViewportOrg.X + static_cast<double>(x - s.WindowOrg.X) * ScaleX()),
                   RoundToDevice(s.ViewportOrg.Y + static_cast<double>(y - s.WindowOrg.Y) * ScaleY())};
 }
@@ -314,8 +310,8 @@ TPoint TDeviceContext::LogicalToDevice(int64_t x, int64_t y) const {
 TPoint TDeviceContext::DeviceToLogical(int64_t x, int64_t y) const {
     const State& s = state_;
     if (s.WindowExt.cx == s.ViewportExt.cx && s.WindowExt.cy == s.ViewportExt.cy)
-        return TPoint{Clamp32(x - s.ViewportOrg.X + s.WindowOrg.X),
-                      Clamp32(y - s.ViewportOrg.Y + s.WindowOrg.Y)};
+        return TPoint{ClampToInt32(x - s.ViewportOrg.X + s.WindowOrg.X),
+                      ClampToInt32(y - s.ViewportOrg.Y + s.WindowOrg.Y)};
     return TPoint{RoundToDevice(s.WindowOrg.X + static_cast<double>(x - s.ViewportOrg.X) / ScaleX()),
                   RoundToDevice(s.WindowOrg.Y + static_cast<double>(y - s.ViewportOrg.Y) / ScaleY())};
 }
@@ -449,7 +445,7 @@ int TDeviceContext::OffsetClipRgn(int32_t dx, int32_t dy) {
     if (!state_.Clip) return SIMPLEREGION;
     const TPoint o = LogicalToDevice(0, 0);
     const TPoint p = LogicalToDevice(dx, dy);
-    MutableClip().Offset(Clamp32(int64_t{p.X} - o.X), Clamp32(int64_t{p.Y} - o.Y));
+    MutableClip().Offset(ClampToInt32(int64_t{p.X} - o.X), ClampToInt32(int64_t{p.Y} - o.Y));
     ClipChanged();
     return state_.Clip->Complexity();
 }
@@ -1064,7 +1060,7 @@ bool TDeviceContext::InvertRect(const TRect& rect) {
 bool TDeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
     if (logging_) Log("PatBlt", QuadArg(x, y, width, height) + " rop=" + std::to_string(rop));
     const TRect d =
-        LogicalToDeviceRect(TRect{x, y, Clamp32(int64_t{x} + width), Clamp32(int64_t{y} + height)});
+        LogicalToDeviceRect(TRect{x, y, ClampToInt32(int64_t{x} + width), ClampToInt32(int64_t{y} + height)});
     if (d.IsEmpty()) return true;
     COLORREF brush = 0;
     if (RopUsesPattern(rop) && !BrushColor(state_.Brush, brush)) {
@@ -1173,17 +1169,17 @@ bool TDeviceContext::Blit(int32_t x, int32_t y, int32_t width, int32_t height, R
     const TPoint a = LogicalToDevice(x, y);
     const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
     BlitArgs args;
-    args.DestWidth = Clamp32(int64_t{b.X} - a.X);
-    args.DestHeight = Clamp32(int64_t{b.Y} - a.Y);
-    args.DestX = args.DestWidth < 0 ? Clamp32(int64_t{a.X} - 1) : a.X;
-    args.DestY = args.DestHeight < 0 ? Clamp32(int64_t{a.Y} - 1) : a.Y;
+    args.DestWidth = ClampToInt32(int64_t{b.X} - a.X);
+    args.DestHeight = ClampToInt32(int64_t{b.Y} - a.Y);
+    args.DestX = args.DestWidth < 0 ? ClampToInt32(int64_t{a.X} - 1) : a.X;
+    args.DestY = args.DestHeight < 0 ? ClampToInt32(int64_t{a.Y} - 1) : a.Y;
     if (srcDc) {
         const TPoint sa = srcDc->LogicalToDevice(srcX, srcY);
         const TPoint sb = srcDc->LogicalToDevice(int64_t{srcX} + srcWidth, int64_t{srcY} + srcHeight);
-        args.SrcWidth = Clamp32(int64_t{sb.X} - sa.X);
-        args.SrcHeight = Clamp32(int64_t{sb.Y} - sa.Y);
-        args.SrcX = args.SrcWidth < 0 ? Clamp32(int64_t{sa.X} - 1) : sa.X;
-        args.SrcY = args.SrcHeight < 0 ? Clamp32(int64_t{sa.Y} - 1) : sa.Y;
+        args.SrcWidth = ClampToInt32(int64_t{sb.X} - sa.X);
+        args.SrcHeight = ClampToInt32(int64_t{sb.Y} - sa.Y);
+        args.SrcX = args.SrcWidth < 0 ? ClampToInt32(int64_t{sa.X} - 1) : sa.X;
+        args.SrcY = args.SrcHeight < 0 ? ClampToInt32(int64_t{sa.Y} - 1) : sa.Y;
         args.Colors.SourceBkColor = PlainColor(srcDc->GetBkColor());
     } else {
         args.SrcX = srcX;
@@ -1216,8 +1212,8 @@ bool TDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
         const TPoint sa = src->LogicalToDevice(srcX, srcY);
         const TPoint sl =
             src->DeviceToLogical(int64_t{sa.X} + (int64_t{b.X} - a.X), int64_t{sa.Y} + (int64_t{b.Y} - a.Y));
-        sw = Clamp32(int64_t{sl.X} - srcX);
-        sh = Clamp32(int64_t{sl.Y} - srcY);
+        sw = ClampToInt32(int64_t{sl.X} - srcX);
+        sh = ClampToInt32(int64_t{sl.Y} - srcY);
     }
     return Blit(x, y, width, height, src ? src->Target() : nullptr, src, srcX, srcY, sw, sh, rop);
 }
@@ -1246,10 +1242,10 @@ bool TDeviceContext::TransparentStretchBlt(int32_t x, int32_t y, int32_t width, 
     const TPoint a = LogicalToDevice(x, y);
     const TPoint b = LogicalToDevice(int64_t{x} + width, int64_t{y} + height);
     BlitArgs args;
-    args.DestWidth = Clamp32(int64_t{b.X} - a.X);
-    args.DestHeight = Clamp32(int64_t{b.Y} - a.Y);
-    args.DestX = args.DestWidth < 0 ? Clamp32(int64_t{a.X} - 1) : a.X;
-    args.DestY = args.DestHeight < 0 ? Clamp32(int64_t{a.Y} - 1) : a.Y;
+    args.DestWidth = ClampToInt32(int64_t{b.X} - a.X);
+    args.DestHeight = ClampToInt32(int64_t{b.Y} - a.Y);
+    args.DestX = args.DestWidth < 0 ? ClampToInt32(int64_t{a.X} - 1) : a.X;
+    args.DestY = args.DestHeight < 0 ? ClampToInt32(int64_t{a.Y} - 1) : a.Y;
     args.SrcX = srcX;
     args.SrcY = srcY;
     args.SrcWidth = srcWidth;
@@ -1311,7 +1307,7 @@ int TDeviceContext::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t h
             bottomUp = h > 0;
         }
     }
-    const int32_t top = bottomUp ? Clamp32(int64_t{image->Height()} - srcY - srcHeight) : srcY;
+    const int32_t top = bottomUp ? ClampToInt32(int64_t{image->Height()} - srcY - srcHeight) : srcY;
     if (!Blit(x, y, width, height, image.get(), nullptr, srcX, top, srcWidth, srcHeight, rop)) return 0;
     return image->Height();
 }
