@@ -26,9 +26,10 @@ int32_t RoundToDevice(double v) {
     return static_cast<int32_t>(v);
 }
 
-// Not the base layer's MulDiv: device caps answer 0 for a zero divisor and
-// saturate instead of answering -1 when the result passes 32 bits.
-int MulDivRound(int a, int b, int c) {
+// a * b / c rounded half up, 0 for a zero divisor, saturating beyond 32
+// bits. Not the base layer's MulDiv (-1 in both cases): device caps answer 0
+// where they cannot tell.
+int MulDivOrZero(int a, int b, int c) {
     if (c == 0) return 0;
     return RoundToDevice(static_cast<double>(a) * b / c);
 }
@@ -213,8 +214,8 @@ int TDeviceContext::GetDeviceCaps(int index) const {
     case TECHNOLOGY: return caps_.Technology;
     case HORZRES: return caps_.HorzRes;
     case VERTRES: return caps_.VertRes;
-    case HORZSIZE: return caps_.LogPixelsX > 0 ? MulDivRound(caps_.HorzRes, 254, caps_.LogPixelsX * 10) : 0;
-    case VERTSIZE: return caps_.LogPixelsY > 0 ? MulDivRound(caps_.VertRes, 254, caps_.LogPixelsY * 10) : 0;
+    case HORZSIZE: return caps_.LogPixelsX > 0 ? MulDivOrZero(caps_.HorzRes, 254, caps_.LogPixelsX * 10) : 0;
+    case VERTSIZE: return caps_.LogPixelsY > 0 ? MulDivOrZero(caps_.VertRes, 254, caps_.LogPixelsY * 10) : 0;
     case LOGPIXELSX: return caps_.LogPixelsX;
     case LOGPIXELSY: return caps_.LogPixelsY;
     case PHYSICALWIDTH: return caps_.PhysicalWidth > 0 ? caps_.PhysicalWidth : caps_.HorzRes;
