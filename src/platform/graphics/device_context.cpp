@@ -75,6 +75,20 @@ void GdiRelease(GdiObject* o) {
 
 } // namespace
 
+TDeviceCaps PageCaps(int technology, int dpiX, int dpiY, TSize physical, const TRect& printable) {
+    TDeviceCaps caps;
+    caps.Technology = technology;
+    caps.LogPixelsX = dpiX;
+    caps.LogPixelsY = dpiY;
+    caps.PhysicalWidth = physical.cx;
+    caps.PhysicalHeight = physical.cy;
+    caps.PhysicalOffsetX = printable.Left;
+    caps.PhysicalOffsetY = printable.Top;
+    caps.HorzRes = printable.Width();
+    caps.VertRes = printable.Height();
+    return caps;
+}
+
 // ---- construction -----------------------------------------------------
 
 TDeviceContext::TDeviceContext() {

@@ -130,6 +130,10 @@ struct TDeviceCaps {
     int RasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
 };
 
+// The caps of a page: physical device pixels at dpiX x dpiY, of which the
+// printable rectangle (in the same pixels) is the part drawn on.
+TDeviceCaps PageCaps(int technology, int dpiX, int dpiY, TSize physical, const TRect& printable);
+
 // One glyph placed in device space: the pen position on the baseline.
 struct DeviceGlyph {
     GlyphRef Glyph;

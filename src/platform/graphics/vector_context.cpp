@@ -24,15 +24,8 @@ void CheckSurface(cairo_surface_t* s) {
 }
 
 // A whole page of width x height device pixels at dpi, no unprintable edge.
-TDeviceCaps PageCaps(int technology, int32_t width, int32_t height, int dpi) {
-    TDeviceCaps caps;
-    caps.Technology = technology;
-    caps.LogPixelsX = caps.LogPixelsY = dpi;
-    caps.HorzRes = width;
-    caps.VertRes = height;
-    caps.PhysicalWidth = width;
-    caps.PhysicalHeight = height;
-    return caps;
+TDeviceCaps WholePageCaps(int technology, int32_t width, int32_t height, int dpi) {
+    return PageCaps(technology, dpi, dpi, TSize{width, height}, TRect{0, 0, width, height});
 }
 
 // A context on a surface just created (checked, then handed over: the
@@ -80,14 +73,14 @@ std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileN
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     const double upp = 72.0 / dpi;
     cairo_surface_t* s = cairo_pdf_surface_create(fileName.c_str(), width * upp, height * upp);
-    return OnNewSurface(s, upp, PageCaps(DT_RASPRINTER, width, height, dpi));
+    return OnNewSurface(s, upp, WholePageCaps(DT_RASPRINTER, width, height, dpi));
 }
 
 std::unique_ptr<VectorContext> VectorContext::CreateRecording(int32_t width, int32_t height, int dpi) {
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
     cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    return OnNewSurface(s, 1.0, PageCaps(DT_METAFILE, width, height, dpi));
+    return OnNewSurface(s, 1.0, WholePageCaps(DT_METAFILE, width, height, dpi));
 }
 
 void VectorContext::ShowPage() {
