@@ -28,16 +28,14 @@ release: deps
 bench: release
 	@set -e; for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds.
+# libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds, and a
+# failing one does not keep the others from running.
 fuzz:
 	@scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF
 	cmake --build $(FUZZDIR) -j$(JOBS)
-	@set -e; for f in $(FUZZDIR)/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZDIR)/corpus/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-	    $(FUZZDIR)/corpus/$$n fuzz/seeds/$$n; done
+	scripts/run-fuzzers $(FUZZDIR)/fuzz $(FUZZDIR)/corpus $(FUZZ_SECONDS) fuzz/seeds
 
 HOST := $(RELEASE)/src/host/orvane
 

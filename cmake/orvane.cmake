@@ -1,17 +1,78 @@
+# The layers, lowest first. A library may link only libraries of layers below
+# its own, and its files may include only headers of its own folder and of
+# the libraries its link line names (tests/check_layers.cmake checks both).
+set(ORVANE_LAYERS platform/base platform/graphics platform/print platform/ui core images document reader viewer
+    host)
+
 # orvane_library(NAME DIR [DEPS...])
 # A static library of every .cpp in DIR (not recursive). A folder that has no
 # sources yet becomes an interface library so that the link graph stays whole.
+#
+# Each library has an include root of its own in the build tree that holds
+# only its folder (a link to src/DIR); the roots of the libraries it links
+# come with them. A header of a layer the library does not link is therefore
+# not found, and an upward include fails to compile.
 function(orvane_library name dir)
+  string(REGEX REPLACE "^src/" "" folder "${dir}")
+  list(FIND ORVANE_LAYERS "${folder}" rank)
+  if(rank LESS 0)
+    message(FATAL_ERROR "${name}: ${folder} is not one of the layers in ORVANE_LAYERS")
+  endif()
+  set(internal)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^orvane_")
+      get_property(dep_folder GLOBAL PROPERTY ORVANE_FOLDER_${dep})
+      if(NOT dep_folder)
+        message(FATAL_ERROR "${name} links ${dep}, which is not defined before it")
+      endif()
+      list(FIND ORVANE_LAYERS "${dep_folder}" dep_rank)
+      if(NOT dep_rank LESS rank)
+        message(FATAL_ERROR "${name} (${folder}) links ${dep} (${dep_folder}), which is not below it")
+      endif()
+      list(APPEND internal ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ORVANE_FOLDER_${name} "${folder}")
+  list(JOIN internal "," internal_text)
+  set_property(GLOBAL APPEND PROPERTY ORVANE_LAYER_TABLE "${name} ${folder} ${internal_text}")
+
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  set(link ${root}/${folder})
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} old_target)
+    if(NOT old_target STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+      file(REMOVE ${link}) # the source tree moved
+    endif()
+  endif()
+  if(NOT IS_SYMLINK ${link})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${link} SYMBOLIC)
+  endif()
+
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+endfunction()
+
+# orvane_write_layer_table(FILE)
+# One line per library defined so far: name, folder, the orvane libraries its
+# link line names (comma-separated). The layer check reads it.
+function(orvane_write_layer_table file)
+  get_property(table GLOBAL PROPERTY ORVANE_LAYER_TABLE)
+  list(JOIN ORVANE_LAYERS "," layers)
+  set(text "layers ${layers}\n")
+  foreach(line IN LISTS table)
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()
 
 # orvane_test(NAME DIR LIBS...)

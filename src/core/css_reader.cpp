@@ -32,10 +32,6 @@ const char* const BorderStyleKeywords[BorderStyleKeywordCount] = {
     "none", "solid", "dashed", "dotted", "double", "groove", "inset", "outset", "ridge",
 };
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool IsSelectorChar(char c) {
     return c == ' ' || c == '#' || c == '-' || c == '.' || c == ':' || c == '_' || IsDigit(c) ||
            IsAsciiLetter(c);
@@ -51,10 +47,6 @@ bool IsDeclarationRestartChar(char c) {
 // Line ends and tabs count as spaces; the HTML reader folds them to CR
 // already, other callers may not.
 char FoldSpace(char c) { return (c == '\r' || c == '\n' || c == '\t') ? ' ' : c; }
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

@@ -1,13 +1,12 @@
 #include "core/css_values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "platform/base/numeric.h"
 #include "platform/base/strings.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 
@@ -239,10 +238,6 @@ bool IsUnsetNumber(const Variant& v) {
     return v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue;
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // Hexadecimal colour after the "#" handling: 1 to 3 digits are doubled.
 bool ParseHexColor(std::string text, TColor& colour) {
     text = Trim(text);
@@ -305,47 +300,11 @@ bool ParseRgbFunction(std::string_view text, TColor& colour) {
 
 } // namespace
 
-int ScreenPixelsPerInch() { return Screen()->PixelsPerInch(); }
+int ScreenPixelsPerInch() { return DisplayPixelsPerInch(); }
 
 long double DefaultPointSize() { return gDefaultPointSize; }
 
 void SetDefaultPointSize(long double points) { gDefaultPointSize = points; }
-
-bool TryStrToLongDouble(std::string_view text, long double& value) {
-    size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
-    size_t end = text.size();
-    while (end > i && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-    text = text.substr(i, end - i);
-    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits], nothing else.
-    size_t k = 0;
-    const bool negative = k < text.size() && text[k] == '-';
-    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    const size_t start = k;
-    size_t digits = 0;
-    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
-    if (k < text.size() && text[k] == '.') {
-        ++k;
-        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
-    }
-    if (digits == 0) return false;
-    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
-        ++k;
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        const size_t exponentStart = k;
-        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
-        if (k == exponentStart) return false;
-    }
-    if (k != text.size()) return false;
-    long double magnitude = 0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(first, last, magnitude);
-    // Beyond the extended range: not a number this library can use.
-    if (read.ec != std::errc() || read.ptr != last) return false;
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
 
 TNumberAndUnit SplitNumberAndUnit(std::string_view text) {
     // p: 1-based position at which reading a number fails, 0 when the whole

@@ -144,12 +144,6 @@ constexpr int ColorNameCount = 176;
 // monospace, sans-serif, cursive; any case), or nullptr.
 const char* GenericFamilyFont(std::string_view name);
 
-// A whole text (blanks around it allowed) read as a decimal number in
-// extended precision: [sign] digits [. digits] [e [sign] digits]. Reading
-// through a double first would move values such as 1.15 or 0.35 off the
-// halves that lengths round from.
-bool TryStrToLongDouble(std::string_view text, long double& value);
-
 // Splits a value into its number and its unit (surrounding spaces removed)
 // the way the conversions above do: "2em" -> 2, "em"; "1e5" -> 100000, "";
 // an unreadable number is 0.

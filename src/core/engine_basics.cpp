@@ -4,7 +4,7 @@
 
 #include "core/display_palette.h"
 #include "core/engine_resources.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 
@@ -46,12 +46,11 @@ void InitEngineBasics(int screenBitsTimesPlanes) {
     s.defaultImage = MakeDefaultImageBitmap();
     s.errorImage = MakeErrorImageBitmap();
     s.errorMask = MakeErrorImageMask();
-    TScreen* screen = Screen();
-    screen->SetCursors(HandCursor, MakeHandCursor());
-    screen->SetCursors(ThickIBeamCursor, MakeThickIBeamCursor());
-    screen->SetCursors(UpDownCursor, MakeUpDownCursor());
-    screen->SetCursors(UpOnlyCursor, MakeUpOnlyCursor());
-    screen->SetCursors(DownOnlyCursor, MakeDownOnlyCursor());
+    HandOverCursorPicture(HandCursor, MakeHandCursor());
+    HandOverCursorPicture(ThickIBeamCursor, MakeThickIBeamCursor());
+    HandOverCursorPicture(UpDownCursor, MakeUpDownCursor());
+    HandOverCursorPicture(UpOnlyCursor, MakeUpOnlyCursor());
+    HandOverCursorPicture(DownOnlyCursor, MakeDownOnlyCursor());
     s.sharedStream = std::make_unique<TMemoryStream>();
 }
 

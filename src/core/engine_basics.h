@@ -1,8 +1,9 @@
 // Library-wide values of the shared basics, set up once when the library is
 // loaded and released when it is unloaded: the display's colour depth in
 // three buckets, the shared 8-bit display palette, the two old-system flags,
-// the three placeholder bitmaps of images, the five engine cursors in the
-// screen's cursor table, and an empty stream used only for its identity.
+// the three placeholder bitmaps of images, the five engine cursors (handed
+// over to the windows layer, which puts them in the screen's cursor table),
+// and an empty stream used only for its identity.
 // Nothing writes them between start-up and shut-down.
 #pragma once
 
@@ -10,8 +11,8 @@
 
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/cursors.h"
 #include "platform/graphics/palette.h"
-#include "platform/ui/control.h"
 
 namespace orvane {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -84,7 +86,7 @@ constexpr uint32_t White = 0xFFFFFFFF;
 
 // 32 x 32 art: 'k' black, 'w' white, anything else transparent. Rows start at
 // the given top row and column; missing rows and columns are transparent.
-HCURSOR CursorFromRows(const std::string_view* rows, size_t count, int top, int left, TPoint hotSpot) {
+TCursorPicture CursorFromRows(const std::string_view* rows, size_t count, int top, int left, TPoint hotSpot) {
     std::vector<uint32_t> pixels(32 * 32, 0);
     for (size_t r = 0; r < count; ++r) {
         const int y = top + static_cast<int>(r);
@@ -96,10 +98,11 @@ HCURSOR CursorFromRows(const std::string_view* rows, size_t count, int top, int 
             if (rows[r][i] == 'w') p = White;
         }
     }
-    return CreateCursorImage(32, 32, hotSpot, std::move(pixels));
+    return TCursorPicture{32, 32, hotSpot, std::move(pixels)};
 }
 
-HCURSOR CursorFromArt(std::initializer_list<std::string_view> rows, int top, int left, TPoint hotSpot) {
+TCursorPicture CursorFromArt(std::initializer_list<std::string_view> rows, int top, int left,
+                             TPoint hotSpot) {
     return CursorFromRows(rows.begin(), rows.size(), top, left, hotSpot);
 }
 
@@ -122,7 +125,7 @@ std::unique_ptr<TBitmap> MakeErrorImageMask() {
 }
 
 // clang-format off
-HCURSOR MakeHandCursor() {
+TCursorPicture MakeHandCursor() {
     // The fingertip's first pixel is column 5 of the art, placed at x 13.
     return CursorFromArt({"     kk          ",
                           "    kwwk         ",
@@ -145,7 +148,7 @@ HCURSOR MakeHandCursor() {
                          9, 8, TPoint{13, 9});
 }
 
-HCURSOR MakeThickIBeamCursor() {
+TCursorPicture MakeThickIBeamCursor() {
     return CursorFromArt({"wwwwwwwwww",
                           "wkkkkkkkkw",
                           "wkkkkkkkkw",
@@ -195,7 +198,7 @@ constexpr std::string_view Dot[] = {"      kkkk      ", "      kwwk      ", "   
 
 // clang-format on
 
-HCURSOR Arrows(bool up, bool down) {
+TCursorPicture Arrows(bool up, bool down) {
     std::vector<std::string_view> rows(32 - 6, std::string_view());
     // Up arrow in rows 0-7, the centre dot in rows 8-11 (the hot spot at
     // (16, 16) of the whole cursor), the down arrow in rows 12-19; the art
@@ -209,8 +212,8 @@ HCURSOR Arrows(bool up, bool down) {
 }
 } // namespace
 
-HCURSOR MakeUpDownCursor() { return Arrows(true, true); }
-HCURSOR MakeUpOnlyCursor() { return Arrows(true, false); }
-HCURSOR MakeDownOnlyCursor() { return Arrows(false, true); }
+TCursorPicture MakeUpDownCursor() { return Arrows(true, true); }
+TCursorPicture MakeUpOnlyCursor() { return Arrows(true, false); }
+TCursorPicture MakeDownOnlyCursor() { return Arrows(false, true); }
 
 } // namespace orvane

@@ -1,12 +1,12 @@
 // The library's own pictures: the three placeholder bitmaps of images and
 // the five cursors. They are small drawings kept as text, one character per
-// pixel, and turned into bitmaps and cursor images on demand.
+// pixel, and turned into bitmaps and cursor pictures on demand.
 #pragma once
 
 #include <memory>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/cursors.h"
 
 namespace orvane {
 
@@ -21,14 +21,14 @@ std::unique_ptr<TBitmap> MakeErrorImageBitmap();
 // corner pixels, black elsewhere.
 std::unique_ptr<TBitmap> MakeErrorImageMask();
 
-// 32 x 32 cursors: the pointing hand (hot spot at the fingertip, (13, 9)),
-// the thick I-beam (hot spot (15, 12)), and the pan and auto-scroll arrows
-// (hot spot at the centre). The I-beam is drawn black with a white rim so
-// that it shows on every background.
-HCURSOR MakeHandCursor();
-HCURSOR MakeThickIBeamCursor();
-HCURSOR MakeUpDownCursor();
-HCURSOR MakeUpOnlyCursor();
-HCURSOR MakeDownOnlyCursor();
+// 32 x 32 cursor pictures: the pointing hand (hot spot at the fingertip,
+// (13, 9)), the thick I-beam (hot spot (15, 12)), and the pan and
+// auto-scroll arrows (hot spot at the centre). The I-beam is drawn black with
+// a white rim so that it shows on every background.
+TCursorPicture MakeHandCursor();
+TCursorPicture MakeThickIBeamCursor();
+TCursorPicture MakeUpDownCursor();
+TCursorPicture MakeUpOnlyCursor();
+TCursorPicture MakeDownOnlyCursor();
 
 } // namespace orvane

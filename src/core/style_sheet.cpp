@@ -14,8 +14,6 @@ namespace {
 constexpr int32_t kFirstSequence = 10;
 constexpr size_t kMaxKeyParts = 10;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 TSelectorPart SplitSimpleSelector(std::string text) {
     TSelectorPart part;
     size_t at = text.find(':');

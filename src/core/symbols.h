@@ -223,6 +223,8 @@ enum Symb : uint8_t {
     symEndLabel = 207,
     symEndOfLine = 208,
 };
+// Tokens, attributes and elements carry a symbol in one byte.
+static_assert(sizeof(Symb) == 1);
 
 // The number of members a symbol set can hold.
 constexpr std::size_t SymbSetSize = 216;

@@ -25,6 +25,7 @@ public:
     int64_t SerialNumber = 0;
     int32_t TabIndex = 0;
 };
+static_assert(sizeof(TUrlTarget::SerialNumber) == 8, "link serial numbers must not wrap at 32 bits");
 
 // The serial number the next SetLink takes (10 when the library is loaded).
 int64_t NextLinkSerialNumber();

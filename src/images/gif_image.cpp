@@ -12,7 +12,6 @@
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/palette.h"
 #include "platform/graphics/pixel_ops.h"
-#include "platform/ui/control.h"
 
 namespace orvane {
 
@@ -175,7 +174,7 @@ void TGIFImage::Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32
     DrawStripPart(*FrameStrip, canvas, DrawnRect, source);
 }
 
-void TGIFImage::AdvanceAnimation(TControl* paintPanel) {
+void TGIFImage::AdvanceAnimation(TRepaintTarget* target) {
     if (!Running) return;
     const uint32_t now = timeGetTime();
     if (now - LastTick < CurrentDelay) return;
@@ -189,7 +188,7 @@ void TGIFImage::AdvanceAnimation(TControl* paintPanel) {
     }
     ++FrameIndex;
     if (FrameIndex > FrameTotal || FrameIndex <= 0) FrameIndex = 1;
-    if (paintPanel) paintPanel->InvalidateRect(DrawnRect);
+    if (target) target->RepaintRect(DrawnRect);
     if (FrameIndex <= int32_t(FrameList.size()))
         CurrentDelay = uint32_t(std::max(FrameAt(FrameList, FrameIndex).DelayMs, 1));
 }

@@ -18,8 +18,18 @@
 namespace orvane {
 
 class TCanvas;
-class TControl;
 class TStream;
+
+// What an animated image asks of the window it is shown in: to repaint the
+// rectangle it was drawn at. The document implements it over its paint
+// panel.
+class TRepaintTarget {
+public:
+    virtual void RepaintRect(const TRect& rect) = 0;
+
+protected:
+    ~TRepaintTarget() = default;
+};
 
 struct TgfFrame {
     int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -61,9 +71,9 @@ public:
     std::unique_ptr<TGIFImage> CloneFrom() const;
 
     void Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height);
-    // One timer step; invalidates the drawn rectangle on paintPanel when the
-    // frame changes.
-    void AdvanceAnimation(TControl* paintPanel);
+    // One timer step; asks target (when given) to repaint the drawn
+    // rectangle when the frame changes.
+    void AdvanceAnimation(TRepaintTarget* target);
     void SetAnimating(bool value);
     void SetCurrentFrame(int32_t n);
 

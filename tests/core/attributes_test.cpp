@@ -23,7 +23,6 @@ TEST(SymbolsTest, ValuesAreFixedAndSixtyEightIsUnused) {
     EXPECT_EQ(symStyle, 183);
     EXPECT_EQ(symEndSpan, 186);
     EXPECT_EQ(symEndOfLine, 208);
-    static_assert(sizeof(Symb) == 1);
 }
 
 TEST(SymbolsTest, SetHoldsEveryValue) {
@@ -147,13 +146,6 @@ TEST(UrlTargetTest, SerialNumbersRiseByOneAndCopyCarriesAll) {
     EXPECT_EQ(c.Target, "");
     EXPECT_EQ(c.SerialNumber, 0);
     EXPECT_EQ(c.TabIndex, 0);
-}
-
-TEST(UrlTargetTest, SerialNumbersDoNotWrapAt32Bits) {
-    // Ever more links across documents must keep unique serial numbers;
-    // the counter is 64-bit so the type can hold values past INT32_MAX.
-    static_assert(sizeof(TUrlTarget::SerialNumber) == 8);
-    static_assert(sizeof(decltype(NextLinkSerialNumber())) == 8);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "core/border_painter.h"
 #include "platform/graphics/pen_brush.h"
@@ -210,10 +212,74 @@ TEST(BorderPlanTest, ClampFollowsTheClipNotFixedNumbers) {
 }
 
 TEST(BorderPlanTest, ExtremeRectanglesDoNotOverflow) {
+    // The widest rectangle there is, its inner one turned inside out: every
+    // difference of two edges passes 32 bits.
     const TRect outer{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
         inner{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (uint8_t s = 0; s <= 9; ++s)
-        (void)PlanCssBorder(outer, inner, AllColors(clBlack), AllSides(s), clWhite, true, BigClip);
+    const TVerticalLimits lim = BorderClampLimits(BigClip, int64_t{UINT32_MAX});
+    ASSERT_EQ(lim.Top, BigClip.Top - BorderClipMargin - (1 << 30));
+    using K = TBorderStep::Kind;
+    const K B = TBorderStep::Band;
+    struct Case {
+        uint8_t style;
+        std::vector<K> kinds;
+    } cases[] = {
+        {bssNone, {}},
+        {bssSolid, {B, B, B, B}},
+        {bssInset, {B, B, B, B}},
+        {bssOutset, {B, B, B, B}},
+        {bssGroove, {B, B, B, B, B, B, B, B}},
+        {bssRidge, {B, B, B, B, B, B, B, B}},
+        {bssDashed, {TBorderStep::FillBetween, TBorderStep::Stroke}},
+        {bssDotted, {TBorderStep::FillBetween, TBorderStep::Stroke}},
+        {bssDouble, {TBorderStep::FillBetween, B, B, B, B, B, B, B, B}},
+        {9, {}},
+    };
+    auto withinLimits = [&](const TPoint& p) { return p.Y >= lim.Top && p.Y <= lim.Bottom; };
+    for (const Case& c : cases) {
+        const auto steps =
+            PlanCssBorder(outer, inner, AllColors(clBlack), AllSides(c.style), clWhite, true, BigClip);
+        ASSERT_EQ(steps.size(), c.kinds.size()) << int(c.style);
+        int side = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const TBorderStep& s = steps[i];
+            EXPECT_EQ(s.kind, c.kinds[i]) << int(c.style) << " step " << i;
+            EXPECT_GE(s.side, side) << "sides in order";
+            side = s.side;
+            switch (s.kind) {
+            case TBorderStep::FillBetween:
+                // The outer edge is cut to the clip's reach, not wrapped.
+                EXPECT_EQ(s.Outer, (TRect{INT32_MIN, lim.Top, INT32_MAX, lim.Bottom})) << int(c.style);
+                break;
+            case TBorderStep::Band: {
+                // The first band of a side starts on the outer edge, a groove's or
+                // ridge's second on the middle one: both inside the limits. (A double's
+                // inner band starts on the inner edge, which is left as it was given.)
+                const bool firstOfSide = i == 0 || steps[i - 1].side != s.side || steps[i - 1].kind != B;
+                if (firstOfSide || c.style == bssGroove || c.style == bssRidge) {
+                    EXPECT_TRUE(withinLimits(s.Points[0]) && withinLimits(s.Points[1]))
+                        << int(c.style) << " step " << i;
+                }
+                break;
+            }
+            case TBorderStep::Stroke:
+                EXPECT_EQ(s.PenWidth, INT32_MAX) << "saturated, not negative";
+                EXPECT_TRUE(s.Closed);
+                ASSERT_EQ(s.Path.size(), 5u);
+                // The middle of edges a full range apart is their halfway
+                // point, computed without overflow.
+                for (const TPoint& p : s.Path) {
+                    EXPECT_EQ(p.X, 0);
+                    EXPECT_TRUE(withinLimits(p));
+                }
+                break;
+            default: ADD_FAILURE() << "a 1-pixel line from a band 2^32 pixels wide";
+            }
+        }
+    }
+    const auto groove =
+        PlanCssBorder(outer, inner, AllColors(clBlack), AllSides(bssGroove), clWhite, true, BigClip);
+    EXPECT_EQ(groove[0].Points[2].X, 0) << "the groove's middle line";
 }
 
 } // namespace

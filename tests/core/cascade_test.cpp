@@ -13,7 +13,7 @@
 #include "core/property_set.h"
 #include "core/property_stack.h"
 #include "core/style_sheet.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 namespace {
@@ -38,11 +38,11 @@ std::string KeyFor(TStyleList& styles, const std::string& selector) {
 class CascadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPpi_ = Screen()->PixelsPerInch();
-        Screen()->SetPixelsPerInch(96);
+        savedPpi_ = DisplayPixelsPerInch();
+        SetDisplayPixelsPerInch(96);
         LoadSheet(true);
     }
-    void TearDown() override { Screen()->SetPixelsPerInch(savedPpi_); }
+    void TearDown() override { SetDisplayPixelsPerInch(savedPpi_); }
 
     // withDefaults false: an empty sheet, so only the rules a test adds count.
     void LoadSheet(bool withDefaults) {

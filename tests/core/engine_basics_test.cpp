@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/display_palette.h"
-#include "platform/ui/screen.h"
+#include "platform/graphics/cursors.h"
+#include "platform/graphics/display.h"
 
 namespace orvane {
 namespace {
@@ -139,8 +142,11 @@ TEST_F(EngineBasicsTest, PlaceholderBitmapsAndStream) {
     EXPECT_EQ(SharedImageStream(), nullptr);
 }
 
-TEST_F(EngineBasicsTest, CursorsInstalledWithHotSpots) {
+TEST_F(EngineBasicsTest, CursorsHandedOverWithHotSpots) {
+    TakeHandedOverCursorPictures(); // what earlier start-ups left
     InitEngineBasics(24);
+    std::map<TCursor, TCursorPicture> pictures = TakeHandedOverCursorPictures();
+    EXPECT_EQ(pictures.size(), 5u);
     struct C {
         TCursor id;
         TPoint hot;
@@ -151,18 +157,18 @@ TEST_F(EngineBasicsTest, CursorsInstalledWithHotSpots) {
                        {UpOnlyCursor, {16, 16}},
                        {DownOnlyCursor, {16, 16}}};
     for (const C& c : cases) {
-        HCURSOR cur = Screen()->Cursors(c.id);
-        ASSERT_NE(cur, nullptr);
-        EXPECT_EQ(cur->Width, 32);
-        EXPECT_EQ(cur->Height, 32);
-        EXPECT_EQ(cur->HotSpot, c.hot) << c.id;
+        ASSERT_EQ(pictures.count(c.id), 1u) << c.id;
+        const TCursorPicture& cur = pictures[c.id];
+        EXPECT_EQ(cur.Width, 32);
+        EXPECT_EQ(cur.Height, 32);
+        EXPECT_EQ(cur.HotSpot, c.hot) << c.id;
         // The hot spot lies on a drawn pixel.
-        EXPECT_NE(cur->Pixels[static_cast<size_t>(c.hot.Y * 32 + c.hot.X)] >> 24, 0u) << c.id;
+        EXPECT_NE(cur.Pixels[static_cast<size_t>(c.hot.Y * 32 + c.hot.X)] >> 24, 0u) << c.id;
     }
     // The up-only arrow has nothing below the centre dot.
-    HCURSOR up = Screen()->Cursors(UpOnlyCursor);
+    const TCursorPicture& up = pictures[UpOnlyCursor];
     for (int y = 20; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) EXPECT_EQ(up->Pixels[static_cast<size_t>(y * 32 + x)], 0u);
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(up.Pixels[static_cast<size_t>(y * 32 + x)], 0u);
 }
 
 } // namespace

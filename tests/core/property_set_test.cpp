@@ -9,9 +9,9 @@
 #include "core/attributes.h"
 #include "core/font_info.h"
 #include "core/property_stack.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/font_engine.h"
 #include "platform/graphics/raster_context.h"
-#include "platform/ui/screen.h"
 
 namespace orvane {
 namespace {
@@ -500,10 +500,10 @@ TEST(PropertySetTest, RefreshDropsLinkFontsOutsideALink) {
 class FontInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPpi_ = Screen()->PixelsPerInch();
-        Screen()->SetPixelsPerInch(96);
+        savedPpi_ = DisplayPixelsPerInch();
+        SetDisplayPixelsPerInch(96);
     }
-    void TearDown() override { Screen()->SetPixelsPerInch(savedPpi_); }
+    void TearDown() override { SetDisplayPixelsPerInch(savedPpi_); }
 
 private:
     int savedPpi_ = 96;

@@ -7,15 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/canvas.h"
-#include "platform/ui/application.h"
-#include "platform/ui/control.h"
-#include "platform/ui/form.h"
-#include "platform/ui/headless.h"
-#include "platform/ui/ui_canvas.h"
 
 #include "gif_test_support.h"
 
@@ -140,48 +136,30 @@ TEST_F(GifAnimation, StoppingKeepsTheFrameAndThePassCount) {
     EXPECT_EQ(image->PassNumber, 1);
 }
 
-// A panel that notes what it was asked to repaint.
-struct PaintProbe : TCustomControl {
-    using TCustomControl::TCustomControl;
-    void Paint(TUiCanvas& canvas) override {
-        ++paints;
-        clip = canvas.ClipRect();
-    }
-    int paints = 0;
-    TRect clip{};
+// A window that notes what it was asked to repaint.
+struct RepaintProbe : TRepaintTarget {
+    void RepaintRect(const TRect& rect) override { asked.push_back(rect); }
+    std::vector<TRect> asked;
 };
 
 TEST_F(GifAnimation, AFrameChangeRepaintsTheDrawnRectangleOnly) {
-    TApplication* app = Application();
-    Headless().Reset();
-    app->ClearQueue();
-    {
-        TForm form(nullptr);
-        form.SetBounds(0, 0, 200, 100);
-        auto* panel = new PaintProbe(&form);
-        panel->SetParent(&form);
-        panel->SetBounds(0, 0, 200, 100);
-        form.Show();
-        app->ProcessMessages();
-
-        auto image = Load(Animation(2, 0)); // 100 ms a frame
-        ASSERT_NE(image, nullptr);
-        image->DrawnRect = TRect{10, 20, 30, 40};
-        image->SetAnimating(true);
-        const int before = panel->paints;
-        AdvanceVirtualClock(99);
-        image->AdvanceAnimation(panel);
-        app->ProcessMessages();
-        EXPECT_EQ(panel->paints, before); // still frame 1: nothing to repaint
-        AdvanceVirtualClock(1);
-        image->AdvanceAnimation(panel);
-        app->ProcessMessages();
-        EXPECT_EQ(image->FrameIndex, 2);
-        EXPECT_GT(panel->paints, before);
-        EXPECT_EQ(panel->clip, image->DrawnRect);
-    }
-    app->ProcessMessages();
-    app->ClearQueue();
+    RepaintProbe window;
+    auto image = Load(Animation(2, 0)); // 100 ms a frame
+    ASSERT_NE(image, nullptr);
+    image->DrawnRect = TRect{10, 20, 30, 40};
+    image->SetAnimating(true);
+    AdvanceVirtualClock(99);
+    image->AdvanceAnimation(&window);
+    EXPECT_TRUE(window.asked.empty()); // still frame 1: nothing to repaint
+    AdvanceVirtualClock(1);
+    image->AdvanceAnimation(&window);
+    EXPECT_EQ(image->FrameIndex, 2);
+    EXPECT_EQ(window.asked, (std::vector<TRect>{TRect{10, 20, 30, 40}}));
+    // Without a window the frame still advances.
+    AdvanceVirtualClock(100);
+    image->AdvanceAnimation(nullptr);
+    EXPECT_EQ(image->FrameIndex, 1);
+    EXPECT_EQ(window.asked.size(), 1u);
 }
 
 TEST_F(GifAnimation, SingleFrameNeverAdvances) {

@@ -38,6 +38,7 @@ ORVANE_EXCEPTION(EFCreateError, EStreamError);
 ORVANE_EXCEPTION(EReadError, EStreamError);
 ORVANE_EXCEPTION(EWriteError, EStreamError);
 ORVANE_EXCEPTION(EConvertError, Exception);
+ORVANE_EXCEPTION(EInvalidOperation, Exception);
 
 // A silent exception: it unwinds without being reported.
 class EAbort : public Exception {

@@ -76,6 +76,12 @@ int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
+int32_t ClampCoord(int64_t value, int32_t limit) {
+    if (value > limit) return limit;
+    if (value < -static_cast<int64_t>(limit)) return -limit;
+    return static_cast<int32_t>(value);
+}
+
 int32_t SafeAdd(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
 int32_t SafeSub(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) - b); }
 int32_t SafeMul(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) * b); }

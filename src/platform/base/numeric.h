@@ -31,6 +31,9 @@ int64_t Mod(int64_t a, int64_t b);
 
 // Saturating conversions and sums for values that come from outside.
 int32_t ClampToInt32(int64_t value);
+// value clamped to -limit..limit: coordinates kept so far inside 32 bits
+// that sums of a few of them cannot overflow.
+int32_t ClampCoord(int64_t value, int32_t limit);
 int32_t SafeAdd(int32_t a, int32_t b);
 int32_t SafeSub(int32_t a, int32_t b);
 int32_t SafeMul(int32_t a, int32_t b);

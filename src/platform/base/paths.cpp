@@ -14,8 +14,6 @@ namespace orvane {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Index just past the last separator of the normalized name (0 if none).
 size_t FileNameStart(const std::string& name) {
     const size_t slash = name.find_last_of('/');

@@ -83,7 +83,6 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void RaiseNotValid(std::string_view text, const char* kind) {
     throw EConvertError(
@@ -279,6 +278,42 @@ bool TryStrToFloat(std::string_view text, double& value) {
     for (size_t i = read.endPos; i < text.size(); ++i)
         if (!IsBlank(text[i])) return false;
     value = read.value;
+    return true;
+}
+
+bool TryStrToLongDouble(std::string_view text, long double& value) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    size_t end = text.size();
+    while (end > i && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    text = text.substr(i, end - i);
+    // [sign] (digits [. digits] | . digits) [(e|E) [sign] digits], nothing else.
+    size_t k = 0;
+    const bool negative = k < text.size() && text[k] == '-';
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    const size_t start = k;
+    size_t digits = 0;
+    while (k < text.size() && IsDigit(text[k])) ++k, ++digits;
+    if (k < text.size() && text[k] == '.') {
+        ++k;
+        while (k < text.size() && IsDigit(text[k])) ++k, ++digits;
+    }
+    if (digits == 0) return false;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        const size_t exponentStart = k;
+        while (k < text.size() && IsDigit(text[k])) ++k;
+        if (k == exponentStart) return false;
+    }
+    if (k != text.size()) return false;
+    long double magnitude = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(first, last, magnitude);
+    // Beyond the extended range: not a number this library can use.
+    if (read.ec != std::errc() || read.ptr != last) return false;
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 

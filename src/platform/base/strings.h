@@ -9,6 +9,15 @@
 
 namespace orvane {
 
+// ASCII character tests: every other byte answers false.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// text holds part somewhere (an empty part is everywhere).
+inline bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
 // printf-style formatting into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -71,6 +80,10 @@ TDecimalFloatRead ReadDecimalFloat(std::string_view text, size_t pos);
 // both ends): "1", "1.5", ".5", "-2.5e3". "inf", "nan" and "0x1p3" fail, as
 // does a value beyond the double range.
 bool TryStrToFloat(std::string_view text, double& value);
+// The same syntax read in extended precision, beyond which it fails. Reading
+// through a double first would move values such as 1.15 or 0.35 off the
+// halves that lengths round from.
+bool TryStrToLongDouble(std::string_view text, long double& value);
 double StrToFloatDef(std::string_view text, double defaultValue);
 // Raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(std::string_view text);

@@ -1,12 +1,16 @@
-// The cairo line caps and joins of a geometric pen's style bits, shared by
-// the raster context (wide pens are stroked with cairo) and the vector one.
+// Strokes through cairo, shared by the raster context (wide pens are stroked
+// with cairo into a mask) and the vector one: the line caps and joins of a
+// geometric pen's style bits, and the dashed stroke of device figures.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics/pen_brush.h"
+#include "platform/graphics/stroke_geometry.h"
+#include "platform/graphics/types.h"
 
 namespace orvane {
 
@@ -27,5 +31,18 @@ inline cairo_line_join_t CairoLineJoin(uint32_t penStyle) {
     default: return CAIRO_LINE_JOIN_ROUND;
     }
 }
+
+// How far beyond the visible box a stroke is still drawn before it is cut:
+// a miter reaches five widths past its corner, and a few pixels more keep
+// the cut's own ends out of sight.
+constexpr double StrokeClipMargin(double penWidth) { return penWidth * 6 + 4; }
+
+// Strokes figures on cr with the pen's width and dashes and the given cap,
+// cut to box (StrokeClipMargin beyond it) with the dash pattern carried
+// across the cuts. Pieces in the same dash phase stroke together, so their
+// joins stay joins. The source colour, the joins and the miter limit are the
+// caller's; the dash is reset afterwards.
+void StrokeFiguresWithCairo(cairo_t* cr, const std::vector<DeviceFigure>& figures, const DevicePen& pen,
+                            cairo_line_cap_t cap, const TRect& box);
 
 } // namespace orvane

@@ -29,6 +29,7 @@
 #include "platform/graphics/pixel_ops.h"
 #include "platform/graphics/raster_target.h"
 #include "platform/graphics/region.h"
+#include "platform/graphics/stroke_geometry.h"
 #include "platform/graphics/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -129,34 +130,9 @@ struct TDeviceCaps {
     int RasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
 };
 
-// Device geometry handed to the kind of context: figures of points in
-// device pixels (vertices at pixel centres when integral).
-struct DeviceFigure {
-    std::vector<TPointF> Points;
-    bool Closed = false;
-    bool IncludeEnd = false; // thin lines draw the last point too (arcs)
-};
-
-// A pen as the device draws it: Width in device pixels (at least 1), the
-// style word of PS_ flags, the dash pattern in device pixels (empty: solid).
-struct DevicePen {
-    COLORREF Color = 0;
-    double Width = 1;
-    uint32_t Style = PS_SOLID;
-    bool Cosmetic = true;       // thin pixel lines with pixel styles
-    std::vector<double> Dashes; // on, off, on, off...
-};
-
-// Pieces of figures that a stroke can show inside box: each piece keeps its
-// place in the dash pattern (DashOffset, modulo period). Segments far
-// outside are dropped and crossing ones cut a margin beyond the box, so a
-// stroke costs what can be seen, whatever its length.
-struct StrokeRun {
-    DeviceFigure Figure;
-    double DashOffset = 0;
-};
-std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box,
-                                         double margin, double period);
+// The caps of a page: physical device pixels at dpiX x dpiY, of which the
+// printable rectangle (in the same pixels) is the part drawn on.
+TDeviceCaps PageCaps(int technology, int dpiX, int dpiY, TSize physical, const TRect& printable);
 
 // One glyph placed in device space: the pen position on the baseline.
 struct DeviceGlyph {

@@ -6,10 +6,11 @@ namespace orvane {
 
 namespace {
 
-// a * b / c rounded half away from zero, in 64 bits so that no size overflows;
-// results beyond 32 bits saturate. Not the base layer's MulDiv, which answers
-// -1 there: a font too large to express would turn into a one-pixel one.
-int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
+// a * b / c rounded half away from zero, in 64 bits so that no size
+// overflows; -1 for a zero divisor, as MulDiv answers, but results beyond 32
+// bits saturate where MulDiv answers -1: a font too large to express would
+// turn into a one-pixel one.
+int32_t MulDivSaturating(int32_t a, int32_t b, int32_t c) {
     if (c == 0) return -1;
     int64_t p = static_cast<int64_t>(a) * b;
     int64_t q = c;
@@ -36,7 +37,8 @@ void TFont::Assign(const TFont& source) {
     color_ = source.color_;
     charset_ = source.charset_;
     pitch_ = source.pitch_;
-    if (pixelsPerInch_ != source.pixelsPerInch_) height_ = -MulDivRound(source.Size(), pixelsPerInch_, 72);
+    if (pixelsPerInch_ != source.pixelsPerInch_)
+        height_ = -MulDivSaturating(source.Size(), pixelsPerInch_, 72);
     Changed();
 }
 
@@ -52,9 +54,9 @@ void TFont::SetHeight(int32_t height) {
     Changed();
 }
 
-int32_t TFont::Size() const { return -MulDivRound(height_, 72, pixelsPerInch_); }
+int32_t TFont::Size() const { return -MulDivSaturating(height_, 72, pixelsPerInch_); }
 
-void TFont::SetSize(int32_t points) { SetHeight(-MulDivRound(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(int32_t points) { SetHeight(-MulDivSaturating(points, pixelsPerInch_, 72)); }
 
 void TFont::SetPixelsPerInch(int ppi) {
     if (ppi > 0) pixelsPerInch_ = ppi;

@@ -1,15 +1,12 @@
-// Logical palettes, the stock palette and the display's colour depth.
+// Logical palettes and the stock palette.
 #include "platform/graphics/palette.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
-
-std::atomic<int> g_displayDepth{24};
 
 constexpr std::array<TPaletteEntry, 20> kStatic = {{
     {0x00, 0x00, 0x00, 0}, {0x80, 0x00, 0x00, 0}, {0x00, 0x80, 0x00, 0}, {0x80, 0x80, 0x00, 0},
@@ -92,9 +89,5 @@ HPALETTE DefaultPalette() {
     }();
     return stock;
 }
-
-int DisplayColorDepth() { return g_displayDepth.load(); }
-
-void SetDisplayColorDepth(int bits) { g_displayDepth.store(bits <= 4 ? 4 : (bits <= 8 ? 8 : 24)); }
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/gdi_object.h"
 #include "platform/graphics/types.h"
 
@@ -52,12 +53,6 @@ int GetObject(HPALETTE palette, int size, void* buffer);
 
 // The stock palette of the 20 static colours (GetStockObject(DEFAULT_PALETTE)).
 HPALETTE DefaultPalette();
-
-// The colour depth of the display in bits per pixel: 24 unless a test forced
-// another depth (values are bucketed to 4, 8 or 24; the screen object and
-// the image code read it).
-int DisplayColorDepth();
-void SetDisplayColorDepth(int bits);
 
 class TDeviceContext;
 

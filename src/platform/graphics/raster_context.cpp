@@ -10,6 +10,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/cairo_pen.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/palette.h"
 
 namespace orvane {
@@ -53,23 +54,9 @@ void WalkSegment(TPointF a, TPointF b, bool includeEnd, const TRect& box, int64_
     const bool inside = a.X > l - far && a.X < r + far && a.Y > t - far && a.Y < btm + far && b.X > l - far &&
                         b.X < r + far && b.Y > t - far && b.Y < btm + far;
     if (!inside) {
-        // Liang-Barsky against the box.
         const double dx = b.X - a.X, dy = b.Y - a.Y;
         double t0 = 0, t1 = 1;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.X - l, r - a.X, a.Y - t, btm - a.Y};
-        for (int k = 0; k < 4; ++k) {
-            if (p[k] == 0) {
-                if (q[k] < 0) return;
-                continue;
-            }
-            const double u = q[k] / p[k];
-            if (p[k] < 0)
-                t0 = std::max(t0, u);
-            else
-                t1 = std::min(t1, u);
-        }
-        if (t0 > t1) return;
+        if (!ClipSegment(a, b, TBoxF{l, t, r, btm}, t0, t1)) return;
         const double len = std::max(std::fabs(dx), std::fabs(dy));
         step += static_cast<int64_t>(std::min(len * t0, 1e15));
         const TPointF na{a.X + dx * t0, a.Y + dy * t0}, nb{a.X + dx * t1, a.Y + dy * t1};
@@ -339,31 +326,9 @@ void RasterContext::StrokeWide(const std::vector<DeviceFigure>& figures, const D
     cairo_set_line_cap(cr, CairoLineCap(pen.Style));
     cairo_set_line_join(cr, CairoLineJoin(pen.Style));
     cairo_set_miter_limit(cr, 10);
-    std::vector<double> dashes = pen.Dashes;
-    double period = 0;
-    for (double d : dashes) period += d;
-    // A dot with round caps is a round spot: the caps make it as long as
-    // the pen is wide.
-    if (!dashes.empty() && CairoLineCap(pen.Style) != CAIRO_LINE_CAP_BUTT)
-        for (size_t i = 0; i < dashes.size(); ++i)
-            dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
-    // Cut to what the mask can show (miters reach five widths past a corner).
-    const std::vector<StrokeRun> runs = ClipStrokeFigures(figures, area, pen.Width * 6 + 4, period);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const DeviceFigure& f = runs[k].Figure;
-        cairo_move_to(cr, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
-        for (size_t i = 1; i < f.Points.size(); ++i)
-            cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
-        if (f.Closed) cairo_close_path(cr);
-        // Runs with the same dash phase stroke together (joins and all).
-        const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
-                          (!dashes.empty() && runs[k].DashOffset != 0);
-        if (!last) continue;
-        if (!dashes.empty())
-            cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), runs[k].DashOffset);
-        cairo_stroke(cr);
-    }
+    // Cut to what the mask can show.
+    StrokeFiguresWithCairo(cr, figures, pen, CairoLineCap(pen.Style), area);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
     const unsigned char* data = cairo_image_surface_get_data(mask);

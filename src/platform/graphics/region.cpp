@@ -7,14 +7,11 @@
 #include <memory>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/numeric.h"
 
 namespace orvane {
 
 namespace {
-
-int32_t ClampCoord(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -RegionCoordLimit, RegionCoordLimit));
-}
 
 pixman_box32_t ToBox(const TRect& r) { return pixman_box32_t{r.Left, r.Top, r.Right, r.Bottom}; }
 TRect FromBox(const pixman_box32_t& b) { return TRect{b.x1, b.y1, b.x2, b.y2}; }
@@ -184,7 +181,8 @@ bool RegionObject::Equals(const RegionObject& other) const {
 TRect NormalizedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    return TRect{ClampCoord(left), ClampCoord(top), ClampCoord(right), ClampCoord(bottom)};
+    return TRect{ClampCoord(left, RegionCoordLimit), ClampCoord(top, RegionCoordLimit),
+                 ClampCoord(right, RegionCoordLimit), ClampCoord(bottom, RegionCoordLimit)};
 }
 
 // ---- shapes --------------------------------------------------------------

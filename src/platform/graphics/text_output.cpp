@@ -10,6 +10,7 @@
 
 #include "platform/base/code_page.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/numeric.h"
 
 namespace orvane {
 
@@ -18,11 +19,6 @@ namespace {
 // Longer texts are refused rather than measured: no line of a document
 // comes near this, and it keeps every sum well inside 64 bits.
 constexpr int MaxTextUnits = 1 << 24;
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -156,7 +152,7 @@ bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSiz
     int64_t sum = 0;
     for (int w : measure_) sum += w;
     ReleaseLargeMeasure();
-    *size = TSize{Clamp32(sum), tm.tmHeight};
+    *size = TSize{ClampToInt32(sum), tm.tmHeight};
     return true;
 }
 
@@ -176,13 +172,13 @@ bool TDeviceContext::GetTextExtentExPointW(const char16_t* text, int count, int 
     int fitted = 0;
     for (int i = 0; i < count; ++i) {
         sum += measure_[static_cast<size_t>(i)];
-        const int32_t cum = Clamp32(sum);
+        const int32_t cum = ClampToInt32(sum);
         if (dx) dx[i] = cum;
         if (maxExtent > 0 && cum <= maxExtent && fitted == i) fitted = i + 1;
     }
     ReleaseLargeMeasure();
     if (fit) *fit = fitted;
-    if (size) *size = TSize{Clamp32(sum), tm.tmHeight};
+    if (size) *size = TSize{ClampToInt32(sum), tm.tmHeight};
     return true;
 }
 
@@ -247,7 +243,7 @@ bool TDeviceContext::ExtTextOutA(int32_t x, int32_t y, uint32_t options, const T
                 }
             int64_t sum = 0;
             for (int32_t b = from; b < to && b < count; ++b) sum += dx[b];
-            unitDx[i] = Clamp32(sum);
+            unitDx[i] = ClampToInt32(sum);
         }
     }
     if (logging_) {
@@ -289,9 +285,9 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     }
     if (align & TA_UPDATECP) {
         switch (align & TA_HORIZONTAL_MASK) {
-        case TA_RIGHT: state_.Pos.X = Clamp32(rx - width); break;
+        case TA_RIGHT: state_.Pos.X = ClampToInt32(rx - width); break;
         case TA_CENTER: break;
-        default: state_.Pos.X = Clamp32(rx + width); break;
+        default: state_.Pos.X = ClampToInt32(rx + width); break;
         }
     }
 

@@ -24,15 +24,8 @@ void CheckSurface(cairo_surface_t* s) {
 }
 
 // A whole page of width x height device pixels at dpi, no unprintable edge.
-TDeviceCaps PageCaps(int technology, int32_t width, int32_t height, int dpi) {
-    TDeviceCaps caps;
-    caps.Technology = technology;
-    caps.LogPixelsX = caps.LogPixelsY = dpi;
-    caps.HorzRes = width;
-    caps.VertRes = height;
-    caps.PhysicalWidth = width;
-    caps.PhysicalHeight = height;
-    return caps;
+TDeviceCaps WholePageCaps(int technology, int32_t width, int32_t height, int dpi) {
+    return PageCaps(technology, dpi, dpi, TSize{width, height}, TRect{0, 0, width, height});
 }
 
 // A context on a surface just created (checked, then handed over: the
@@ -80,14 +73,14 @@ std::unique_ptr<VectorContext> VectorContext::CreatePdf(const std::string& fileN
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     const double upp = 72.0 / dpi;
     cairo_surface_t* s = cairo_pdf_surface_create(fileName.c_str(), width * upp, height * upp);
-    return OnNewSurface(s, upp, PageCaps(DT_RASPRINTER, width, height, dpi));
+    return OnNewSurface(s, upp, WholePageCaps(DT_RASPRINTER, width, height, dpi));
 }
 
 std::unique_ptr<VectorContext> VectorContext::CreateRecording(int32_t width, int32_t height, int dpi) {
     if (width <= 0 || height <= 0 || dpi <= 0) throw EInvalidGraphicOperation("Bad page size");
     cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
     cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    return OnNewSurface(s, 1.0, PageCaps(DT_METAFILE, width, height, dpi));
+    return OnNewSurface(s, 1.0, WholePageCaps(DT_METAFILE, width, height, dpi));
 }
 
 void VectorContext::ShowPage() {
@@ -151,29 +144,9 @@ void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
     cairo_set_line_cap(cr_, cap);
     cairo_set_line_join(cr_, pen.Cosmetic ? CAIRO_LINE_JOIN_MITER : CairoLineJoin(pen.Style));
     cairo_set_miter_limit(cr_, 10);
-    std::vector<double> d = pen.Dashes;
-    double period = 0;
-    for (double v : d) period += v;
-    if (!d.empty() && cap != CAIRO_LINE_CAP_BUTT)
-        for (size_t i = 0; i < d.size(); ++i)
-            d[i] = i % 2 == 0 ? std::max(0.0, d[i] - pen.Width) : d[i] + pen.Width;
     SetColor(pen.Color);
     // Cut to the page: a replay of the page never dashes what lies off it.
-    const std::vector<StrokeRun> runs = ClipStrokeFigures(figures, DeviceBounds(), pen.Width * 6 + 4, period);
-    cairo_new_path(cr_);
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const DeviceFigure& f = runs[k].Figure;
-        cairo_move_to(cr_, f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
-        for (size_t i = 1; i < f.Points.size(); ++i)
-            cairo_line_to(cr_, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
-        if (f.Closed) cairo_close_path(cr_);
-        const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
-                          (!d.empty() && runs[k].DashOffset != 0);
-        if (!last) continue;
-        if (!d.empty()) cairo_set_dash(cr_, d.data(), static_cast<int>(d.size()), runs[k].DashOffset);
-        cairo_stroke(cr_);
-    }
-    cairo_set_dash(cr_, nullptr, 0, 0);
+    StrokeFiguresWithCairo(cr_, figures, pen, cap, DeviceBounds());
 }
 
 void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {

@@ -235,12 +235,8 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, TDeviceContext* reference)
         cairo_surface_destroy(s);
         throw EOutOfResources("Cannot create a metafile");
     }
-    TDeviceCaps caps;
-    caps.Technology = DT_METAFILE;
-    caps.LogPixelsX = ppiX_;
-    caps.LogPixelsY = ppiY_;
-    caps.HorzRes = caps.PhysicalWidth = width_;
-    caps.VertRes = caps.PhysicalHeight = height_;
+    const TDeviceCaps caps =
+        PageCaps(DT_METAFILE, ppiX_, ppiY_, TSize{width_, height_}, TRect{0, 0, width_, height_});
     std::unique_ptr<LoggingVectorContext> dc;
     try {
         dc = std::make_unique<LoggingVectorContext>(s, 1.0, caps);

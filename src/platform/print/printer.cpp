@@ -30,6 +30,21 @@ int32_t PixelsOf(int64_t hundredthsMm, int32_t dpi) {
 
 } // namespace
 
+TPageGeometry TurnedQuarter(const TPageGeometry& upright) {
+    // A quarter counter-clockwise: the upright top edge is now on the left,
+    // the upright right edge on top.
+    TPageGeometry g;
+    g.DpiX = upright.DpiY;
+    g.DpiY = upright.DpiX;
+    g.PhysicalWidth = upright.PhysicalHeight;
+    g.PhysicalHeight = upright.PhysicalWidth;
+    g.OffsetX = upright.OffsetY;
+    g.OffsetY = upright.PhysicalWidth - upright.OffsetX - upright.PrintableWidth;
+    g.PrintableWidth = upright.PrintableHeight;
+    g.PrintableHeight = upright.PrintableWidth;
+    return g;
+}
+
 TPrinterSettings BoundedSettings(const TPrinterSettings& s) {
     TPrinterSettings b = s;
     b.ResolutionX = Clamp(s.ResolutionX, MinPrinterResolution, MaxPrinterResolution);
@@ -65,30 +80,15 @@ TPrinterSettings PaperSettings(const std::string& paperName, int32_t dpi) {
 TPageGeometry PageGeometry(const TPrinterSettings& settings) {
     const TPrinterSettings s = BoundedSettings(settings);
     TPageGeometry g;
-    const int32_t printW = s.PaperWidth - s.MarginLeft - s.MarginRight;
-    const int32_t printH = s.PaperHeight - s.MarginTop - s.MarginBottom;
-    if (s.Orientation == TPrinterOrientation::poLandscape) {
-        // Turned a quarter counter-clockwise: the upright top edge is now on
-        // the left, the upright right edge on top.
-        g.DpiX = s.ResolutionY;
-        g.DpiY = s.ResolutionX;
-        g.PhysicalWidth = s.PaperHeight;
-        g.PhysicalHeight = s.PaperWidth;
-        g.OffsetX = s.MarginTop;
-        g.OffsetY = s.MarginRight;
-        g.PrintableWidth = printH;
-        g.PrintableHeight = printW;
-    } else {
-        g.DpiX = s.ResolutionX;
-        g.DpiY = s.ResolutionY;
-        g.PhysicalWidth = s.PaperWidth;
-        g.PhysicalHeight = s.PaperHeight;
-        g.OffsetX = s.MarginLeft;
-        g.OffsetY = s.MarginTop;
-        g.PrintableWidth = printW;
-        g.PrintableHeight = printH;
-    }
-    return g;
+    g.DpiX = s.ResolutionX;
+    g.DpiY = s.ResolutionY;
+    g.PhysicalWidth = s.PaperWidth;
+    g.PhysicalHeight = s.PaperHeight;
+    g.OffsetX = s.MarginLeft;
+    g.OffsetY = s.MarginTop;
+    g.PrintableWidth = s.PaperWidth - s.MarginLeft - s.MarginRight;
+    g.PrintableHeight = s.PaperHeight - s.MarginTop - s.MarginBottom;
+    return s.Orientation == TPrinterOrientation::poLandscape ? TurnedQuarter(g) : g;
 }
 
 std::vector<std::shared_ptr<TPrintDestination>> SystemPrintDestinations() {

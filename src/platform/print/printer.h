@@ -81,6 +81,8 @@ struct TPageGeometry {
     int32_t PrintableHeight = 0;
 };
 TPageGeometry PageGeometry(const TPrinterSettings& settings);
+// The geometry of an upright page turned to landscape.
+TPageGeometry TurnedQuarter(const TPageGeometry& upright);
 
 // One delivered job in the making: it receives the finished sheets in order
 // and either delivers them (Finish) or discards everything (Abort).

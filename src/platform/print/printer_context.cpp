@@ -32,18 +32,10 @@ private:
 };
 
 TDeviceCaps CapsOf(const TPageGeometry& g, bool color) {
-    TDeviceCaps caps;
-    caps.Technology = DT_RASPRINTER;
-    caps.LogPixelsX = g.DpiX;
-    caps.LogPixelsY = g.DpiY;
-    caps.HorzRes = g.PrintableWidth;
-    caps.VertRes = g.PrintableHeight;
-    caps.PhysicalWidth = g.PhysicalWidth;
-    caps.PhysicalHeight = g.PhysicalHeight;
-    caps.PhysicalOffsetX = g.OffsetX;
-    caps.PhysicalOffsetY = g.OffsetY;
+    TDeviceCaps caps =
+        PageCaps(DT_RASPRINTER, g.DpiX, g.DpiY, TSize{g.PhysicalWidth, g.PhysicalHeight},
+                 TRect{g.OffsetX, g.OffsetY, g.OffsetX + g.PrintableWidth, g.OffsetY + g.PrintableHeight});
     caps.BitsPixel = color ? 24 : 1;
-    caps.Planes = 1;
     return caps;
 }
 

@@ -20,11 +20,6 @@ public:
     using Exception::Exception;
 };
 
-class EInvalidOperation : public Exception {
-public:
-    using Exception::Exception;
-};
-
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
 class TComponent : public TObject {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/base/numeric.h"
 #include "platform/graphics/raster_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -16,9 +17,6 @@ namespace {
 // tree of controls cannot overflow.
 constexpr int32_t MaxCoordinate = 1 << 24;
 
-int32_t ClampCoord(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -MaxCoordinate, MaxCoordinate));
-}
 int32_t ClampSize(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MaxCoordinate)); }
 
 struct HandleTable {
@@ -111,8 +109,8 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-    left = ClampCoord(left);
-    top = ClampCoord(top);
+    left = ClampCoord(left, MaxCoordinate);
+    top = ClampCoord(top, MaxCoordinate);
     width = ClampSize(width);
     height = ClampSize(height);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
@@ -147,32 +145,38 @@ void TControl::SetClientHeight(int32_t h) { SetHeight(ClampSize(int64_t{h} + hei
 TRect TControl::WindowRect() const {
     if (!parent_) return TRect{0, 0, width_, height_};
     TPoint o = parent_->WindowOrigin();
-    int32_t x = ClampCoord(int64_t{o.X} + left_);
-    int32_t y = ClampCoord(int64_t{o.Y} + top_);
-    return TRect{x, y, ClampCoord(int64_t{x} + width_), ClampCoord(int64_t{y} + height_)};
+    int32_t x = ClampCoord(int64_t{o.X} + left_, MaxCoordinate);
+    int32_t y = ClampCoord(int64_t{o.Y} + top_, MaxCoordinate);
+    return TRect{x, y, ClampCoord(int64_t{x} + width_, MaxCoordinate),
+                 ClampCoord(int64_t{y} + height_, MaxCoordinate)};
 }
 
 TPoint TControl::WindowOrigin() const {
     TRect r = WindowRect();
     TPoint off = ClientOffset();
-    return TPoint{ClampCoord(int64_t{r.Left} + off.X), ClampCoord(int64_t{r.Top} + off.Y)};
+    return TPoint{ClampCoord(int64_t{r.Left} + off.X, MaxCoordinate),
+                  ClampCoord(int64_t{r.Top} + off.Y, MaxCoordinate)};
 }
 
 TPoint TControl::ClientOrigin() const {
     TPoint o = WindowOrigin();
     const TCustomForm* form = GetParentForm(this);
-    if (form) return TPoint{ClampCoord(int64_t{o.X} + form->Left()), ClampCoord(int64_t{o.Y} + form->Top())};
+    if (form)
+        return TPoint{ClampCoord(int64_t{o.X} + form->Left(), MaxCoordinate),
+                      ClampCoord(int64_t{o.Y} + form->Top(), MaxCoordinate)};
     return o;
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
     TPoint o = ClientOrigin();
-    return TPoint{ClampCoord(int64_t{p.X} + o.X), ClampCoord(int64_t{p.Y} + o.Y)};
+    return TPoint{ClampCoord(int64_t{p.X} + o.X, MaxCoordinate),
+                  ClampCoord(int64_t{p.Y} + o.Y, MaxCoordinate)};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
     TPoint o = ClientOrigin();
-    return TPoint{ClampCoord(int64_t{p.X} - o.X), ClampCoord(int64_t{p.Y} - o.Y)};
+    return TPoint{ClampCoord(int64_t{p.X} - o.X, MaxCoordinate),
+                  ClampCoord(int64_t{p.Y} - o.Y, MaxCoordinate)};
 }
 
 void TControl::SetVisible(bool visible) {
@@ -489,8 +493,8 @@ void TControl::PaintChildren(TUiCanvas& canvas) {
         TRect visible = IntersectRects(bounds, clip);
         if (visible.IsEmpty()) continue;
         TPoint off = child->ClientOffset();
-        TPoint childOrigin{ClampCoord(int64_t{origin.X} + bounds.Left + off.X),
-                           ClampCoord(int64_t{origin.Y} + bounds.Top + off.Y)};
+        TPoint childOrigin{ClampCoord(int64_t{origin.X} + bounds.Left + off.X, MaxCoordinate),
+                           ClampCoord(int64_t{origin.Y} + bounds.Top + off.Y, MaxCoordinate)};
         TUiCanvas c(canvas.Store(), childOrigin, OffsetRectBy(visible, origin.X, origin.Y), &child->Font());
         child->PaintControl(c);
     }
@@ -498,8 +502,12 @@ void TControl::PaintChildren(TUiCanvas& canvas) {
 
 void TControl::PaintTo(RasterTarget& store, int32_t x, int32_t y) {
     TPoint off = ClientOffset();
-    TUiCanvas c(&store, TPoint{ClampCoord(int64_t{x} + off.X), ClampCoord(int64_t{y} + off.Y)},
-                TRect{x, y, ClampCoord(int64_t{x} + width_), ClampCoord(int64_t{y} + height_)}, font_.get());
+    TUiCanvas c(
+        &store,
+        TPoint{ClampCoord(int64_t{x} + off.X, MaxCoordinate), ClampCoord(int64_t{y} + off.Y, MaxCoordinate)},
+        TRect{x, y, ClampCoord(int64_t{x} + width_, MaxCoordinate),
+              ClampCoord(int64_t{y} + height_, MaxCoordinate)},
+        font_.get());
     PaintControl(c);
 }
 
@@ -651,8 +659,8 @@ void TWinControl::ScrollBy(int32_t dx, int32_t dy) {
     scrolling_ = true;
     try {
         for (TControl* c : controls_)
-            c->SetBounds(ClampCoord(int64_t{c->Left()} + dx), ClampCoord(int64_t{c->Top()} + dy), c->Width(),
-                         c->Height());
+            c->SetBounds(ClampCoord(int64_t{c->Left()} + dx, MaxCoordinate),
+                         ClampCoord(int64_t{c->Top()} + dy, MaxCoordinate), c->Width(), c->Height());
     } catch (...) {
         scrolling_ = false;
         throw;

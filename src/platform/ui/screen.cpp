@@ -15,11 +15,7 @@ HCURSOR StockCursor(TCursor id) {
 }
 
 HCURSOR CreateCursorImage(int32_t width, int32_t height, TPoint hotSpot, std::vector<uint32_t> pixels) {
-    // Cursors are small; anything larger than 256 pixels a side is refused.
-    if (width <= 0 || height <= 0 || width > 256 || height > 256)
-        throw EInvalidOperation("Invalid cursor size");
-    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
-        throw EInvalidOperation("Cursor pixels do not match its size");
+    CheckCursorPicture(width, height, pixels.size());
     auto c = std::make_shared<TCursorImage>();
     c->Stock = crNone;
     c->Width = width;
@@ -46,13 +42,23 @@ void TScreen::SetSize(int32_t width, int32_t height) {
     height_ = std::clamp(height, 1, 1 << 16);
 }
 
+void TScreen::TakeCursorPictures() const {
+    if (!HasHandedOverCursorPictures()) return;
+    for (auto& [id, picture] : TakeHandedOverCursorPictures())
+        cursors_[id] =
+            CreateCursorImage(picture.Width, picture.Height, picture.HotSpot, std::move(picture.Pixels));
+}
+
 HCURSOR TScreen::Cursors(TCursor id) const {
+    TakeCursorPictures();
     auto it = cursors_.find(id);
     if (it != cursors_.end() && it->second) return it->second;
     return cursors_.at(crArrow);
 }
 
 void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
+    // A picture handed over earlier must not overwrite this later entry.
+    TakeCursorPictures();
     if (!cursor) {
         if (id != crArrow) cursors_.erase(id);
         return;

@@ -1,11 +1,16 @@
 // The screen: its size and resolution, the forms on it, the active form,
 // the global cursor table and the global cursor override.
 //
-// Cursor ids are integers: the stock cursors are negative (crArrow, crIBeam,
-// crHourGlass, ...) and the slots the engine fills with its own cursors are
-// positive (1-5, 40, 41). The override (Screen()->SetCursor(crHourGlass)
-// while loading) wins over every control's own cursor until it is set back
-// to crDefault.
+// Cursor ids are integers (platform/graphics/cursors.h): the stock cursors
+// are negative (crArrow, crIBeam, crHourGlass, ...) and the slots the engine
+// fills with its own cursors are positive (1-5, 40, 41); the engine hands
+// its pictures over through cursors.h and the table takes them in before it
+// answers or changes. The override (Screen()->SetCursor(crHourGlass) while
+// loading) wins over every control's own cursor until it is set back to
+// crDefault.
+//
+// The resolution is kept in platform/graphics/display.h, where the layers
+// under this one read it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/cursors.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/types.h"
 #include "platform/ui/control.h"
 
@@ -44,10 +51,12 @@ public:
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     void SetSize(int32_t width, int32_t height);
-    int PixelsPerInch() const { return pixelsPerInch_; }
-    void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi > 0 ? ppi : 96; }
+    int PixelsPerInch() const { return DisplayPixelsPerInch(); }
+    // A value that is not positive sets 96.
+    void SetPixelsPerInch(int ppi) { SetDisplayPixelsPerInch(ppi); }
 
-    // The cursor table. An id without an entry answers the arrow.
+    // The cursor table. An id without an entry answers the arrow. Pictures
+    // handed over (cursors.h) become entries first.
     HCURSOR Cursors(TCursor id) const;
     void SetCursors(TCursor id, HCURSOR cursor);
 
@@ -74,8 +83,10 @@ public:
 private:
     int32_t width_ = 1024;
     int32_t height_ = 768;
-    int pixelsPerInch_ = 96;
-    std::map<TCursor, HCURSOR> cursors_;
+    // Takes the pictures handed over into cursors_.
+    void TakeCursorPictures() const;
+
+    mutable std::map<TCursor, HCURSOR> cursors_;
     TCursor cursor_ = crDefault;
     TCustomForm* activeForm_ = nullptr;
 };

@@ -164,6 +164,12 @@ TEST(SaturatingArithmetic, ClampsInsteadOfOverflowing) {
     EXPECT_EQ(ClampToInt32(int64_t(1) << 40), kMax);
     EXPECT_EQ(ClampToInt32(-(int64_t(1) << 40)), kMin);
     EXPECT_EQ(ClampToInt32(-7), -7);
+    EXPECT_EQ(ClampCoord(int64_t(1) << 40, 1 << 24), 1 << 24);
+    EXPECT_EQ(ClampCoord(-(int64_t(1) << 40), 1 << 24), -(1 << 24));
+    EXPECT_EQ(ClampCoord(int64_t{kMax} + kMax, kMax), kMax);
+    EXPECT_EQ(ClampCoord(int64_t{kMin} + kMin, kMax), -kMax);
+    EXPECT_EQ(ClampCoord(-5, 4), -4);
+    EXPECT_EQ(ClampCoord(3, 4), 3);
 }
 
 } // namespace

@@ -262,6 +262,37 @@ TEST(StrToFloat, WholeTextMustBeADecimalNumber) {
     }
 }
 
+TEST(StrToLongDouble, WholeTextReadInExtendedPrecision) {
+    struct Case {
+        const char* Text;
+        bool Ok;
+        long double Value;
+    } cases[] = {
+        {"1.15", true, 1.15L}, {" -2.5e1 ", true, -25}, {"+.5", true, 0.5L}, {"5.", true, 5},
+        {"1e", false, 0},      {".", false, 0},         {"", false, 0},      {"1.5px", false, 0},
+        {"--1", false, 0},     {"1e+", false, 0},       {"0x10", false, 0},  {"inf", false, 0},
+        {"1e5000", false, 0},  {"1e400", true, 1e400L},
+    };
+    for (const Case& c : cases) {
+        long double v = 77;
+        EXPECT_EQ(TryStrToLongDouble(c.Text, v), c.Ok) << c.Text;
+        EXPECT_EQ(v, c.Ok ? c.Value : 77) << c.Text;
+    }
+}
+
+TEST(CharacterTests, AsciiDigitsAndLettersOnly) {
+    for (int c = -128; c < 128; ++c) {
+        const char ch = static_cast<char>(c);
+        EXPECT_EQ(IsDigit(ch), c >= '0' && c <= '9') << c;
+        EXPECT_EQ(IsAsciiLetter(ch), (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << c;
+    }
+    EXPECT_FALSE(IsAsciiLetter('\xE9')) << "a Latin-1 letter is no ASCII letter";
+    EXPECT_TRUE(Contains("url(a.gif)", "url("));
+    EXPECT_FALSE(Contains("ur", "url("));
+    EXPECT_TRUE(Contains("", ""));
+    EXPECT_TRUE(Contains("abc", ""));
+}
+
 TEST(StrToFloat, IgnoresTheProcessLocaleDecimalPoint) {
     test::GermanLocale comma(LC_NUMERIC);
     if (!comma.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ struct BmpBuilder {
     uint16_t BitCount = 24;
     uint32_t Compression = 0;
     uint32_t ColorsUsed = 0;
-    std::vector<uint32_t> Masks; // after a 40-byte header, or inside V4/V5
-    std::vector<uint32_t> Table; // 0x00RRGGBB
-    Bytes Pixels;
+    std::vector<uint32_t> Masks{}; // after a 40-byte header, or inside V4/V5
+    std::vector<uint32_t> Table{}; // 0x00RRGGBB
+    Bytes Pixels{};
     int64_t OffBitsDelta = 0; // added to the true pixel offset
 
     Bytes Build() const {
@@ -112,209 +113,254 @@ std::string Indices(const BitmapObject& img) {
     return s;
 }
 
-TEST(BmpDecode, TwentyFourBitBottomUpRows) {
-    BmpBuilder b;
-    b.Width = 2;
-    b.Height = 2;
-    // Bottom row first: blue, green; then the top row: red, white.
-    b.Pixels = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
-    auto img = Decode(b.Build());
-    EXPECT_EQ(img->PixelFormat(), pf24bit);
-    EXPECT_EQ(Picture(*img), "FF0000 FFFFFF|0000FF 00FF00");
-}
+// One well-formed file and what it decodes to. Empty texts are not checked.
+struct GoodCase {
+    const char* Name;
+    BmpBuilder Builder;
+    TPixelFormat Format;
+    std::string Picture;
+    std::string Indices;
+};
 
-TEST(BmpDecode, NegativeHeightMeansTopDown) {
-    BmpBuilder b;
-    b.Width = 1;
-    b.Height = -2;
-    b.Pixels = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}; // red, then blue
-    EXPECT_EQ(Picture(*Decode(b.Build())), "FF0000|0000FF");
-}
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.Name; }
 
-TEST(BmpDecode, CoreHeaderWithThreeByteTable) {
-    BmpBuilder b;
-    b.HeaderSize = 12;
-    b.Width = 3;
-    b.Height = 1;
-    b.BitCount = 1;
-    b.Table = {0x102030, 0xA0B0C0};
-    b.Pixels = {0xA0, 0, 0, 0}; // 1 0 1
-    auto img = Decode(b.Build());
-    EXPECT_EQ(img->PixelFormat(), pf1bit);
-    EXPECT_EQ(Picture(*img), "A0B0C0 102030 A0B0C0");
-}
+class BmpDecodes : public ::testing::TestWithParam<GoodCase> {};
 
-TEST(BmpDecode, Os2SecondVersionHeader) {
-    BmpBuilder b;
-    b.HeaderSize = 64;
-    b.Width = 2;
-    b.BitCount = 8;
-    b.Table = {0x000000, 0x445566};
-    b.Pixels = {1, 1, 0, 0};
-    EXPECT_EQ(Picture(*Decode(b.Build())), "445566 445566");
-    b.Compression = 3; // Huffman coding in this header: not read
-    const Bytes file = b.Build();
-    EXPECT_THROW(DecodeBmp(file.data(), file.size()), EInvalidGraphic);
-}
-
-TEST(BmpDecode, FourAndEightBitTablesAreReadAndPadded) {
-    BmpBuilder b;
-    b.Width = 3;
-    b.Height = 1;
-    b.BitCount = 4;
-    b.ColorsUsed = 2;
-    b.Table = {0x000000, 0x00FF00};
-    b.Pixels = {0x10, 0x50, 0, 0}; // 1 0 5: index 5 is past the table
-    auto img = Decode(b.Build());
-    EXPECT_EQ(img->PixelFormat(), pf4bit);
-    EXPECT_EQ(img->Colors().size(), 16u);
-    EXPECT_EQ(Indices(*img), "105");
-    EXPECT_EQ(Picture(*img), "00FF00 000000 000000");
-
-    BmpBuilder e;
-    e.Width = 2;
-    e.BitCount = 8;
-    e.Table.assign(256, 0);
-    e.Table[200] = 0x123456;
-    e.Pixels = {200, 0, 0, 0};
-    auto img8 = Decode(e.Build());
-    EXPECT_EQ(img8->PixelFormat(), pf8bit);
-    EXPECT_EQ(img8->GetIndex(0, 0), 200u);
-    EXPECT_EQ(Picture(*img8), "123456 000000");
-}
-
-TEST(BmpDecode, ColourTableNeverReadPastThePixelOffset) {
-    // ColorsUsed claims 16 entries but only two fit before the pixels.
-    BmpBuilder b;
-    b.Width = 2;
-    b.BitCount = 4;
-    b.ColorsUsed = 16;
-    b.Table = {0xFF0000, 0x0000FF};
-    b.Pixels = {0x01, 0, 0, 0};
-    auto img = Decode(b.Build());
-    EXPECT_EQ(Picture(*img), "FF0000 0000FF");
-}
-
-TEST(BmpDecode, SixteenBitFiveFiveFiveAndFiveSixFive) {
-    {
-        BmpBuilder b; // BI_RGB 16 bits is 5-5-5
-        b.Width = 2;
-        b.BitCount = 16;
-        b.Pixels = {0x00, 0x7C, 0x1F, 0x00};
-        auto img = Decode(b.Build());
-        EXPECT_EQ(img->PixelFormat(), pf15bit);
-        EXPECT_EQ(Picture(*img), "FF0000 0000FF");
+TEST_P(BmpDecodes, ToThePixelsItDescribes) {
+    const GoodCase& c = GetParam();
+    auto img = Decode(c.Builder.Build());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->PixelFormat(), c.Format);
+    if (!c.Picture.empty()) {
+        EXPECT_EQ(Picture(*img), c.Picture);
     }
-    {
-        BmpBuilder b;
-        b.Width = 2;
-        b.BitCount = 16;
-        b.Compression = 3;
-        b.Masks = {0xF800, 0x07E0, 0x001F};
-        b.Pixels = {0xE0, 0x07, 0x00, 0xF8};
-        auto img = Decode(b.Build());
-        EXPECT_EQ(img->PixelFormat(), pf16bit);
-        EXPECT_EQ(Picture(*img), "00FF00 FF0000");
-    }
-    {
-        BmpBuilder b; // 5-5-5 given as bit fields
-        b.Width = 1;
-        b.BitCount = 16;
-        b.Compression = 3;
-        b.Masks = {0x7C00, 0x03E0, 0x001F};
-        b.Pixels = {0xE0, 0x03, 0, 0};
-        auto img = Decode(b.Build());
-        EXPECT_EQ(img->PixelFormat(), pf15bit);
-        EXPECT_EQ(Picture(*img), "00FF00");
+    if (!c.Indices.empty()) {
+        EXPECT_EQ(Indices(*img), c.Indices);
     }
 }
 
-TEST(BmpDecode, OtherMasksAreScaledToEightBits) {
-    BmpBuilder b; // 4-4-4 in 16 bits
-    b.Width = 2;
-    b.BitCount = 16;
-    b.Compression = 3;
-    b.Masks = {0x0F00, 0x00F0, 0x000F};
-    b.Pixels = {0x00, 0x0F, 0x87, 0x00};
-    auto img = Decode(b.Build());
-    EXPECT_EQ(img->PixelFormat(), pf24bit);
-    EXPECT_EQ(Picture(*img), "FF0000 008877");
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpDecodes,
+    ::testing::Values(
+        // Bottom row first: blue, green; then the top row: red, white.
+        GoodCase{"TwentyFourBitBottomUpRows",
+                 {.Width = 2,
+                  .Height = 2,
+                  .Pixels = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+                 pf24bit,
+                 "FF0000 FFFFFF|0000FF 00FF00",
+                 ""},
+        GoodCase{"NegativeHeightMeansTopDown",
+                 {.Width = 1, .Height = -2, .Pixels = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}}, // red, then blue
+                 pf24bit,
+                 "FF0000|0000FF",
+                 ""},
+        GoodCase{"CoreHeaderWithThreeByteTable",
+                 {.HeaderSize = 12,
+                  .Width = 3,
+                  .BitCount = 1,
+                  .Table = {0x102030, 0xA0B0C0},
+                  .Pixels = {0xA0, 0, 0, 0}}, // 1 0 1
+                 pf1bit,
+                 "A0B0C0 102030 A0B0C0",
+                 ""},
+        GoodCase{"Os2SecondVersionHeader",
+                 {.HeaderSize = 64,
+                  .Width = 2,
+                  .BitCount = 8,
+                  .Table = {0x000000, 0x445566},
+                  .Pixels = {1, 1, 0, 0}},
+                 pf8bit,
+                 "445566 445566",
+                 ""},
+        // Index 5 is past the two-entry table: black.
+        GoodCase{"FourBitTableIsPadded",
+                 {.Width = 3,
+                  .BitCount = 4,
+                  .ColorsUsed = 2,
+                  .Table = {0x000000, 0x00FF00},
+                  .Pixels = {0x10, 0x50, 0, 0}},
+                 pf4bit,
+                 "00FF00 000000 000000",
+                 "105"},
+        GoodCase{"EightBitIndexFarIntoTheTable",
+                 {.Width = 2,
+                  .BitCount = 8,
+                  .Table =
+                      [] {
+                          std::vector<uint32_t> t(256, 0);
+                          t[200] = 0x123456;
+                          return t;
+                      }(),
+                  .Pixels = {200, 0, 0, 0}},
+                 pf8bit,
+                 "123456 000000",
+                 ""},
+        // ColorsUsed claims 16 entries but only two fit before the pixels.
+        GoodCase{"ColourTableNeverReadPastThePixelOffset",
+                 {.Width = 2,
+                  .BitCount = 4,
+                  .ColorsUsed = 16,
+                  .Table = {0xFF0000, 0x0000FF},
+                  .Pixels = {0x01, 0, 0, 0}},
+                 pf4bit,
+                 "FF0000 0000FF",
+                 ""},
+        GoodCase{"SixteenBitsWithoutMasksAreFiveFiveFive",
+                 {.Width = 2, .BitCount = 16, .Pixels = {0x00, 0x7C, 0x1F, 0x00}},
+                 pf15bit,
+                 "FF0000 0000FF",
+                 ""},
+        GoodCase{"FiveSixFiveMasks",
+                 {.Width = 2,
+                  .BitCount = 16,
+                  .Compression = 3,
+                  .Masks = {0xF800, 0x07E0, 0x001F},
+                  .Pixels = {0xE0, 0x07, 0x00, 0xF8}},
+                 pf16bit,
+                 "00FF00 FF0000",
+                 ""},
+        GoodCase{"FiveFiveFiveGivenAsMasks",
+                 {.Width = 1,
+                  .BitCount = 16,
+                  .Compression = 3,
+                  .Masks = {0x7C00, 0x03E0, 0x001F},
+                  .Pixels = {0xE0, 0x03, 0, 0}},
+                 pf15bit,
+                 "00FF00",
+                 ""},
+        // 4-4-4 in 16 bits: scaled to eight bits a channel.
+        GoodCase{"OtherMasksAreScaledToEightBits",
+                 {.Width = 2,
+                  .BitCount = 16,
+                  .Compression = 3,
+                  .Masks = {0x0F00, 0x00F0, 0x000F},
+                  .Pixels = {0x00, 0x0F, 0x87, 0x00}},
+                 pf24bit,
+                 "FF0000 008877",
+                 ""},
+        // Red in the low byte; the alpha byte is dropped.
+        GoodCase{"ThirtyTwoBitMasksAfterAnInfoHeader",
+                 {.Width = 2,
+                  .BitCount = 32,
+                  .Compression = 3,
+                  .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+                  .Pixels = {0x11, 0x22, 0x33, 0x80, 0xFF, 0, 0, 0xFF}},
+                 pf32bit,
+                 "112233 FF0000",
+                 ""},
+        GoodCase{"ThirtyTwoBitMasksInsideAV4Header",
+                 {.HeaderSize = 108,
+                  .Width = 2,
+                  .BitCount = 32,
+                  .Compression = 3,
+                  .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+                  .Pixels = {0x11, 0x22, 0x33, 0x80, 0xFF, 0, 0, 0xFF}},
+                 pf32bit,
+                 "112233 FF0000",
+                 ""},
+        GoodCase{"ThirtyTwoBitMasksInsideAV5Header",
+                 {.HeaderSize = 124,
+                  .Width = 2,
+                  .BitCount = 32,
+                  .Compression = 3,
+                  .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+                  .Pixels = {0x11, 0x22, 0x33, 0x80, 0xFF, 0, 0, 0xFF}},
+                 pf32bit,
+                 "112233 FF0000",
+                 ""},
+        GoodCase{"ThirtyTwoBitsWithoutMasksInAV5Header",
+                 {.HeaderSize = 124, .BitCount = 32, .Pixels = {0x33, 0x22, 0x11, 0xFF}},
+                 pf32bit,
+                 "112233",
+                 ""},
+        GoodCase{"Rle8RunsAbsoluteDeltaAndEndOfLine",
+                 {.Width = 4,
+                  .Height = 3,
+                  .BitCount = 8,
+                  .Compression = 1,
+                  .Table = {0x000000, 0x110000, 0x220000, 0x330000, 0x440000},
+                  .Pixels =
+                      {
+                          3, 1,             // bottom row: 1 1 1
+                          0, 0,             // end of line
+                          0, 3, 2, 3, 4, 0, // absolute: 2 3 4 (padded)
+                          0, 2, 1, 1,       // delta: right 1, up 1 -> top row, x = 4
+                          0, 0,             // end of line (past the top row)
+                          0, 1,             // end of bitmap
+                      }},
+                 pf8bit,
+                 "",
+                 "0000|2340|1110"},
+        GoodCase{"Rle4NibblesAndDelta",
+                 {.Width = 5,
+                  .Height = 2,
+                  .BitCount = 4,
+                  .Compression = 2,
+                  .Table = std::vector<uint32_t>(16, 0),
+                  .Pixels =
+                      {
+                          5,
+                          0x12, // bottom row: 1 2 1 2 1
+                          0,
+                          0,
+                          0,
+                          2,
+                          1,
+                          0, // delta right 1
+                          0,
+                          3,
+                          0xAB,
+                          0xC0, // absolute A B C
+                          0,
+                          1,
+                      }},
+                 pf4bit,
+                 "",
+                 "0ABC0|12121"},
+        // A long run, a far delta, a run outside; no end of bitmap.
+        GoodCase{"RleRunsPastTheEdgeAreClippedAndMissingEndIsTolerated",
+                 {.Width = 2,
+                  .Height = 2,
+                  .BitCount = 8,
+                  .Compression = 1,
+                  .Table = std::vector<uint32_t>(4, 0),
+                  .Pixels = {200, 3, 0, 2, 250, 250, 9, 1}},
+                 pf8bit,
+                 "",
+                 "00|33"},
+        // The last row lacks its one pad byte.
+        GoodCase{"MissingPaddingOfTheLastRowIsAccepted",
+                 {.Width = 1, .Height = 2, .Pixels = {0, 0, 0xFF, 0, 0xFF, 0, 0}},
+                 pf24bit,
+                 "0000FF|FF0000",
+                 ""}),
+    [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.Name); });
+
+TEST(BmpDecode, IndexedTablesAreFullLength) {
+    const Bytes four = BmpBuilder{
+        .Width = 3,
+        .BitCount = 4,
+        .ColorsUsed = 2,
+        .Table = {0x000000, 0x00FF00},
+        .Pixels = {0x10, 0x50, 0,
+                   0}}.Build();
+    EXPECT_EQ(Decode(four)->Colors().size(), 16u);
+    std::vector<uint32_t> table(256, 0);
+    const Bytes eight =
+        BmpBuilder{.Width = 2, .BitCount = 8, .Table = table, .Pixels = {200, 0, 0, 0}}.Build();
+    EXPECT_EQ(Decode(eight)->GetIndex(0, 0), 200u);
 }
 
-TEST(BmpDecode, ThirtyTwoBitDropsAlphaAndReadsV4V5Masks) {
-    for (uint32_t hs : {40u, 108u, 124u}) {
-        BmpBuilder b;
-        b.HeaderSize = hs;
-        b.Width = 2;
-        b.BitCount = 32;
-        b.Compression = 3;
-        b.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000}; // red in the low byte
-        b.Pixels = {0x11, 0x22, 0x33, 0x80, 0xFF, 0, 0, 0xFF};
-        auto img = Decode(b.Build());
-        EXPECT_EQ(img->PixelFormat(), pf32bit);
-        EXPECT_EQ(Picture(*img), "112233 FF0000") << "header " << hs;
-        EXPECT_EQ(img->Row32(0)[0] >> 24, 0u) << "no alpha byte kept";
-    }
-    BmpBuilder plain;
-    plain.BitCount = 32;
-    plain.HeaderSize = 124;
-    plain.Pixels = {0x33, 0x22, 0x11, 0xFF};
-    EXPECT_EQ(Picture(*Decode(plain.Build())), "112233");
-}
-
-TEST(BmpDecode, Rle8RunsAbsoluteDeltaAndEndOfLine) {
-    BmpBuilder b;
-    b.Width = 4;
-    b.Height = 3;
-    b.BitCount = 8;
-    b.Compression = 1;
-    b.Table = {0x000000, 0x110000, 0x220000, 0x330000, 0x440000};
-    b.Pixels = {
-        3, 1,             // bottom row: 1 1 1
-        0, 0,             // end of line
-        0, 3, 2, 3, 4, 0, // absolute: 2 3 4 (padded)
-        0, 2, 1, 1,       // delta: right 1, up 1 -> top row, x = 4
-        0, 0,             // end of line (past the top row)
-        0, 1,             // end of bitmap
-    };
-    auto img = Decode(b.Build());
-    EXPECT_EQ(img->PixelFormat(), pf8bit);
-    EXPECT_EQ(Indices(*img), "0000|2340|1110");
-}
-
-TEST(BmpDecode, Rle4NibblesAndDelta) {
-    BmpBuilder b;
-    b.Width = 5;
-    b.Height = 2;
-    b.BitCount = 4;
-    b.Compression = 2;
-    b.Table.assign(16, 0);
-    b.Pixels = {
-        5, 0x12,                   // bottom row: 1 2 1 2 1
-        0, 0,    0,    2,    1, 0, // delta right 1
-        0, 3,    0xAB, 0xC0,       // absolute A B C
-        0, 1,
-    };
-    EXPECT_EQ(Indices(*Decode(b.Build())), "0ABC0|12121");
-}
-
-TEST(BmpDecode, RleRunsPastTheEdgeAreClippedAndMissingEndIsTolerated) {
-    BmpBuilder b;
-    b.Width = 2;
-    b.Height = 2;
-    b.BitCount = 8;
-    b.Compression = 1;
-    b.Table.assign(4, 0);
-    b.Pixels = {200, 3, 0, 2, 250, 250, 9, 1}; // long run, far delta, run outside
-    EXPECT_EQ(Indices(*Decode(b.Build())), "00|33");
-}
-
-TEST(BmpDecode, MissingPaddingOfTheLastRowIsAccepted) {
-    BmpBuilder b;
-    b.Width = 1;
-    b.Height = 2;
-    b.Pixels = {0, 0, 0xFF, 0, 0xFF, 0, 0}; // last row lacks its one pad byte
-    EXPECT_EQ(Picture(*Decode(b.Build())), "0000FF|FF0000");
+TEST(BmpDecode, ThirtyTwoBitsKeepNoAlphaByte) {
+    const Bytes file = BmpBuilder{
+        .Width = 2,
+        .BitCount = 32,
+        .Compression = 3,
+        .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+        .Pixels = {0x11, 0x22, 0x33, 0x80, 0xFF, 0, 0,
+                   0xFF}}.Build();
+    EXPECT_EQ(Decode(file)->Row32(0)[0] >> 24, 0u);
 }
 
 TEST(BmpDecode, BytesUsedEndsAtThePixels) {
@@ -340,6 +386,8 @@ BmpBuilder With(void (*change)(BmpBuilder&)) {
     return b;
 }
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Name; }
+
 class BmpLyingHeader : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BmpLyingHeader, RaisesInvalidGraphic) {
@@ -364,6 +412,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"BitCountSeven", With([](BmpBuilder& b) { b.BitCount = 7; })},
                       BadCase{"BitCountZero", With([](BmpBuilder& b) { b.BitCount = 0; })},
                       BadCase{"UnknownHeaderSize", With([](BmpBuilder& b) { b.HeaderSize = 200; })},
+                      // Compression 3 is Huffman coding in the OS/2 header: not read.
+                      BadCase{"Os2HuffmanCoding", With([](BmpBuilder& b) {
+                                  b.HeaderSize = 64;
+                                  b.BitCount = 8;
+                                  b.Compression = 3;
+                                  b.Table = {0x000000, 0x445566};
+                              })},
                       BadCase{"HeaderPastTheFile", With([](BmpBuilder& b) {
                                   b.HeaderSize = 124;
                                   b.Pixels.clear();

@@ -153,6 +153,15 @@ TEST(CanvasTest, BitmapCanvasFollowsAResize) {
     EXPECT_EQ(c.ClipRect(), Rect(0, 0, 6, 3));
 }
 
+TEST(CanvasTest, PhysicalSizeInMillimetresRoundsHalfUp) {
+    TBitmap bmp(240, 100, pf32bit);
+    TDeviceContext& dc = bmp.Canvas().Handle();
+    ASSERT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    ASSERT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 64); // 63.5 mm
+    EXPECT_EQ(dc.GetDeviceCaps(VERTSIZE), 26); // 26.46 mm
+}
+
 TEST(CanvasTest, ExtremeCoordinatesSaturateInsteadOfOverflowing) {
     // Positions next to the ends of the 32-bit range: the pen position after
     // text and the box of a drawn picture stop at the range, and nothing

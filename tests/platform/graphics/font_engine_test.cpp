@@ -8,6 +8,7 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ostream>
@@ -314,7 +315,16 @@ TEST(FontFallback, MissingCharacterComesFromAFaceThatHasIt) {
     EXPECT_NE(king.Face, primary);
     EXPECT_NE(king.Index, 0u);
     EXPECT_EQ(king.Index, FT_Get_Char_Index(king.Face, 0x2654));
-    EXPECT_EQ(FamilyOf(king.Face).rfind("DejaVu", 0), 0u) << FamilyOf(king.Face);
+    // A face that has the character; on a machine whose only such faces are
+    // DejaVu ones, one of those.
+    const std::vector<std::string> covering = font_test::FamiliesCovering(0x2654);
+    EXPECT_NE(std::find(covering.begin(), covering.end(), FamilyOf(king.Face)), covering.end())
+        << FamilyOf(king.Face);
+    const bool onlyDejaVu = std::all_of(covering.begin(), covering.end(),
+                                        [](const std::string& f) { return f.rfind("DejaVu", 0) == 0; });
+    if (onlyDejaVu) {
+        EXPECT_EQ(FamilyOf(king.Face).rfind("DejaVu", 0), 0u) << FamilyOf(king.Face);
+    }
     // The fallback measures at the same em: its own design width scaled.
     FT_Fixed units = 0;
     FT_Get_Advance(king.Face, king.Index, FT_LOAD_NO_SCALE, &units);
@@ -325,7 +335,9 @@ TEST(FontFallback, MissingCharacterComesFromAFaceThatHasIt) {
 }
 
 TEST(FontFallback, CharacterNoFaceHasGivesTheMissingGlyph) {
-    if (font_test::SomeFaceHasLanguage("zh-cn")) GTEST_SKIP() << "a CJK face is installed";
+    // Ask for the character itself: a face may cover U+4E2D without
+    // declaring a Chinese language (Droid Sans Fallback does).
+    if (!font_test::FamiliesCovering(0x4E2D).empty()) GTEST_SKIP() << "a face with U+4E2D is installed";
     auto font = RealizeFont(Request("Arial", -16));
     GlyphRef g = font->Glyph(0x4E2D);
     EXPECT_EQ(g.Face, font->Glyph(U'a').Face);

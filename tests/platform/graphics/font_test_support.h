@@ -52,6 +52,30 @@ inline bool SomeFaceHasLanguage(const char* lang) {
     return any;
 }
 
+// The families of the installed faces that have a glyph for the character,
+// whatever languages they declare (a face may cover a character of a
+// language it does not claim).
+inline std::vector<std::string> FamiliesCovering(char32_t character) {
+    FcInit();
+    FcPattern* p = FcPatternCreate();
+    FcCharSet* cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, static_cast<FcChar32>(character));
+    FcPatternAddCharSet(p, FC_CHARSET, cs);
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, p, os);
+    std::vector<std::string> families;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcCharSetDestroy(cs);
+    FcPatternDestroy(p);
+    return families;
+}
+
 inline uint32_t Be16(const std::vector<uint8_t>& b, size_t o) {
     return (uint32_t(b.at(o)) << 8) | b.at(o + 1);
 }

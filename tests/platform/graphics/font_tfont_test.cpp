@@ -2,6 +2,7 @@
 // and assignment between fonts of different resolutions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 #include "platform/graphics/font.h"
@@ -55,6 +56,26 @@ TEST(TFont, SizeReadsTheHeightAtItsPixelsPerInch) {
     font.SetPixelsPerInch(0);
     font.SetPixelsPerInch(-96);
     EXPECT_EQ(font.PixelsPerInch(), 96);
+}
+
+TEST(TFont, HugeSizesSaturateInsteadOfTurningTiny) {
+    TFont font;
+    // MulDiv would answer -1 beyond 32 bits: a one-pixel font.
+    font.SetSize(INT32_MAX);
+    EXPECT_EQ(font.Height(), -INT32_MAX);
+    EXPECT_EQ(font.Size(), 1610612735); // 2147483647 * 72 / 96, rounded
+    font.SetSize(-INT32_MAX);
+    EXPECT_EQ(font.Height(), INT32_MAX);
+    // Halves round away from zero: 3 points at 96 ppi are 4 pixels, 9 pixels
+    // are 6.75 points.
+    font.SetSize(3);
+    EXPECT_EQ(font.Height(), -4);
+    font.SetHeight(-9);
+    EXPECT_EQ(font.Size(), 7);
+    font.SetHeight(-2); // 1.5 points
+    EXPECT_EQ(font.Size(), 2);
+    font.SetHeight(2);
+    EXPECT_EQ(font.Size(), -2);
 }
 
 TEST(TFont, ChangesFireOnChangeOnlyWhenSomethingChanged) {

@@ -206,6 +206,32 @@ TEST(PrinterSettingsTest, OutsideValuesAreBroughtIntoRange) {
     EXPECT_EQ(BoundedSettings(copies).Copies, 999);
 }
 
+TEST_F(PrinterListTest, LandscapeTurnsResolutionsAndMarginsToo) {
+    TPrinterSettings s = print_test::SheetSettings(300, 600, 1000, 2000, 10, 20, 30, 40);
+    s.Orientation = TPrinterOrientation::poLandscape;
+    const TPageGeometry g = PageGeometry(s);
+    EXPECT_EQ(g.DpiX, 600);
+    EXPECT_EQ(g.DpiY, 300);
+    EXPECT_EQ(g.PhysicalWidth, 2000);
+    EXPECT_EQ(g.PhysicalHeight, 1000);
+    EXPECT_EQ(g.OffsetX, 20); // the upright top margin
+    EXPECT_EQ(g.OffsetY, 30); // the upright right margin
+    EXPECT_EQ(g.PrintableWidth, 2000 - 20 - 40);
+    EXPECT_EQ(g.PrintableHeight, 1000 - 10 - 30);
+    // The printer's context answers the same page.
+    Install({MakeTestPrinter("Turned", 300, 1000, 2000)});
+    Printer().SetPrinterIndex(0);
+    Printer().SetSettings(s);
+    TDeviceContext& dc = Printer().Handle();
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 300);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 20);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETY), 30);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 1940);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 960);
+    EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 24);
+}
+
 TEST(PrinterSettingsTest, PaperSizes) {
     const TPrinterSettings a4 = PaperSettings("A4", 600);
     EXPECT_EQ(a4.PaperWidth, 4961);

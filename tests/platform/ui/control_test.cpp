@@ -32,7 +32,10 @@ TEST(UiTextTest, Utf8ToU16PairsAstralCharactersAndReplacesBrokenBytes) {
         std::u16string out;
     } cases[] = {
         {"ab", u"ab"},
-        {"a\xF0\x9F\x98\x80" "b", u"a\xD83D\xDE00" "b"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         u"a\xD83D\xDE00"
+         "b"},
         {"\xC3", u"\xFFFD"},
         {"x\xC3", u"x\xFFFD"},
         {"", u""},
@@ -540,6 +543,46 @@ TEST_F(MouseFixture, CursorTableHasEngineSlots) {
     EXPECT_EQ(Screen()->Cursors(crIBeam)->Stock, crIBeam);
     EXPECT_THROW(CreateCursorImage(100000, 2, TPoint{}, {}), EInvalidOperation);
     EXPECT_THROW(CreateCursorImage(2, 2, TPoint{}, {1, 2, 3}), EInvalidOperation);
+}
+
+TEST_F(MouseFixture, HandedOverPicturesBecomeCursorsInTheirOrder) {
+    const TCursorPicture dot{2, 2, TPoint{1, 1}, {0xFF000000u, 0, 0, 0xFF000000u}};
+    const TCursorPicture bar{1, 3, TPoint{0, 5}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+    HandOverCursorPicture(42, dot);
+    HCURSOR c = Screen()->Cursors(42);
+    EXPECT_EQ(c->Stock, crNone);
+    EXPECT_EQ(c->Width, 2);
+    EXPECT_EQ(c->HotSpot, (TPoint{1, 1}));
+    EXPECT_EQ(c->Pixels, dot.Pixels);
+    EXPECT_FALSE(HasHandedOverCursorPictures()) << "taken once";
+
+    // Whatever came last holds, a picture handed over or an entry set.
+    HandOverCursorPicture(42, bar);
+    Screen()->SetCursors(42, StockCursor(crIBeam));
+    EXPECT_EQ(Screen()->Cursors(42)->Stock, crIBeam);
+    HandOverCursorPicture(42, bar);
+    c = Screen()->Cursors(42);
+    EXPECT_EQ(c->Height, 3);
+    EXPECT_EQ(c->HotSpot, (TPoint{0, 2})) << "kept on the picture";
+    HandOverCursorPicture(42, dot);
+    Screen()->SetCursors(42, nullptr);
+    EXPECT_EQ(Screen()->Cursors(42)->Stock, crArrow);
+
+    // A picture that is no cursor is refused when it is handed over.
+    EXPECT_THROW(HandOverCursorPicture(43, TCursorPicture{300, 2, TPoint{}, {}}), EInvalidOperation);
+    EXPECT_THROW(HandOverCursorPicture(43, TCursorPicture{2, 2, TPoint{}, {1, 2, 3}}), EInvalidOperation);
+    EXPECT_FALSE(HasHandedOverCursorPictures());
+}
+
+TEST(ScreenTest, ResolutionIsTheDisplays) {
+    const int saved = Screen()->PixelsPerInch();
+    Screen()->SetPixelsPerInch(120);
+    EXPECT_EQ(DisplayPixelsPerInch(), 120);
+    SetDisplayPixelsPerInch(144);
+    EXPECT_EQ(Screen()->PixelsPerInch(), 144);
+    Screen()->SetPixelsPerInch(0);
+    EXPECT_EQ(DisplayPixelsPerInch(), 96);
+    Screen()->SetPixelsPerInch(saved);
 }
 
 // --- painting ---

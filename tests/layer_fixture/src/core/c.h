@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "graphics/g.h"
+  #  include "base/a.h"

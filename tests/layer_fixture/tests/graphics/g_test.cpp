@@ -1,0 +1,3 @@
+#include "base/a.h"
+#include "core/c.h"
+#include "test_support.h"
