@@ -292,8 +292,12 @@ void TSectionList::ClearHoverState() {
 void TSectionList::AnimationTick() {
     if (IsCopy) return;
     for (TGIFImage* image : AnimatedImages)
-        if (image && image->Painted) image->AdvanceAnimation(PaintPanel);
+        if (image && image->Painted) image->AdvanceAnimation(this);
     if (AnimationTimer) AnimationTimer->SetInterval(AnimationStepMs);
+}
+
+void TSectionList::RepaintRect(const TRect& rect) {
+    if (PaintPanel) PaintPanel->InvalidateRect(rect);
 }
 
 TSectionBase* TSectionList::SectionAtY(int32_t y, int32_t& elementY, int32_t& index) {

@@ -28,6 +28,7 @@
 #include "core/map_item.h"
 #include "core/property_set.h"
 #include "document/cell.h"
+#include "images/gif_image.h"
 #include "document/document_events.h"
 #include "document/draw_list.h"
 #include "document/inline_list.h"
@@ -53,7 +54,7 @@ class TTimer;
 class TViewerAccess;
 class TWinControl;
 
-class TSectionList : public TCell, public TDocumentAccess {
+class TSectionList : public TCell, public TDocumentAccess, public TRepaintTarget {
 public:
     // A new empty document of a viewer (which may be null in tests: then
     // nothing is reported and no timer is made).
@@ -125,6 +126,9 @@ public:
     void ClearHoverState();
     // The animation timer's handler.
     void AnimationTick();
+    // An animated image repaints the rectangle it was drawn at on the paint
+    // panel.
+    void RepaintRect(const TRect& rect) override;
     void ResetShownFlags();
     void ShowPendingControls();
 
