@@ -81,6 +81,9 @@ protected:
         serverEnv_.emplace("CUPS_SERVER", server_->Address().c_str());
         // Nor the machine's client settings: its folder is the server's.
         rootEnv_.emplace("CUPS_SERVERROOT", server_->ConfigFolder().c_str());
+        // Listing would also browse the network for printers through the
+        // machine's bus; without one it keeps to the server.
+        busEnv_.emplace("DBUS_SYSTEM_BUS_ADDRESS", server_->NoBusAddress().c_str());
         cupsSetServer(nullptr);
         // Whatever happens below talks to the private server only.
         ASSERT_EQ(std::string(cupsServer()), "127.0.0.1");
@@ -94,6 +97,7 @@ protected:
         server_->Thaw();
         Printer().Refresh();
         SetCupsWaits(waits_);
+        busEnv_.reset();
         rootEnv_.reset();
         serverEnv_.reset();
         noCups_.reset();
@@ -173,7 +177,7 @@ protected:
 
     static CupsTestServer* server_;
     static std::string why_;
-    std::optional<ScopedEnv> noCups_, serverEnv_, rootEnv_;
+    std::optional<ScopedEnv> noCups_, serverEnv_, rootEnv_, busEnv_;
     CupsWaits waits_;
 };
 
@@ -206,7 +210,7 @@ TEST_F(CupsServerTest, PageMetricsComeFromEachQueue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
-        Select(c.queue);
+        ASSERT_NO_FATAL_FAILURE(Select(c.queue));
         const TPrinterSettings& s = Printer().Settings();
         EXPECT_EQ(s.PaperName, c.paper);
         EXPECT_EQ(s.ResolutionX, 600);
@@ -227,7 +231,7 @@ TEST_F(CupsServerTest, PageMetricsComeFromEachQueue) {
 }
 
 TEST_F(CupsServerTest, AThreePageJobReachesThePrinterWholeAndInOrder) {
-    Select(RawQueue);
+    ASSERT_NO_FATAL_FAILURE(Select(RawQueue));
     const size_t before = server_->Capture().Jobs().size();
     Printer().SetTitle("Quarterly report");
     Printer().BeginDoc();
@@ -256,7 +260,7 @@ TEST_F(CupsServerTest, AThreePageJobReachesThePrinterWholeAndInOrder) {
 }
 
 TEST_F(CupsServerTest, TheGenericPdfQueueWritesLetterPages) {
-    Select(PdfQueue);
+    ASSERT_NO_FATAL_FAILURE(Select(PdfQueue));
     Printer().SetTitle("Letter pages");
     Printer().BeginDoc();
     Words(Printer().Canvas(), u"Delta page");
@@ -294,7 +298,7 @@ TEST_F(CupsServerTest, AColourModeIsSentOnlyWhereTheQueueAdvertisesModes) {
     for (const Case& c : cases) {
         const std::string title = "Colour " + std::to_string(++n);
         SCOPED_TRACE(title);
-        Select(c.queue);
+        ASSERT_NO_FATAL_FAILURE(Select(c.queue));
         TPrinterSettings s = Printer().Settings();
         s.Color = c.color;
         Printer().SetSettings(s);
@@ -309,7 +313,7 @@ TEST_F(CupsServerTest, AColourModeIsSentOnlyWhereTheQueueAdvertisesModes) {
 }
 
 TEST_F(CupsServerTest, AJobAbortedBeforeSendingSubmitsNothing) {
-    Select(RawQueue);
+    ASSERT_NO_FATAL_FAILURE(Select(RawQueue));
     const size_t connections = server_->Capture().Connections();
     Printer().SetTitle("Dropped early");
     Printer().BeginDoc();
@@ -355,7 +359,7 @@ TEST_F(CupsServerTest, AJobAbortedWhileSendingNeverReachesThePrinter) {
 }
 
 TEST_F(CupsServerTest, AStoppedServerIsReportedAsNotRunning) {
-    Select(RawQueue);
+    ASSERT_NO_FATAL_FAILURE(Select(RawQueue));
     Printer().SetTitle("Nobody there");
     Printer().BeginDoc();
     Words(Printer().Canvas(), u"lost");
@@ -452,7 +456,7 @@ TEST_F(CupsServerTest, ListingAServerThatStopsAnsweringEndsWithinItsBound) {
 }
 
 TEST_F(CupsServerTest, AQueueThatTakesNoJobsSaysSo) {
-    Select(CupsTestServer::ClosedQueue);
+    ASSERT_NO_FATAL_FAILURE(Select(CupsTestServer::ClosedQueue));
     Printer().SetTitle("Turned away");
     Printer().BeginDoc();
     Words(Printer().Canvas(), u"refused");

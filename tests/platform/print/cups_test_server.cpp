@@ -226,6 +226,8 @@ bool CupsTestServer::WriteConfig(std::string* why) {
     const std::string cupsd =
         "Listen 127.0.0.1:" + std::to_string(port_) +
         "\n"
+        // Named by its address, so it never looks its host name up.
+        "ServerName 127.0.0.1\n"
         "Browsing No\n"
         "BrowseLocalProtocols none\n"
         "DefaultShared No\n"
@@ -247,12 +249,16 @@ bool CupsTestServer::WriteConfig(std::string* why) {
         "  SubscriptionPrivateValues none\n"
         // The queues come from printers.conf; nobody changes them through
         // the server (a queue writing files as root would be a way in).
+        // Host rules do not bind loopback clients, so these operations ask
+        // for a user that does not exist.
         "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class CUPS-Delete-Class "
         "CUPS-Set-Default CUPS-Accept-Jobs CUPS-Reject-Jobs Pause-Printer Resume-Printer Enable-Printer "
         "Disable-Printer Set-Printer-Attributes CUPS-Move-Job Purge-Jobs Restart-Printer Shutdown-Printer "
         "Startup-Printer Hold-New-Jobs Release-Held-New-Jobs Deactivate-Printer Activate-Printer "
         "CUPS-Get-Document>\n"
-        "    Order allow,deny\n"
+        "    AuthType Basic\n"
+        "    Require user orvane-no-such-user\n"
+        "    Order deny,allow\n"
         "  </Limit>\n"
         "  <Limit All>\n"
         "    Order deny,allow\n"
@@ -311,7 +317,7 @@ bool CupsTestServer::Spawn(std::string* why) {
         env.push_back(v);
     }
     // No signals about our queues reach the machine's message bus.
-    env.push_back("DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/state/no-bus");
+    env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + NoBusAddress());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

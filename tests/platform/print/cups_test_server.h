@@ -88,6 +88,11 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string ConfigFolder() const { return folder_ + "/conf"; }
     std::string PdfOutput() const { return folder_ + "/out/orvane-pdf.out"; }
+    // A message bus address where there is none: whoever is given it (the
+    // server, and the clients while they list printers) finds no bus, so
+    // nothing is announced to the machine and no printers are browsed for
+    // on the network.
+    std::string NoBusAddress() const { return "unix:path=" + folder_ + "/state/no-bus"; }
     JobCapture& Capture() { return capture_; }
 
     // The queue's jobs, asked of the server directly.
