@@ -4,9 +4,14 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
 
 #include "platform/base/exceptions.h"
 #include "platform/print/pdf_sheet_writer.h"
@@ -17,10 +22,165 @@ namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
 
-std::string LastCupsError() {
-    const char* e = cupsLastErrorString();
-    return e && *e ? std::string(e) : std::string("no reason given");
+// How often a wait on a silent server looks up to ask the abort procedure
+// and the clock.
+constexpr double TickSeconds = 0.1;
+
+CupsWaits& Waits() {
+    static CupsWaits waits;
+    return waits;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// "30 seconds", "0.5 seconds": whole or tenths, whatever the locale.
+std::string SecondsText(double seconds) {
+    const long long tenths = std::llround(seconds * 10);
+    std::string s = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) s += "." + std::to_string(tenths % 10);
+    return s + (tenths == 10 ? " second" : " seconds");
+}
+
+// The server the client settings name (CUPS_SERVER, client.conf), as a
+// user would write it.
+std::string ServerText() {
+    const char* host = cupsServer();
+    std::string s = host && *host ? host : "localhost";
+    if (s[0] != '/') s += ":" + std::to_string(ippPort());
+    return s;
+}
+
+// A connection of our own to the print server. Its waits are bounded:
+// libcups calls OnTimeout whenever the server has been silent for a tick,
+// and the current step ends once its time is up or the abort procedure
+// answers false.
+class CupsConnection {
+public:
+    CupsConnection() = default;
+    ~CupsConnection() { Drop(); }
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+
+    // Connects within the listing bound; false when the server cannot be
+    // reached (Reason says so).
+    bool Open() {
+        Drop();
+        const int msec = static_cast<int>(Waits().ListSeconds * 1000);
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr);
+        if (http_) httpSetTimeout(http_, TickSeconds, &CupsConnection::OnTimeout, this);
+        return http_ != nullptr;
+    }
+    http_t* get() const { return http_; }
+
+    // Starts one step of the talk: its waits end after `seconds` of silence
+    // (TimedOut) or when keepGoing answers false (Stopped).
+    void Step(double seconds, const std::function<bool()>* keepGoing = nullptr) {
+        seconds_ = seconds;
+        deadline_ = Clock::now() +
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        keepGoing_ = keepGoing;
+        stopped_ = timedOut_ = false;
+    }
+    bool Stopped() const { return stopped_; }
+    bool TimedOut() const { return timedOut_; }
+
+    // Closes the connection in whatever state it is: a request left
+    // unfinished is dropped by the server with everything it received.
+    void Drop() noexcept {
+        if (!http_) return;
+        httpShutdown(http_);
+        httpClose(http_);
+        http_ = nullptr;
+    }
+
+    // Raises what the abort procedure raised while libcups was waiting.
+    void RethrowFromCallback() {
+        if (!error_) return;
+        std::exception_ptr e = error_;
+        error_ = nullptr;
+        std::rethrow_exception(e);
+    }
+
+    // Why the last request failed, in words a user can act on: what went
+    // wrong on the way in our words, else the server's own message.
+    std::string Reason() const {
+        if (timedOut_) return "the print server did not answer within " + SecondsText(seconds_);
+        if (!http_) return NotReachable();
+        switch (const int err = httpError(http_)) {
+        case 0: break;
+        case ETIMEDOUT: return "the print server did not answer in time";
+        case ECONNREFUSED:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETUNREACH: return NotReachable();
+        case EPIPE:
+        case ECONNRESET: return "the print server at " + ServerText() + " closed the connection";
+        default:
+            return "the connection to the print server at " + ServerText() + " failed (" +
+                   std::strerror(err) + ")";
+        }
+        const ipp_status_t status = cupsLastError();
+        switch (status) {
+        // What libcups says of these is a bare HTTP status.
+        case IPP_STATUS_ERROR_FORBIDDEN:
+        case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+            return "the print server does not let this user print there";
+        case IPP_STATUS_ERROR_CUPS_PKI:
+        case IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED:
+            return "no secure connection to the print server could be made";
+        default: break;
+        }
+        // The server names the printer and the cause, in the user's language.
+        const char* e = cupsLastErrorString();
+        if (e && *e && std::strcmp(e, std::strerror(0)) != 0) return e;
+        switch (status) {
+        case IPP_STATUS_ERROR_NOT_FOUND:
+        case IPP_STATUS_ERROR_GONE: return "the printer is no longer there on the print server";
+        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the printer is not accepting jobs";
+        case IPP_STATUS_ERROR_BUSY:
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        case IPP_STATUS_ERROR_TEMPORARY: return "the print server is busy; try again later";
+        default: return std::string("the print server answered ") + ippErrorString(status);
+        }
+    }
+
+private:
+    static std::string NotReachable() {
+        return "the print server at " + ServerText() + " is not running or cannot be reached";
+    }
+
+    static int OnTimeout(http_t*, void* data) {
+        auto* self = static_cast<CupsConnection*>(data);
+        if (self->keepGoing_) {
+            // An exception must not cross libcups' C frames.
+            bool goOn = false;
+            try {
+                goOn = (*self->keepGoing_)();
+            } catch (...) {
+                self->error_ = std::current_exception();
+            }
+            if (!goOn) {
+                self->stopped_ = true;
+                return 0;
+            }
+        }
+        if (Clock::now() >= self->deadline_) {
+            self->timedOut_ = true;
+            return 0;
+        }
+        return 1;
+    }
+
+    http_t* http_ = nullptr;
+    Clock::time_point deadline_{};
+    double seconds_ = 0;
+    const std::function<bool()>* keepGoing_ = nullptr;
+    bool stopped_ = false;
+    bool timedOut_ = false;
+    std::exception_ptr error_;
+};
 
 // Device pixels for a length in 0.01 mm, held to the paper limit before it
 // meets a 32-bit integer.
@@ -75,7 +235,7 @@ private:
 
 class DestInfo {
 public:
-    explicit DestInfo(cups_dest_t* dest) : info_(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {}
+    DestInfo(http_t* http, cups_dest_t* dest) : info_(cupsCopyDestInfo(http, dest)) {}
     ~DestInfo() {
         if (info_) cupsFreeDestInfo(info_);
     }
@@ -86,6 +246,17 @@ public:
 private:
     cups_dinfo_t* info_;
 };
+
+// The print-color-mode values a destination advertises (none: unknown).
+std::vector<std::string> ColorModes(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+    std::vector<std::string> modes;
+    if (ipp_attribute_t* a = cupsFindDestSupported(http, dest, info, "print-color-mode")) {
+        const int n = std::min(ippGetCount(a), 32);
+        for (int i = 0; i < n; ++i)
+            if (const char* v = ippGetString(a, i, nullptr)) modes.emplace_back(v);
+    }
+    return modes;
+}
 
 class CupsOptions {
 public:
@@ -100,6 +271,17 @@ private:
     int count_ = 0;
     cups_option_t* options_ = nullptr;
 };
+
+// Cancels a job over a fresh connection, best effort: the job it is called
+// for has no finished document, so it cannot print even when the server
+// does not hear of the cancel.
+void CancelJob(cups_dest_t* dest, int jobId) noexcept {
+    if (jobId <= 0) return;
+    CupsConnection c;
+    if (!c.Open()) return;
+    c.Step(Waits().ListSeconds);
+    cupsCancelDestJob(c.get(), dest, jobId);
+}
 
 class CupsJob : public TPrintJobSink {
 public:
@@ -129,61 +311,91 @@ public:
         if (std::fflush(spool_) != 0) throw EPrinter("Cannot write the spool file for the print job");
         std::rewind(spool_);
         if (!keepGoing()) return false;
-
-        cups_dest_t* dest = dest_->get();
-        DestInfo info(dest);
-        if (!info.get()) throw EPrinter("The printer cannot be reached: " + LastCupsError());
-        CupsOptions options;
-        options.Add("copies", std::to_string(settings_.Copies));
-        options.Add("print-color-mode", settings_.Color ? "color" : "monochrome");
-        if (!settings_.PaperName.empty()) options.Add("media", settings_.PaperName);
-        for (const auto& [name, value] : settings_.Options) options.Add(name, value);
-
-        int jobId = 0;
-        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info.get(), &jobId, title_.c_str(), options.count(),
-                              options.get()) > IPP_STATUS_OK_CONFLICTING)
-            throw EPrinter("The printer refused the job: " + LastCupsError());
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info.get(), jobId, title_.c_str(), CUPS_FORMAT_PDF,
-                                  0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-            const std::string why = LastCupsError();
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-            throw EPrinter("The printer refused the document: " + why);
-        }
-        std::vector<char> buffer(ChunkBytes);
-        bool cancelled = false;
-        for (;;) {
-            const size_t n = std::fread(buffer.data(), 1, buffer.size(), spool_);
-            if (n == 0) break;
-            if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), n) != HTTP_STATUS_CONTINUE) {
-                const std::string why = LastCupsError();
-                cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info.get());
-                cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-                throw EPrinter("Sending the job to the printer failed: " + why);
-            }
-            // The spooler is busy with us: let the windows go on meanwhile.
-            if (!keepGoing()) {
-                cancelled = true;
-                break;
-            }
-        }
-        const ipp_status_t st = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info.get());
-        if (cancelled) {
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-            Close();
-            return false;
-        }
-        if (st > IPP_STATUS_OK_CONFLICTING) {
-            const std::string why = LastCupsError();
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-            throw EPrinter("The printer did not take the job: " + why);
-        }
+        const bool delivered = Deliver(keepGoing);
         Close();
-        return true;
+        return delivered;
     }
 
     void Abort() noexcept override { Close(); }
 
 private:
+    // Hands the spooled document to the server; false when the abort
+    // procedure stopped it. The document goes as not the last one and the
+    // job is closed only once it arrived whole; a stop, a failure or an
+    // exception on the way drops the unfinished request (the server throws
+    // away what it received) and cancels the job, so it never prints.
+    bool Deliver(const std::function<bool()>& keepGoing) {
+        const double stepSeconds = Waits().JobSeconds;
+        cups_dest_t* dest = dest_->get();
+        CupsConnection c;
+        int jobId = 0;
+        struct CancelUnlessDone {
+            CupsConnection& c;
+            cups_dest_t* dest;
+            const int& jobId;
+            bool done = false;
+            ~CancelUnlessDone() {
+                if (done) return;
+                c.Drop();
+                CancelJob(dest, jobId);
+            }
+        } guard{c, dest, jobId};
+        // Each step ends with the server's answer, a stop, a timeout or an
+        // exception the abort procedure raised meanwhile.
+        const auto step = [&] { c.Step(stepSeconds, &keepGoing); };
+        const auto failed = [&](bool ok, const char* what) {
+            c.RethrowFromCallback();
+            if (c.Stopped()) return true;
+            if (!ok) throw EPrinter(what + c.Reason());
+            return false;
+        };
+
+        if (!c.Open()) throw EPrinter("The printer cannot be reached: " + c.Reason());
+        step();
+        DestInfo info(c.get(), dest);
+        if (failed(info.get() != nullptr, "The printer cannot be reached: ")) return false;
+
+        CupsOptions options;
+        options.Add("copies", std::to_string(settings_.Copies));
+        const std::string mode = CupsColorMode(settings_.Color, ColorModes(c.get(), dest, info.get()));
+        if (!mode.empty()) options.Add("print-color-mode", mode);
+        if (!settings_.PaperName.empty()) options.Add("media", settings_.PaperName);
+        for (const auto& [name, value] : settings_.Options) options.Add(name, value);
+
+        step();
+        const ipp_status_t created = cupsCreateDestJob(c.get(), dest, info.get(), &jobId, title_.c_str(),
+                                                       options.count(), options.get());
+        if (failed(created <= IPP_STATUS_OK_CONFLICTING && jobId > 0, "The printer refused the job: "))
+            return false;
+
+        step();
+        const http_status_t started = cupsStartDestDocument(c.get(), dest, info.get(), jobId, title_.c_str(),
+                                                            CUPS_FORMAT_PDF, 0, nullptr, 0);
+        if (failed(started == HTTP_STATUS_CONTINUE, "The printer refused the document: ")) return false;
+
+        std::vector<char> buffer(ChunkBytes);
+        for (;;) {
+            const size_t n = std::fread(buffer.data(), 1, buffer.size(), spool_);
+            if (n == 0) break;
+            step();
+            const http_status_t sent = cupsWriteRequestData(c.get(), buffer.data(), n);
+            if (failed(sent == HTTP_STATUS_CONTINUE, "Sending the job to the printer failed: ")) return false;
+            // The spooler is busy with us: let the windows go on meanwhile.
+            if (!keepGoing()) return false;
+        }
+        if (std::ferror(spool_)) throw EPrinter("Cannot read the spool file for the print job");
+
+        step();
+        const ipp_status_t finished = cupsFinishDestDocument(c.get(), dest, info.get());
+        if (failed(finished <= IPP_STATUS_OK_CONFLICTING, "The printer did not take the job: ")) return false;
+
+        step();
+        const ipp_status_t closed = cupsCloseDestJob(c.get(), dest, info.get(), jobId);
+        if (failed(closed <= IPP_STATUS_OK_CONFLICTING, "The printer did not take the job: ")) return false;
+        guard.done = true;
+        return true;
+    }
+
     void Close() noexcept {
         writer_.reset();
         if (spool_) std::fclose(spool_);
@@ -214,12 +426,16 @@ public:
 
     TPrinterSettings DefaultSettings() override {
         cups_dest_t* d = dest_->get();
-        DestInfo info(d);
         // An unreachable queue still prints (to its spool) once it comes back.
-        if (!info.get()) return PaperSettings("A4", 600);
+        const TPrinterSettings fallback = PaperSettings("A4", 600);
+        CupsConnection c;
+        if (!c.Open()) return fallback;
+        c.Step(Waits().ListSeconds);
+        http_t* http = c.get();
+        DestInfo info(http, d);
+        if (!info.get()) return fallback;
         int dpiX = 600, dpiY = 600;
-        if (ipp_attribute_t* res =
-                cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, info.get(), "printer-resolution")) {
+        if (ipp_attribute_t* res = cupsFindDestDefault(http, d, info.get(), "printer-resolution")) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
             const int x = ippGetResolution(res, 0, &y, &units);
@@ -229,9 +445,8 @@ public:
             dpiY = gotY > 0 ? gotY : dpiX;
         }
         cups_size_t size{};
-        const bool haveSize = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.get(), 0, &size) != 0;
-        const bool color =
-            cupsCheckDestSupported(CUPS_HTTP_DEFAULT, d, info.get(), "print-color-mode", "color") != 0;
+        const bool haveSize = cupsGetDestMediaDefault(http, d, info.get(), 0, &size) != 0;
+        const bool color = CupsPrintsColor(ColorModes(http, d, info.get()));
         if (!haveSize) return CupsPaperSettings("", 0, 0, 0, 0, 0, 0, dpiX, dpiY, color);
         return CupsPaperSettings(size.media, size.width, size.length, size.left, size.top, size.right,
                                  size.bottom, dpiX, dpiY, color);
@@ -249,6 +464,25 @@ private:
 };
 
 } // namespace
+
+CupsWaits CurrentCupsWaits() { return Waits(); }
+
+CupsWaits SetCupsWaits(const CupsWaits& waits) {
+    const CupsWaits old = Waits();
+    const auto bound = [](double s) { return std::isnan(s) ? 0.1 : std::clamp(s, 0.1, 600.0); };
+    Waits().ListSeconds = bound(waits.ListSeconds);
+    Waits().JobSeconds = bound(waits.JobSeconds);
+    return old;
+}
+
+bool CupsPrintsColor(const std::vector<std::string>& colorModes) {
+    return colorModes.empty() || std::find(colorModes.begin(), colorModes.end(), "color") != colorModes.end();
+}
+
+std::string CupsColorMode(bool color, const std::vector<std::string>& colorModes) {
+    const std::string want = color ? "color" : "monochrome";
+    return std::find(colorModes.begin(), colorModes.end(), want) != colorModes.end() ? want : std::string();
+}
 
 TPrinterSettings CupsPaperSettings(const std::string& media, int width, int length, int left, int top,
                                    int right, int bottom, int dpiX, int dpiY, bool color) {
@@ -302,9 +536,13 @@ std::vector<std::shared_ptr<TPrintDestination>> CupsPrintDestinations() {
     std::vector<std::shared_ptr<TPrintDestination>> list;
     const char* off = std::getenv("ORVANE_NO_CUPS");
     if (off && *off) return list;
+    // No scheduler, no printers: the list is simply empty; so is it when
+    // the server does not answer within the listing bound.
+    CupsConnection c;
+    if (!c.Open()) return list;
+    c.Step(Waits().ListSeconds);
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    // No scheduler, no printers: the list is simply empty.
+    const int n = cupsGetDests2(c.get(), &dests);
     for (int i = 0; i < n && dests; ++i) list.push_back(std::make_shared<CupsPrinter>(&dests[i]));
     if (dests) cupsFreeDests(n, dests);
     return list;

@@ -13,9 +13,10 @@
 // call out of order (a page without a job, a job on an information
 // context). A spooler failure (the output cannot be created or written, the
 // server refuses the job) raises EPrinter with its reason, after the job
-// has been discarded. The abort procedure is asked after every page and
-// between the steps of delivering the job; when it answers false the job is
-// discarded and the call answers SP_APPABORT.
+// has been discarded. The abort procedure is asked after every page,
+// between the steps of delivering the job and while the spooler is waited
+// for; when it answers false the job is discarded and the call answers
+// SP_APPABORT.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,5 @@
 // What the CUPS printers make of the values a scheduler answers: paper,
-// resolution and job names. Nothing here talks to a scheduler.
+// resolution, colour and job names. Nothing here talks to a scheduler.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -61,6 +61,31 @@ TEST(CupsPrinterTest, MediaBecomesPaperInDevicePixels) {
         EXPECT_EQ(s.MarginRight, c.want.MarginRight) << c.name;
         EXPECT_EQ(s.MarginBottom, c.want.MarginBottom) << c.name;
         EXPECT_EQ(s.Color, c.want.Color) << c.name;
+    }
+}
+
+TEST(CupsPrinterTest, OnlyAQueueWithoutColourAmongItsModesIsMonochrome) {
+    using Modes = std::vector<std::string>;
+    struct Case {
+        Modes modes;
+        bool prints;
+        std::string forColor, forMono;
+    };
+    const Case cases[] = {
+        // A raw queue advertises nothing: it may well print colour, and
+        // the job keeps the queue's own mode.
+        {{}, true, "", ""},
+        {{"monochrome", "color"}, true, "color", "monochrome"},
+        {{"auto", "color"}, true, "color", ""},
+        {{"monochrome"}, false, "", "monochrome"},
+        {{"auto", "monochrome", "process-monochrome"}, false, "", "monochrome"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& m : c.modes) name += m + " ";
+        EXPECT_EQ(CupsPrintsColor(c.modes), c.prints) << name;
+        EXPECT_EQ(CupsColorMode(true, c.modes), c.forColor) << name;
+        EXPECT_EQ(CupsColorMode(false, c.modes), c.forMono) << name;
     }
 }
 

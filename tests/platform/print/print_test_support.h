@@ -20,7 +20,8 @@
 
 namespace orvane::print_test {
 
-// No test of this program may talk to a print server.
+// No test of this program may talk to the machine's print server; the
+// server tests lift this only while their private server is named.
 inline const bool kNoCups = (setenv("ORVANE_NO_CUPS", "1", 1), true);
 
 class ScratchFolder {
