@@ -70,6 +70,14 @@ TFormControlObj::~TFormControlObj() {
     if (!IdName.empty() && Document && Document->IDMap && Document->IDMap->Lookup(IdName) == this)
         Document->IDMap->Remove(IdName);
     if (Control) {
+        // A focused window that goes reports its exit: not to a control that
+        // is half gone.
+        Control->OnEnter = nullptr;
+        Control->OnExit = nullptr;
+        Control->OnClick = nullptr;
+        Control->OnMouseMove = nullptr;
+        Control->OnKeyDown = nullptr;
+        Control->OnKeyPress = nullptr;
         Control->SetParent(nullptr);
         Control.reset();
     }
