@@ -60,7 +60,7 @@ TCustomForm::~TCustomForm() {
     if (TApplication* app = Application()) app->UnregisterForm(this);
 }
 
-void TCustomForm::SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+void TCustomForm::SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
 void TCustomForm::SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
 
 void TCustomForm::SetWindowState(TWindowState state) {

@@ -56,8 +56,8 @@ public:
     ~TCustomForm() override;
     const char* ClassName() const override { return "TCustomForm"; }
 
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons icons);
     // A close box is offered only with the system menu.
@@ -160,7 +160,7 @@ protected:
 
 private:
     friend class TApplication;
-    TBorderStyle borderStyle_ = bsSizeable;
+    TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     TWindowState windowState_ = wsNormal;
