@@ -260,6 +260,34 @@ TEST_F(FormTest, CloseRequestWithoutCloseBox) {
     EXPECT_EQ(queries, 1);
 }
 
+// A busy modal form (work started from a message posted to itself, pumping
+// as it goes) can take the close request as a stop request of its own
+// instead of having its run ended under the work.
+TEST_F(FormTest, AFormCanTakeTheCloseRequestItself) {
+    struct BusyForm : TForm {
+        explicit BusyForm(TComponent* owner) : TForm(owner) {
+            SetBorderStyle(bsDialog);
+            SetBorderIcons(0);
+            SetMessageHandler(WM_USER + 22, [this](TMessage&) {
+                for (int step = 0; step < 5 && !stopRequested; ++step) {
+                    ++steps;
+                    Application()->ProcessMessages();
+                }
+                SetModalResult(stopRequested ? mrCancel : mrOk);
+            });
+        }
+        void CloseRequest() override { stopRequested = true; }
+        bool stopRequested = false;
+        int steps = 0;
+    };
+    BusyForm busy(nullptr);
+    busy.OnShow = [&](TObject*) { PostMessage(busy.Handle(), WM_USER + 22); };
+    headless->AtPump(3, [&] { headless->CloseBox(busy); });
+    EXPECT_EQ(busy.ShowModal(), mrCancel);
+    EXPECT_TRUE(busy.stopRequested);
+    EXPECT_LT(busy.steps, 5) << "the work stopped at the request";
+}
+
 TEST_F(FormTest, CloseQueryAndOnCloseCanKeepAModalFormOpen) {
     TForm f(nullptr);
     int queries = 0;
