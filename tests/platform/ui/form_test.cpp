@@ -288,6 +288,34 @@ TEST_F(FormTest, AFormCanTakeTheCloseRequestItself) {
     EXPECT_LT(busy.steps, 5) << "the work stopped at the request";
 }
 
+// The click of a button comes while the button still has the mouse: a
+// dialog it opens must get the presses made in it all the same.
+TEST_F(FormTest, ADialogOpenedByAClickTakesTheMouse) {
+    TForm& main = NewForm();
+    auto* open = new TButton(&main);
+    open->SetParent(&main);
+    open->SetBounds(10, 10, 75, 25);
+    TModalResult answer = mrNone;
+    open->OnClick = [&](TObject*) {
+        TForm dialog(nullptr);
+        dialog.SetBounds(50, 50, 200, 100);
+        auto* ok = new TButton(&dialog);
+        ok->SetParent(&dialog);
+        ok->SetBounds(10, 10, 75, 25);
+        ok->SetModalResult(mrOk);
+        headless->ScriptModal("TForm", [&](TCustomForm&) {
+            headless->Click(*ok);
+            return mrNone;
+        });
+        answer = dialog.ShowModal();
+    };
+    main.Show();
+    headless->Click(*open);
+    Pump();
+    EXPECT_EQ(answer, mrOk) << "the press in the dialog reached its button";
+    EXPECT_EQ(app->CaptureControl(), nullptr);
+}
+
 TEST_F(FormTest, CloseQueryAndOnCloseCanKeepAModalFormOpen) {
     TForm f(nullptr);
     int queries = 0;
