@@ -469,6 +469,21 @@ TEST_F(PreviewTest, OneAndTwoPages) {
     EXPECT_DOUBLE_EQ(f.ZoomFactor, factor);
     EXPECT_EQ(f.ZoomBox().SelectedText(), "Fit To Page");
 
+    // On the last page the second box stays blank (the window's colour).
+    Click(f.LastPageSpeed());
+    EXPECT_EQ(f.CurPageLabel().Caption(), "Page 5 of 5");
+    const TBackingStore shot = headless->Snapshot(f);
+    const auto inkIn = [&](TPaintBox& box) {
+        const TPoint o = box.WindowOrigin();
+        int ink = 0;
+        for (int32_t y = 0; y < box.Height() && o.Y + y < shot.Height(); y += 3)
+            for (int32_t x = 0; x < box.Width() && o.X + x < shot.Width(); x += 3)
+                if (shot.GetPixel(o.X + x, o.Y + y) != RGB(255, 255, 255)) ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkIn(f.PB1()), 0) << "page 5";
+    EXPECT_EQ(inkIn(f.PB2()), 0) << "no sixth page";
+
     // Any other zoom item goes back to one page.
     ChooseZoom(6);
     EXPECT_TRUE(f.OnePageBut().Down());
