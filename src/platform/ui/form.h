@@ -122,8 +122,11 @@ public:
     // A character typed with Alt, or that the focused control does not
     // take: presses the button whose "&" accelerator it is.
     virtual bool DialogChar(char16_t ch);
-    // A close request from the window system (the close box).
-    void CloseRequest();
+    // A close request from the window system (the close box). Without a
+    // close box it ends a modal run with Cancel; a form whose Cancel means
+    // more than ending its run (one that stops work first) puts its own
+    // handling in place.
+    virtual void CloseRequest();
 
     // Invalid area of the window (client coordinates) waiting for a paint.
     const TRect& InvalidArea() const { return invalid_; }
