@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fake_viewer.h"
-#include "images/png_image.h"
 #include "platform/base/clock.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/streams.h"
 #include "platform/print/print_test_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -812,7 +812,7 @@ namespace {
 
 // The window's own drawing, with the font engine's text: two pages side by
 // side on the grey ground, each with its shadow, and the inch grid. With
-// ORVANE_PREVIEW_SNAPSHOT naming a file the picture is written there as PNG.
+// ORVANE_PREVIEW_SNAPSHOT naming a file the picture is written there as BMP.
 TEST_F(PreviewTest, TwoPagesWithTheGridAsTheyLook) {
     SetUiTextRenderer(nullptr);
     TPreviewForm& f = Open(5);
@@ -842,9 +842,8 @@ TEST_F(PreviewTest, TwoPagesWithTheGridAsTheyLook) {
     }
     if (const char* path = std::getenv("ORVANE_PREVIEW_SNAPSHOT")) {
         std::unique_ptr<TBitmap> bitmap = headless->SnapshotBitmap(f);
-        TPNGImage png;
-        png.Assign(*bitmap);
-        png.SaveToFile(path);
+        TFileStream out(path, fmCreate);
+        bitmap->SaveToStream(out);
     }
 }
 
