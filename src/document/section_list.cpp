@@ -112,6 +112,7 @@ void TSectionList::ClearDocument() {
     if (FormControls) FormControls->clear();
     ClearAndFree();
     Forms.ClearAndFree();
+    SpanFillersMade = 0;
 }
 
 void TSectionList::ClearPanelsAndControls() {

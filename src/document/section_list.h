@@ -222,6 +222,9 @@ public:
     TInlineList* InlineList = nullptr;
     int32_t TableNestLevel = 0;
     bool TableSecondPass = false;
+    // Span fillers the document's tables have made (their number is
+    // bounded per document); back to 0 when the document is cleared.
+    int32_t SpanFillersMade = 0;
 
 private:
     struct CopyTag {};
