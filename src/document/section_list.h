@@ -246,6 +246,9 @@ public:
     // document is read; null: the standard factory (the real classes).
     // Not owned.
     TInlineObjectFactory* ObjectFactory = nullptr;
+    // Span fillers the document's tables have made (their number is
+    // bounded per document); back to 0 when the document is cleared.
+    int32_t SpanFillersMade = 0;
 
 private:
     struct CopyTag {};
