@@ -286,6 +286,36 @@ TEST_F(FormControlsTest, CssSpacingAndAlignment) {
     EXPECT_EQ(framed->VAlign, acBaseline) << "no vertical-align: the check box's own";
 }
 
+// An image input's picture takes the room in the line: the CSS size and
+// alignment go to it.
+TEST_F(FormControlsTest, ImageInputStyleGoesToItsPicture) {
+    auto* input = ImageInput({{symName, "map"}});
+    FakeImage picture("map");
+    picture.SpecWidth = 30;
+    picture.SpecHeight = 20;
+    input->TieImage(&picture);
+    EXPECT_EQ(picture.FormControl, input);
+    EXPECT_EQ(input->Image, &picture);
+
+    TProperties& none = Props();
+    input->ApplyStyle(none);
+    EXPECT_EQ(picture.SpecWidth, 30) << "no CSS size: the picture keeps its own";
+    EXPECT_EQ(picture.SpecHeight, 20);
+    EXPECT_EQ(picture.Align, acBottom);
+
+    TProperties& p = Props();
+    p.SetPropertyByName("width", "50%");
+    p.SetPropertyByName("height", "40px");
+    p.SetPropertyByName("vertical-align", "top");
+    input->ApplyStyle(p);
+    EXPECT_EQ(picture.SpecWidth, 50);
+    EXPECT_TRUE(picture.PercentWidth);
+    EXPECT_EQ(picture.SpecHeight, 40);
+    EXPECT_FALSE(picture.PercentHeight);
+    EXPECT_EQ(picture.Align, acTop);
+    EXPECT_EQ(input->Control->Width(), 1) << "the focus button stays one pixel";
+}
+
 TEST_F(FormControlsTest, BaseAttributes) {
     auto* edit = Edit({{symTitle, "t"},
                        {symName, "n"},
