@@ -259,11 +259,14 @@ TEST_F(FormEventsTest, TheBrowseButtonAsksTheHost) {
         asked.push_back(obj);
         name += "/chosen";
     };
-    auto* edit = Edit({{symName, "f"}}, "file");
-    auto* browse = Button("file", {{symName, "f"}});
+    auto* edit = Edit({{symName, "f"}, {symId, "File"}}, "file");
+    auto* browse = Button("file", {{symName, "f"}, {symId, "File"}});
+    EXPECT_EQ(document->IDMap->Lookup("file"), nullptr) << "not the browse button's";
     browse->Button().Click();
     EXPECT_TRUE(asked.empty()) << "not tied to an edit yet";
-    browse->LinkedEdit = edit;
+    browse->LinkTo(edit);
+    EXPECT_EQ(browse->LinkedEdit, edit);
+    EXPECT_EQ(document->IDMap->Lookup("file"), edit);
     edit->Edit().SetText("dir");
     browse->Button().Click();
     EXPECT_EQ(asked, (std::vector<TObject*>{edit}));
