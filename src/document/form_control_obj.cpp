@@ -92,8 +92,12 @@ void TFormControlObj::ApplyStyle(const TProperties& properties) {
     const Variant& widthValue = variants[bxWidth];
     WidthIsPercent = widthValue.VarType() == TVarType::varString && Contains(widthValue.AsString(), "%");
 
-    if (HasValue(box[bxMarginLeft])) HSpaceLeft = std::clamp(box[bxMarginLeft], 0, MaxControlCoordinate);
-    if (HasValue(box[bxMarginRight])) HSpaceRight = std::clamp(box[bxMarginRight], 0, MaxControlCoordinate);
+    // Kept within the window layer's reach, so that line layout's sums of
+    // widths and spacings cannot overflow.
+    if (HasValue(box[bxMarginLeft]))
+        HSpaceLeft = std::clamp(box[bxMarginLeft], -MaxControlCoordinate, MaxControlCoordinate);
+    if (HasValue(box[bxMarginRight]))
+        HSpaceRight = std::clamp(box[bxMarginRight], -MaxControlCoordinate, MaxControlCoordinate);
     if (properties.BorderStyleKind() != 0) {
         if (HasValue(box[bxBorderLeftWidth]) && box[bxBorderLeftWidth] > 0)
             HSpaceLeft = std::min(HSpaceLeft + std::min(box[bxBorderLeftWidth], MaxControlCoordinate),

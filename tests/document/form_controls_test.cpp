@@ -284,6 +284,14 @@ TEST_F(FormControlsTest, CssSpacingAndAlignment) {
     EXPECT_EQ(framed->HSpaceLeft, 7) << "margin plus border";
     EXPECT_EQ(framed->HSpaceRight, 3) << "border without a margin";
     EXPECT_EQ(framed->VAlign, acBaseline) << "no vertical-align: the check box's own";
+
+    TProperties& odd = Props();
+    odd.SetPropertyByName("margin-left", "-3px");
+    odd.SetPropertyByName("margin-right", "99999999999px");
+    auto* pulled = Edit({});
+    pulled->ApplyStyle(odd);
+    EXPECT_EQ(pulled->HSpaceLeft, -3) << "a negative margin pulls the control left";
+    EXPECT_EQ(pulled->HSpaceRight, MaxControlCoordinate);
 }
 
 // An image input's picture takes the room in the line: the CSS size and
