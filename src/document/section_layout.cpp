@@ -228,14 +228,19 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
         const int32_t p = start + count;
         const char16_t c = Text[static_cast<size_t>(p)];
         if (c == ImageChar || c == FormControlChar) {
+            // An inline object or control that would overflow the line is
+            // left for the next line (the break then falls before it),
+            // unless nothing else could go there first.
             if (c == FormControlChar) {
                 if (const TFormControlObj* control = ControlAtChar(p)) {
+                    if (used + ControlWidth(*control) > avail) break;
                     used += ControlWidth(*control);
                     atLineStart = false;
                 }
             } else if (TFloatingObj* obj = ObjectAtChar(p)) {
                 const int index = Images.IndexOf(obj);
                 if (!IsFloat(*obj)) {
+                    if (used + FullWidth(*obj) > avail) break;
                     used += FullWidth(*obj);
                     atLineStart = false;
                 } else if (index >= 0 && !floatPlaced_[static_cast<size_t>(index)]) {

@@ -31,6 +31,23 @@
 
 namespace orvane::test {
 
+// Text of a run with spaces and placeholders visible: '_' a space, '|' a
+// forced break, '#' an image or panel, '@' a control, '?' anything else
+// outside printable ASCII.
+inline std::string VisibleRunText(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        switch (c) {
+        case u' ': out += '_'; break;
+        case 8: out += '|'; break;
+        case 4: out += '#'; break;
+        case 2: out += '@'; break;
+        default: out += c < 128 && c >= 32 ? static_cast<char>(c) : '?';
+        }
+    }
+    return out;
+}
+
 class TDocumentDump {
 public:
     virtual ~TDocumentDump() = default;
@@ -116,25 +133,12 @@ protected:
             if (line->Spaces > 0)
                 text += " justify=" + std::to_string(line->Extra) + "/" + std::to_string(line->Spaces);
             text += " \"" +
-                    VisibleText(
+                    VisibleRunText(
                         run.Text.substr(static_cast<size_t>(line->Start), static_cast<size_t>(line->Count))) +
                     "\"";
             Line(depth, text);
             top += height;
         }
-    }
-    static std::string VisibleText(const std::u16string& text) {
-        std::string out;
-        for (char16_t c : text) {
-            switch (c) {
-            case u' ': out += '_'; break;
-            case 8: out += '|'; break;
-            case 4: out += '#'; break;
-            case 2: out += '@'; break;
-            default: out += c < 128 && c >= 32 ? static_cast<char>(c) : '?';
-            }
-        }
-        return out;
     }
     // Blocks: the content cell.
     virtual void DumpBlockContent(const TBlock& block, int depth) {
