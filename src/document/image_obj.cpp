@@ -220,27 +220,13 @@ struct TRunLook {
     bool Focused = false;
 };
 
-// The metrics, colour and focus flag of font runs are built with the text
-// runs; until their fields stand, a run reads as a black font without
-// metrics. (Each reader picks the field as soon as TFontObj has it.)
-template <class R> auto DescentOf(const R& r, int) -> decltype(int32_t(r.Descent)) { return r.Descent; }
-template <class R> int32_t DescentOf(const R&, long) { return 0; }
-template <class R> auto HeightOf(const R& r, int) -> decltype(int32_t(r.Height)) { return r.Height; }
-template <class R> int32_t HeightOf(const R&, long) { return 0; }
-template <class R> auto ColorOf(const R& r, int) -> decltype(TColor(r.Font->Color())) {
-    return r.Font ? r.Font->Color() : clBlack;
-}
-template <class R> TColor ColorOf(const R&, long) { return clBlack; }
-template <class R> auto FocusedOf(const R& r, int) -> decltype(bool(r.Focused)) { return r.Focused; }
-template <class R> bool FocusedOf(const R&, long) { return false; }
-
 TRunLook LookOfRun(const TFontObj* run) {
     TRunLook look;
     if (!run) return look;
-    look.Descent = DescentOf(*run, 0);
-    look.Height = HeightOf(*run, 0);
-    look.Color = ColorOf(*run, 0);
-    look.Focused = FocusedOf(*run, 0);
+    look.Descent = run->Descent;
+    look.Height = run->Height;
+    if (run->Font) look.Color = run->Font->Color();
+    look.Focused = run->Focused;
     return look;
 }
 

@@ -171,6 +171,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImagePaintAlignment,
                                            // Without font metrics the middle is the baseline.
                                            AlignCase{"middle", "0", 55}));
 
+TEST_F(ImageTest, AMiddleImageCentresOnTheRunsFont) {
+    WriteBmp("red.bmp", 10, 10, clRed);
+    TFontObj run(nullptr, 0);
+    run.Descent = 4;
+    run.Height = 16;
+    auto image = Image({{"SRC", "red.bmp"}, {"ALIGN", "middle"}, {"VSPACE", "2"}});
+    Size(*image, 600, 400, &run);
+    image->Paint(*canvas, 0, 0, 50, &run);
+    // 50 + descent 4 - height 16 / 2 - (10 + 2 - 2) / 2.
+    EXPECT_EQ(image->ObjTop, 41);
+}
+
+TEST_F(ImageTest, AFocusedLinkFramesItsImageOnScreenOnly) {
+    WriteBmp("red.bmp", 10, 10, clRed);
+    TFontObj link(nullptr, 0);
+    link.Link.Url = "next.html";
+    link.Focused = true;
+    auto image = Image({{"SRC", "red.bmp"}});
+    Size(*image, 600, 400, &link);
+    context->Clear();
+    image->Paint(*canvas, 0, 0, 30, &link);
+    ASSERT_EQ(context->Find("DrawFocusRect").size(), 1u) << context->Dump();
+    EXPECT_EQ(context->Find("DrawFocusRect")[0]->Args.rfind("0,18,12,30", 0), 0u)
+        << context->Find("DrawFocusRect")[0]->Args;
+
+    auto copyDocument = TSectionList::CloneForPrinting(*document);
+    auto copy = image->CloneFrom(copyDocument.get());
+    copy->ComputeSize(copyDocument.get(), *canvas, &link, 600, 400);
+    context->Clear();
+    copy->Paint(*canvas, 0, 0, 30, &link);
+    EXPECT_TRUE(context->Find("DrawFocusRect").empty());
+}
+
+TEST_F(ImageTest, APlaceholdersAltTextTakesTheRunsColour) {
+    TFontObj run(nullptr, 0);
+    run.Font->SetColor(clBlue);
+    auto image = Image({{"SRC", "gone.bmp"}, {"ALT", "gone"}, {"WIDTH", "60"}, {"HEIGHT", "40"}});
+    Size(*image, 600, 400, &run);
+    context->Clear();
+    image->Paint(*canvas, 0, 0, 50, &run);
+    const auto texts = context->Find("ExtTextOutW");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->TextColor & 0xFFFFFF, ColorToRGB(clBlue));
+}
+
 TEST_F(ImageTest, ALinkBorderFramesThePictureInTheLinkColour) {
     WriteBmp("red.bmp", 10, 10, clRed);
     TFontObj link(nullptr, 0);
