@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/attributes.h"
+#include "core/border_painter.h"
 #include "core/css_values.h"
 #include "core/engine_basics.h"
 #include "core/id_name_list.h"
@@ -386,14 +387,15 @@ void TImageObj::Paint(TCanvas& canvas, int32_t x, int32_t topY, int32_t baseline
     const int32_t right = SafeAdd(x, ImageWidth);
     const int32_t bottom = SafeAdd(boxTop, ImageHeight);
     auto drawAlt = [&] {
-        DrawObjectWrappedText(canvas, SafeAdd(x, AltTextLeft), SafeAdd(boxTop, inset), SafeSub(right, 2),
-                              SafeSub(bottom, 1), WideAltText());
+        DrawWrappedText(canvas, SafeAdd(x, AltTextLeft), SafeAdd(boxTop, inset), SafeSub(right, 2),
+                        SafeSub(bottom, 1), WideAltText());
     };
     if (placeholder && !LinkBorder) {
         canvas.Font().SetColor(look.Color);
         drawAlt();
         if (document)
-            DrawObjectSunkenFrame(*document, canvas, x, boxTop, SafeSub(right, 1), SafeSub(bottom, 1));
+            DrawRaisedSunkenBorder(*document, canvas, x, boxTop, SafeSub(right, 1), SafeSub(bottom, 1), false,
+                                   1);
     } else if (LinkBorder) {
         canvas.Pen().SetColor(look.Color);
         canvas.Font().SetColor(look.Color);
