@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "document/image_picture_access.h"
 #include "image_test_support.h"
 #include "platform/base/streams.h"
 
@@ -404,6 +405,38 @@ TEST_F(ImageTest, AnAnimatedBackgroundGivesItsFirstFrameAndALateOneIsListed) {
     EXPECT_EQ(document->EnsureBackgroundImage(), nullptr);
     ASSERT_EQ(document->MissingImages.Count(), 1);
     EXPECT_EQ(document->MissingImages[0], "late.bmp") << "with a host the name stays as written";
+}
+
+TEST_F(ImageTest, BlocksReachTheirPicturesThroughTheImages) {
+    ASSERT_NE(PictureAccess(), nullptr) << "a new document installs the access";
+    TPictureAccess& access = ImagePictureAccess();
+    WriteBmp("tile.bmp", 4, 4, clRed, clLime);
+    WriteBytes("tile.gif", GifBytes(2, 3, 3, true));
+    auto picture = access.CreateSimple(document.get(), "tile.bmp");
+    EXPECT_TRUE(picture->NoBorder);
+    EXPECT_EQ(access.FetchState(*picture), TPictureAccess::TFetchState::Pending) << "not fetched yet";
+    picture->ComputeSize(document.get(), *canvas, nullptr, 0, 100);
+    EXPECT_EQ(access.FetchState(*picture), TPictureAccess::TFetchState::Ready);
+    TBitmap* mask = reinterpret_cast<TBitmap*>(1);
+    EXPECT_EQ(access.TileGraphic(*picture, mask), picture->Picture.Bitmap);
+    EXPECT_EQ(mask, nullptr) << "an opaque picture tiles without mask";
+    EXPECT_NE(access.PlainBitmap(*picture), nullptr);
+
+    auto gif = access.CreateSimple(document.get(), "tile.gif");
+    gif->ComputeSize(document.get(), *canvas, nullptr, 0, 100);
+    EXPECT_EQ(access.TileGraphic(*gif, mask), gif->Picture.Gif->FirstFrameBitmap());
+    EXPECT_NE(mask, nullptr) << "an animated picture tiles with its first frame's mask";
+
+    auto failed = access.CreateSimple(document.get(), "none.bmp");
+    failed->ComputeSize(document.get(), *canvas, nullptr, 0, 100);
+    EXPECT_EQ(access.FetchState(*failed), TPictureAccess::TFetchState::Failed);
+    EXPECT_EQ(access.TileGraphic(*failed, mask), nullptr);
+
+    auto copyDocument = TSectionList::CloneForPrinting(*document);
+    auto copy = access.Clone(copyDocument.get(), *picture);
+    EXPECT_EQ(copy->Picture.Bitmap, picture->Picture.Bitmap);
+    access.SettleSize(*copy);
+    EXPECT_TRUE(copy->SizeSettled);
 }
 
 } // namespace
