@@ -172,11 +172,6 @@ protected:
     }
 };
 
-bool operator==(const PrintedPage& a, const PrintedPage& b) { return a.Top == b.Top && a.End == b.End; }
-std::ostream& operator<<(std::ostream& os, const PrintedPage& p) {
-    return os << "[" << p.Top << "," << p.End << ")";
-}
-
 TEST_F(BlockPages, PageBreakBeforeEndsThePageAtTheTopMarginEdge) {
     AddPainted(100, "first");
     TBlock* block = AddBlock(*document, "div", {{"page-break-before", "always"}, {"margin-top", "10px"}});
