@@ -273,6 +273,28 @@ TEST_F(BlockPages, OnlyOneRuleIsLookedAt) {
     EXPECT_EQ(pages, (std::vector<PrintedPage>{{0, 500}, {500, 1000}}));
 }
 
+TEST_F(BlockPages, RulesOnlyMoveThePageEndUp) {
+    // An earlier element has ended the page at 150; the later requests (a
+    // block ending at 300 with page-break-after, a table block and a block
+    // that would be moved whole) all lie below it and change nothing.
+    FixedElement* first = AddPainted(100, "first");
+    first->onPaint = [this] {
+        document->AtPageTop = false;
+        if (document->PageBottom > 150) document->PageBottom = 150;
+    };
+    TBlock* after = AddBlock(*document, "div", {{"page-break-after", "always"}});
+    AddFixed(*after->ContentCell, 200, 0, "after");
+    TBlock* avoid = AddBlock(*document, "div", {{"page-break-inside", "avoid"}});
+    AddFixed(*avoid->ContentCell, 300, 0, "avoid");
+    TBlock* table = AddRoleBlock(*document, TBlockRole::Table);
+    AddFixed(*table->ContentCell, 300, 0, "table");
+    const int32_t height = LayoutDocument();
+    document->SetScrollTop(-20);
+    document->PaintItems(*canvas, TRect{0, 20, 600, 520}, 6000, 0, 0, 0, 0);
+    EXPECT_EQ(document->PageBottom, 150);
+    EXPECT_EQ(height, 900);
+}
+
 TEST_F(BlockPages, AbsoluteBlocksFollowNoPageRule) {
     AddPainted(100, "first");
     TBlock* block = AddBlock(*document, "div", {{"position", "absolute"}, {"page-break-before", "always"}});
