@@ -155,6 +155,14 @@ protected:
         row.AppendCell(std::move(cell));
         return raw;
     }
+    // Lays the document out for width with no height given to its
+    // elements, as a table block's content gets it when the table has no
+    // HEIGHT.
+    int32_t LayoutDoc(int32_t width = 600, int32_t containerHeight = 0) {
+        int32_t needed = 0;
+        int32_t chars = 0;
+        return document->LayoutItems(*canvas, 0, width, containerHeight, 0, needed, chars);
+    }
     // Print pages of clip's height from the print copy until the document's
     // end; the page ends in order.
     static std::vector<int32_t> PrintPages(TSectionList& copy, TCanvas& canvas, const TRect& clip,
