@@ -9,8 +9,7 @@ namespace orvane {
 
 namespace {
 
-// Lists refuse more items than anyone could scroll through.
-constexpr size_t MaxItems = 1u << 20;
+constexpr size_t MaxItems = MaxListItems;
 
 } // namespace
 
@@ -99,7 +98,7 @@ void TListBox::SetTopIndex(int index) {
     Invalidate();
 }
 
-void TListBox::SetBorderStyle(TBorderStyle s) {
+void TListBox::SetBorderStyle(TFormBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     Invalidate();
 }

@@ -2,6 +2,7 @@
 // TComboBox (a drop-down list with a popup).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "platform/ui/scroll_bar.h"
 
 namespace orvane {
+
+// Lists refuse more items than anyone could scroll through (EOutOfResources
+// "Too many items in a list").
+constexpr size_t MaxListItems = 1u << 20;
 
 class TListBox : public TCustomControl {
 public:
@@ -39,8 +44,8 @@ public:
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int index);
     int32_t ItemHeight() const;
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle s);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
     // The item at a client point, or -1.
     int ItemAtPos(TPoint p) const;
     int VisibleItems() const;
@@ -75,7 +80,7 @@ private:
     int anchor_ = -1;
     int topIndex_ = 0;
     bool multiSelect_ = false;
-    TBorderStyle borderStyle_ = bsSingle;
+    TFormBorderStyle borderStyle_ = bsSingle;
 };
 
 enum TComboBoxStyle { csDropDownList };
