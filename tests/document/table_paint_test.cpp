@@ -460,3 +460,136 @@ TEST_F(TablePrintTest, TwoHundredRowsPaginateWithEveryRowOnceInOrderNoneCut) {
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// --- background pictures -----------------------------------------------------
+
+class CellPictureTest : public TablePaintTest {
+protected:
+    void SetUp() override {
+        TablePaintTest::SetUp();
+        document->ShowImages = true;
+    }
+    std::vector<std::string> Made() const {
+        std::vector<std::string> out;
+        for (const FakePicture* p : pictures.made) out.push_back(p->Source());
+        return out;
+    }
+};
+
+TEST_F(CellPictureTest, CellsTakeTheirOwnPictureOrTheirRows) {
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}});
+    TCellList* row = AddRow(*table, {{symBackground, "row.gif"}});
+    TCellObj* own = AddCell(*row, 20, 40, 40, {{symBackground, "cell.gif"}});
+    TCellObj* plain = AddCell(*row, 20, 40, 40);
+    auto none = MakeProps("td", {{"background-image", "none"}});
+    TCellObj* cleared = AddCell(*row, 20, 40, 40, {{symBackground, "x.gif"}}, none.get());
+    auto css = MakeProps("td", {{"background-image", "url(css.gif)"}});
+    TCellObj* styled = AddCell(*row, 20, 40, 40, {{symBackground, "x.gif"}}, css.get());
+    EXPECT_EQ(Made(), (std::vector<std::string>{"cell.gif", "css.gif"}));
+    Adopt();
+    log.clear();
+    LayoutDoc(170); // the columns' minima
+    EXPECT_EQ(Made(), (std::vector<std::string>{"cell.gif", "css.gif", "row.gif", "row.gif"}));
+    EXPECT_EQ(plain->BgImageUrl, "row.gif");
+    EXPECT_EQ(cleared->BgImageUrl, "row.gif");
+    for (TCellObj* cell : {own, plain, cleared, styled}) EXPECT_TRUE(cell->BgImagePending);
+    // Fetched when placed: width basis 0, height basis 100, no font run.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "size row.gif doc=yes font=none basis=0,100"), 2);
+
+    context->Clear();
+    Paint(*document);
+    // Opaque tiles are copied over each cell's inner box.
+    EXPECT_EQ(Calls("StretchBltFrom"), (std::vector<std::string>{"2,2,40,20 from 0,0,40,20 rop=13369376",
+                                                                 "44,2,40,20 from 0,0,40,20 rop=13369376",
+                                                                 "86,2,40,20 from 0,0,40,20 rop=13369376",
+                                                                 "128,2,40,20 from 0,0,40,20 rop=13369376"}));
+    EXPECT_FALSE(own->BgImagePending);
+    EXPECT_TRUE(own->TiledOpaque);
+}
+
+TEST_F(CellPictureTest, AFailedPictureIsDroppedAndOneStillComingWaits) {
+    pictures.States["missing.gif"] = TPictureAccess::TFetchState::Failed;
+    pictures.States["later.gif"] = TPictureAccess::TFetchState::Pending;
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}});
+    TCellList* row = AddRow(*table);
+    TCellObj* missing = AddCell(*row, 20, 40, 40, {{symBackground, "missing.gif"}, {symBgcolor, "red"}});
+    TCellObj* later = AddCell(*row, 20, 40, 40, {{symBackground, "later.gif"}, {symBgcolor, "red"}});
+    Adopt();
+    LayoutDoc(86);
+    EXPECT_EQ(missing->BgImage, nullptr);
+    ASSERT_NE(later->BgImage, nullptr);
+    context->Clear();
+    Paint(*document);
+    // The colours only; the picture still coming is tiled when it is there.
+    EXPECT_EQ(Fills(Colour("red")).size(), 2u);
+    EXPECT_TRUE(Calls("StretchBltFrom").empty());
+    EXPECT_TRUE(later->BgImagePending);
+    static_cast<FakePicture*>(later->BgImage.get())->State = TPictureAccess::TFetchState::Ready;
+    context->Clear();
+    Paint(*document);
+    EXPECT_EQ(Calls("StretchBltFrom").size(), 1u);
+
+    // Without images shown nothing is fetched or painted.
+    document->ClearDocument();
+    document->ShowImages = false;
+    table = NewTable({{symCellpadding, "0"}});
+    TCellObj* cell = AddCell(*AddRow(*table), 20, 40, 40, {{symBackground, "cell.gif"}});
+    Adopt();
+    log.clear();
+    LayoutDoc(44);
+    EXPECT_TRUE(log.empty() || log.back().rfind("size", 0) != 0);
+    EXPECT_FALSE(cell->BgImagePending);
+    context->Clear();
+    Paint(*document);
+    EXPECT_TRUE(Calls("StretchBltFrom").empty());
+}
+
+TEST_F(CellPictureTest, ATransparentPictureIsComposedWithWhatIsUnderIt) {
+    auto picture = std::make_shared<TBitmap>(4, 4);
+    auto mask = std::make_shared<TBitmap>(4, 4);
+    mask->SetMonochrome(true);
+    pictures.Pictures["masked.gif"] = {picture, mask};
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}});
+    TCellObj* cell = AddCell(*AddRow(*table), 20, 40, 40, {{symBackground, "masked.gif"}});
+    Adopt();
+    LayoutDoc(44);
+    context->Clear();
+    Paint(*document);
+    EXPECT_FALSE(cell->TiledOpaque);
+    EXPECT_TRUE(Calls("StretchBltFrom").empty());
+    EXPECT_EQ(Calls("BitBlt").size(), 1u);
+    ASSERT_NE(cell->WorkBitmap, nullptr);
+}
+
+TEST_F(CellPictureTest, PrintCopiesKeepPicturesOnlyWhenBackgroundsArePrinted) {
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}});
+    AddCell(*AddRow(*table), 20, 40, 40, {{symBackground, "cell.gif"}, {symBgcolor, "red"}});
+    Adopt();
+    LayoutDoc(44);
+    for (bool printed : {false, true}) {
+        document->PrintBackgrounds = printed;
+        auto copy = TSectionList::CloneForPrinting(*document);
+        auto* tableCopy = dynamic_cast<ThtmlTable*>(copy->First());
+        TCellObj& cell = *(*tableCopy->Rows[0])[0];
+        EXPECT_EQ(cell.BgImage != nullptr, printed);
+        EXPECT_EQ(cell.Content->HasBackground, printed);
+        if (!printed) continue;
+        EXPECT_TRUE(static_cast<FakePicture*>(cell.BgImage.get())->IsCopy);
+        copy->SetPrinting(true);
+        int32_t needed = 0, chars = 0;
+        copy->LayoutItems(*canvas, 0, 44, 0, 0, needed, chars);
+        context->Clear();
+        copy->SetScrollTop(0);
+        copy->PaintItems(*canvas, TRect{0, 0, 600, 400}, 6000, 0, 0, 0, 0);
+        // On paper the colour goes under the picture in the scratch bitmap,
+        // and the band goes out device independent.
+        EXPECT_TRUE(Fills(Colour("red")).empty());
+        EXPECT_EQ(context->Find("StretchDIBits").size(), 1u);
+    }
+}
+
+} // namespace
+} // namespace orvane::test
