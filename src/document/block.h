@@ -1,45 +1,180 @@
-// TBlock: the CSS block box of a block-level element, owning the cell with
-// the element's content.
+// TBlock: the CSS block box of a block-level element (P, DIV, headings,
+// lists and list items, BLOCKQUOTE, PRE, FORM, the wrappers of tables and
+// horizontal rules, BODY), owning the cell with the element's content and
+// wrapping it in margins, borders and padding.
 //
-// Only what the cells read is here: the content cell, the box values (of
-// which the cells touch the bottom margin), whether the bottom margin is the
-// default paragraph margin, and the position kind (absolutely positioned
-// blocks take no room and stay out of a cell's extents). Construction from
-// the computed properties, width resolution, layout and painting are built
-// with the blocks; until then PaintBorder and ResolveWidth have no body and
-// a block cannot be made.
+// The block takes what it needs from the element's computed property set
+// when it is made and keeps the box properties as the cascade left them
+// (BoxVariants); every layout recomputes BoxValues from them for the width
+// at hand, except the two vertical margins, which are computed and collapsed
+// once, at construction.
+//
+// Geometry after layout, with X, Y the arguments of Layout (Y before
+// clearance): the margin box starts at Y + ClearanceAdded; the content box's
+// left is X + ContentOffsetX, its top LayoutTop, its width ContentWidth, its
+// bottom ContentBoxBottom; the margin box ends at ContentBottom.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/css_values.h"
+#include "core/property_set.h"
 #include "document/block_cell.h"
 #include "document/section_base.h"
+#include "platform/graphics/bitmap.h"
 
 namespace orvane {
 
+class TAttributeList;
+class TImageObj;
+
+// Which kind of block a constructor builds, for the steps of construction,
+// collapsing and paging that differ by kind (a base constructor cannot ask
+// the subclass being built).
+enum class TBlockRole : uint8_t {
+    Plain,
+    // BODY: its background goes to the document.
+    Body,
+    // The box around a table: no collapsing at construction (the table
+    // block collapses after reading its attributes), the lower-third page
+    // rule, and a floated one gives no default top margin to its follower.
+    Table,
+    // The box holding a table block and its caption: no collapsing, no
+    // background picture.
+    TableAndCaption,
+};
+
 class TBlock : public TSectionBase {
 public:
-    explicit TBlock(TSectionList* document);
+    // A block for the element whose computed properties are given (read, not
+    // kept), to be added to ownerCell by the caller right after. The top
+    // margin is collapsed with the block's previous sibling in ownerCell,
+    // and an ID among attributes names the block in the document's ID map.
+    TBlock(TSectionList* document, const TProperties& properties, TCellBasic* ownerCell,
+           TAttributeList* attributes);
     ~TBlock() override;
 
     // --- new slots after the element interface ---
 
     virtual void PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& paddingBox) = 0;
     // The content width for availWidth; may set the horizontal margins.
+    // autoCount is the number of autos among margin-left, margin-right and
+    // width, as ComputeBoxValues counted them.
     virtual int32_t ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t containerHeight,
                                  int32_t autoCount) = 0;
+
+    // --- operations of blocks ---
+
+    // Computes the vertical margins (percentages of 400 px) and collapses
+    // the top margin with the previous sibling in OwnerCell (whose bottom
+    // margin becomes 0), or with the enclosing body when the block is the
+    // first of its cell.
+    void CollapseTopMargin();
+
+    bool IsAbsolute() const { return PositionKind == posAbsolute; }
+    bool IsRelative() const { return PositionKind == posRelative; }
+    bool IsFloated() const { return FloatKind == acLeft || FloatKind == acRight; }
+
+    // --- fields, in declared order ---
 
     // The box properties in pixels, indexed by BoxEntry (bxMarginBottom...).
     TBoxValues BoxValues{};
     std::unique_ptr<TBlockCell> ContentCell;
-    // 0 static, 1 absolute, 2 relative.
-    uint8_t PositionKind = 0;
+    // Em and ex of the element's font, in pixels.
+    int32_t EmSize = 0;
+    int32_t ExSize = 0;
+    // The element's border-style code; 0 paints no CSS border.
+    uint8_t BorderStyleCode = 0;
+    // acNone, acLeft (5) or acRight (6).
+    uint8_t FloatKind = acNone;
+    // TClearSide.
+    uint8_t ClearKind = clrNone;
+    // UL, OL, DIR and MENU: the content keeps 35 px clear of the left side
+    // for bullets and numbers. Set by the reader before the first layout.
+    bool IsListBlock = false;
+    // background-position, -repeat and -attachment, X then Y.
+    BackgroundPosition BackgroundPlacement[2];
+    // TPositionKind: 0 static, 1 absolute, 2 relative.
+    uint8_t PositionKind = posStatic;
+    // TVisibilityKind: 1 hidden, 2 visible.
+    uint8_t VisibilityKind = visVisible;
     // The bottom margin is the default paragraph margin (14 px).
     bool BottomMarginIsDefault = false;
+    // page-break-before: always, page-break-after: always,
+    // page-break-inside: avoid.
+    bool BreakBefore = false;
+    bool BreakAfter = false;
+    bool AvoidBreakInside = false;
+    bool DisplayNone = false;
+    // The box properties as the cascade left them, border styles as codes.
+    TVMarginArray BoxVariants;
+    // The cell that holds the block; null in a print copy.
+    TCellBasic* OwnerCell = nullptr;
+    // Tag, ".", class ("ul." for a UL without class).
+    std::string ElemKey;
+    int32_t ContentWidth = 0;
+    // Room added above the block to clear floats.
+    int32_t ClearanceAdded = 0;
+    // Left of the content box relative to the X given to Layout.
+    int32_t ContentOffsetX = 0;
+    // Layout fetched the background picture; the next paint takes its tiles
+    // from the new layout.
+    bool BackgroundPending = false;
+    // The picture of background-image, or null.
+    std::unique_ptr<TImageObj> BackgroundImage;
+    // Painting caches: the tiles of the background picture with their mask,
+    // and the scratch bitmap in which a transparent background is composed.
+    std::unique_ptr<TBitmap> TiledBackground;
+    std::unique_ptr<TBitmap> TiledMask;
+    std::unique_ptr<TBitmap> PaintBuffer;
+    // The top and left offsets taken at each layout (0 for an auto offset of
+    // a positioned block).
+    int32_t TopPos = 0;
+    int32_t LeftPos = 0;
+    // The content's elements in paint order (negative z first, then 0 in
+    // document order, then positive); not owned. Built at the first layout.
+    std::vector<TSectionBase*> DrawOrder;
+    // The tiles cover the padding box completely (no mask, repeated both
+    // ways): no mask is made.
+    bool TiledOpaque = false;
+    // Document Y of the content box's bottom after layout.
+    int32_t ContentBoxBottom = 0;
+    // TITLE of the element, shown as a hint over the border box.
+    std::string Title;
+    // The border box as last painted, in view coordinates.
+    TRect BorderRect{};
 
-    bool IsAbsolute() const { return PositionKind == 1; }
+    // --- of this implementation ---
+
+    TBlockRole Role = TBlockRole::Plain;
+    // Where the tiles were built: the rectangle of the padding box (its own
+    // coordinates, 0, 0 at its top left) that TiledBackground covers, and
+    // the size of the padding box they were placed for. The tiles cover
+    // what is painted (and some rows around it on screen), never a whole
+    // tall box.
+    TRect TiledPart{};
+    int32_t TiledAreaWidth = 0;
+    int32_t TiledAreaHeight = 0;
+    bool TilesValid = false;
+
+protected:
+    // A block of the given role.
+    TBlock(TSectionList* document, const TProperties& properties, TCellBasic* ownerCell,
+           TAttributeList* attributes, TBlockRole role);
+    // A block with no properties: an empty box with its content cell, for
+    // stand-ins in tests and for subclasses that set their fields themselves.
+    explicit TBlock(TSectionList* document);
+    // The block's part of a print copy: the layout height and z-order key,
+    // every field from BoxValues through DisplayNone, ElemKey and
+    // BoxVariants, a copy of the content (never the same cell), and a copy
+    // of the background picture when the new document prints backgrounds.
+    TBlock(TSectionList* document, const TBlock& source);
+
+private:
+    void InitEmpty();
 };
 
 } // namespace orvane

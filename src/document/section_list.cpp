@@ -91,6 +91,7 @@ void TSectionList::ClearDocument() {
     }
     BackgroundBitmap = nullptr;
     BackgroundMask = nullptr;
+    ownBackground_.reset();
     if (BackgroundImageLoaded && !BackgroundImageName.empty() && ImageCache)
         ImageCache->ReleaseImage(ImageCacheKey(BackgroundImageName));
     BackgroundImageName.clear();

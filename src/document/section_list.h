@@ -28,11 +28,12 @@
 #include "core/map_item.h"
 #include "core/property_set.h"
 #include "document/cell.h"
-#include "images/gif_image.h"
 #include "document/document_events.h"
 #include "document/draw_list.h"
 #include "document/inline_list.h"
 #include "document/tab_order_list.h"
+#include "images/gif_image.h"
+#include "images/image_cache.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/component.h"
@@ -51,6 +52,7 @@ class TSection;
 class TStringBitmapList;
 class TStyleList;
 class TTimer;
+struct TOwnedPicture;
 class TViewerAccess;
 class TWinControl;
 
@@ -119,6 +121,23 @@ public:
     // Called by a text run at the end of its layout: reports progress every
     // 50 runs, once per layout cycle, never for a copy.
     void ReportLayoutProgress(int32_t sectionNumber, int32_t& lastProgressCycle);
+
+    // --- image fetching (section_list_images.cpp) ---
+
+    // The picture for source (already expanded), transparency coming in as
+    // the element's code: from the image cache, else from the host
+    // (OnBitmapRequest, then OnImageRequest) or the file. A new picture goes
+    // into the cache (whose entry then counts the caller as its user); one
+    // the cache cannot take is handed to the caller in owned. missing: the
+    // host will deliver the picture later. An empty answer when nothing
+    // came.
+    TCachedPicture LoadImage(const std::string& source, TransparencyCode& transparency, bool& missing,
+                             bool& fromCache, TBitmap*& mask, TOwnedPicture& owned);
+    // The background picture's name and placement; fetched later.
+    void SetBackgroundImage(const std::string& name, const orvane::BackgroundPosition (&placement)[2]);
+    // Fetches the background picture once (when images are shown and a
+    // name is set); answers BackgroundBitmap.
+    TBitmap* EnsureBackgroundImage();
 
     // --- hover and animation ---
 
@@ -231,6 +250,8 @@ private:
     bool printMonochromeBlack_ = false;
     bool linksActive_ = false;
     std::unique_ptr<TInlineList> ownInlineList_;
+    // The background picture when the image cache could not take it.
+    std::unique_ptr<TOwnedPicture> ownBackground_;
 };
 
 } // namespace orvane

@@ -183,22 +183,15 @@ TPixelFormat OutputFormat(const DibHeader& h) {
     }
 }
 
-// Decodes RLE8 / RLE4 codes into an indexed image whose pixels start as 0.
-// Answers the bytes consumed.
-size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool four) {
-    const int32_t width = image.Width();
-    const int32_t height = image.Height();
-    const int bits = four ? 4 : 8;
+// Walks RLE8 / RLE4 codes over an image of width x height, handing every
+// pixel inside it to put(x, rowFromBottom, index); pixels past an edge are
+// dropped. Raises when an absolute run reaches past the data; a missing end
+// of bitmap is tolerated. Answers the bytes consumed.
+template <class Put>
+size_t WalkRle(const uint8_t* data, size_t size, int32_t width, int32_t height, bool four, Put&& put) {
     int64_t x = 0;
     int64_t row = 0; // counted from the bottom
     size_t pos = 0;
-    auto put = [&](uint32_t index) {
-        if (x < width && row < height) {
-            uint8_t* line = image.ScanLine(static_cast<int32_t>(height - 1 - row));
-            pixels::WriteRaw(line, static_cast<int32_t>(x), bits, index);
-        }
-        ++x;
-    };
     while (pos + 2 <= size && row < height) {
         const uint32_t count = data[pos];
         const uint32_t value = data[pos + 1];
@@ -207,8 +200,9 @@ size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool fou
             // A run; pixels past the right edge are dropped.
             const uint32_t n =
                 static_cast<uint32_t>(std::min<int64_t>(count, std::max<int64_t>(width - x, 0)));
-            for (uint32_t i = 0; i < n; ++i) put(four ? ((i & 1) ? (value & 15) : (value >> 4)) : value);
-            x += count - n;
+            for (uint32_t i = 0; i < n; ++i)
+                put(x + i, row, four ? ((i & 1) ? (value & 15) : (value >> 4)) : value);
+            x += count;
             continue;
         }
         if (value == 0) { // end of line
@@ -225,15 +219,33 @@ size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool fou
             const size_t bytes = four ? (value + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
             if (pos + bytes > size) Fail("RLE data is truncated");
-            for (uint32_t i = 0; i < value; ++i) {
-                if (x >= width) break;
+            for (uint32_t i = 0; i < value && x < width; ++i, ++x) {
                 const uint8_t b = data[pos + (four ? i / 2 : i)];
-                put(four ? ((i & 1) ? (b & 15u) : (b >> 4)) : b);
+                put(x, row, four ? ((i & 1) ? (b & 15u) : (b >> 4)) : b);
             }
             pos = std::min(size, pos + padded);
         }
     }
     return pos;
+}
+
+// The whole stream walked without an image: raises where decoding it would,
+// so that a broken stream is refused before its image is allocated.
+void CheckRle(const DibHeader& h, const uint8_t* data, size_t size) {
+    WalkRle(data, size, static_cast<int32_t>(h.Width), static_cast<int32_t>(h.Height),
+            h.Compression == BI_RLE4, [](int64_t, int64_t, uint32_t) {});
+}
+
+// Decodes RLE8 / RLE4 codes into an indexed image whose pixels start as 0.
+// Answers the bytes consumed.
+size_t DecodeRle(BitmapObject& image, const uint8_t* data, size_t size, bool four) {
+    const int32_t height = image.Height();
+    const int bits = four ? 4 : 8;
+    return WalkRle(data, size, image.Width(), height, four, [&](int64_t x, int64_t row, uint32_t index) {
+        if (row >= height) return;
+        uint8_t* line = image.ScanLine(static_cast<int32_t>(height - 1 - row));
+        pixels::WriteRaw(line, static_cast<int32_t>(x), bits, index);
+    });
 }
 
 // Whether the pixels of an uncompressed image can be copied as they are
@@ -298,13 +310,23 @@ std::unique_ptr<BitmapObject> Decode(const uint8_t* info, size_t infoSize, const
                                      size_t bitsSize, size_t* bitsUsed) {
     const DibHeader h = ParseHeader(info, infoSize);
     const TPixelFormat format = OutputFormat(h);
-    // Over the cap raises EOutOfResources before anything is allocated.
+    const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
+    // Over the cap raises EOutOfResources, and pixel data that the file
+    // cannot hold (or an RLE stream that breaks off) EInvalidGraphic, before
+    // anything is allocated: a few bytes must not cost an image of their
+    // declared size.
     CheckBitmapSize(h.Width, h.Height, StorageBits(format));
+    if (rle) {
+        CheckRle(h, bits, bitsSize);
+    } else {
+        Channel r, g, b;
+        CheckUncompressed(h, bitsSize, format, r, g, b);
+    }
     auto image =
         std::make_unique<BitmapObject>(static_cast<int32_t>(h.Width), static_cast<int32_t>(h.Height), format);
     if (h.BitCount <= 8) image->SetColors(ReadColorTable(h, info, infoSize));
     size_t used;
-    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
+    if (rle)
         used = DecodeRle(*image, bits, bitsSize, h.Compression == BI_RLE4);
     else
         used = DecodeUncompressed(*image, h, bits, bitsSize);

@@ -8,8 +8,9 @@
 // anything is allocated; the pixel cap (bitmap.h) bounds every image. RLE
 // codes never write outside the image and decoding stops at the end of the
 // data or at the end-of-bitmap code (pixels never reached stay colour index
-// 0); an absolute run that reaches past the data raises, and RLE images
-// must be bottom-up. The last row of an uncompressed image may lack its
+// 0); an absolute run that reaches past the data raises (the codes are
+// walked once before the image is allocated, so that raises first), and RLE
+// images must be bottom-up. The last row of an uncompressed image may lack its
 // padding; any other shortfall raises. Anything invalid raises
 // EInvalidGraphic with a message (EOutOfResources for a size over the cap).
 //

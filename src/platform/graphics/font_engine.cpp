@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -467,8 +468,20 @@ const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, do
 
     auto mask = std::make_unique<GlyphMask>();
     FT_Face face = glyph.Face;
-    // The face is shared with cairo, which sets its own size and transform;
-    // set both on every render.
+    // The face is shared with cairo, which sets its size and transform only
+    // when it moves to another scale and otherwise trusts the face to keep
+    // them: a glyph cairo loads later at its old scale would come out at
+    // ours. So the render runs on a size object of its own, and cairo's size
+    // and transform are back on the face afterwards.
+    FT_Size cairoSize = face->size;
+    FT_Size ownSize = nullptr;
+    if (FT_New_Size(face, &ownSize) != 0 || FT_Activate_Size(ownSize) != 0) {
+        if (ownSize) FT_Done_Size(ownSize);
+        ownSize = nullptr;
+    }
+    FT_Matrix cairoMatrix;
+    FT_Vector cairoDelta;
+    FT_Get_Transform(face, &cairoMatrix, &cairoDelta);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(key.Em26), 72, 72) == 0) {
         FT_Matrix m;
         m.xx = static_cast<FT_Fixed>(key.Stretch16);
@@ -506,7 +519,11 @@ const GlyphMask* RenderGlyph(const GlyphRef& glyph, double devicePixelsPerEm, do
                 }
             }
         }
-        FT_Set_Transform(face, nullptr, nullptr);
+    }
+    FT_Set_Transform(face, &cairoMatrix, &cairoDelta);
+    if (ownSize) {
+        FT_Activate_Size(cairoSize);
+        FT_Done_Size(ownSize);
     }
 
     const size_t bytes = mask->Coverage.size() + sizeof(GlyphMask);

@@ -13,9 +13,7 @@ namespace orvane {
 
 namespace {
 
-// Positions and sizes are kept well inside 32 bits so that sums over a deep
-// tree of controls cannot overflow.
-constexpr int32_t MaxCoordinate = 1 << 24;
+constexpr int32_t MaxCoordinate = MaxControlCoordinate;
 
 int32_t ClampSize(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MaxCoordinate)); }
 

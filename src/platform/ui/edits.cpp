@@ -17,7 +17,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TCustomControl(owner) {
     SetControlStyle((ControlStyle() | csOpaque) & ~csClickEvents);
 }
 
-void TCustomEdit::SetBorderStyle(TBorderStyle s) {
+void TCustomEdit::SetBorderStyle(TFormBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     SetBounds(Left(), Top(), Width(), Height()); // an auto-sized edit follows its border
     Invalidate();

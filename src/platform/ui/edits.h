@@ -21,8 +21,8 @@ public:
     int32_t MaxLength() const { return maxLength_; }
     void SetMaxLength(int32_t n) { maxLength_ = n < 0 ? 0 : n; }
     bool ReadOnly = false;
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle s);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
     bool Modified = false;
 
     int32_t SelStart() const { return static_cast<int32_t>(std::min(caret_, anchor_)); }
@@ -73,7 +73,7 @@ protected:
 private:
     void SetChars(const std::u32string& chars);
     int32_t maxLength_ = 0;
-    TBorderStyle borderStyle_ = bsSingle;
+    TFormBorderStyle borderStyle_ = bsSingle;
     bool settingText_ = false;
     bool selecting_ = false;
 };

@@ -60,7 +60,7 @@ TCustomForm::~TCustomForm() {
     if (TApplication* app = Application()) app->UnregisterForm(this);
 }
 
-void TCustomForm::SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+void TCustomForm::SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
 void TCustomForm::SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
 
 void TCustomForm::SetWindowState(TWindowState state) {
@@ -282,6 +282,10 @@ TModalResult TCustomForm::ShowModal() {
     if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
     TApplication* app = Application();
     TCustomForm* previous = Screen()->ActiveForm();
+    // A form opened from a click still has the mouse captured by the control
+    // clicked: the capture goes, or every press in this form would be sent
+    // to that control on a disabled form.
+    app->SetCaptureControl(nullptr);
     // Every other form is disabled while this one runs.
     std::vector<TCustomForm*> disabled;
     for (TCustomForm* f : app->Forms()) {

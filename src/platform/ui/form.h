@@ -56,8 +56,8 @@ public:
     ~TCustomForm() override;
     const char* ClassName() const override { return "TCustomForm"; }
 
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons icons);
     // A close box is offered only with the system menu.
@@ -122,8 +122,11 @@ public:
     // A character typed with Alt, or that the focused control does not
     // take: presses the button whose "&" accelerator it is.
     virtual bool DialogChar(char16_t ch);
-    // A close request from the window system (the close box).
-    void CloseRequest();
+    // A close request from the window system (the close box). Without a
+    // close box it ends a modal run with Cancel; a form whose Cancel means
+    // more than ending its run (one that stops work first) puts its own
+    // handling in place.
+    virtual void CloseRequest();
 
     // Invalid area of the window (client coordinates) waiting for a paint.
     const TRect& InvalidArea() const { return invalid_; }
@@ -160,7 +163,7 @@ protected:
 
 private:
     friend class TApplication;
-    TBorderStyle borderStyle_ = bsSizeable;
+    TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     TWindowState windowState_ = wsNormal;

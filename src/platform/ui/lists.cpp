@@ -99,7 +99,7 @@ void TListBox::SetTopIndex(int index) {
     Invalidate();
 }
 
-void TListBox::SetBorderStyle(TBorderStyle s) {
+void TListBox::SetBorderStyle(TFormBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     Invalidate();
 }

@@ -39,8 +39,8 @@ public:
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int index);
     int32_t ItemHeight() const;
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle s);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
     // The item at a client point, or -1.
     int ItemAtPos(TPoint p) const;
     int VisibleItems() const;
@@ -75,7 +75,7 @@ private:
     int anchor_ = -1;
     int topIndex_ = 0;
     bool multiSelect_ = false;
-    TBorderStyle borderStyle_ = bsSingle;
+    TFormBorderStyle borderStyle_ = bsSingle;
 };
 
 enum TComboBoxStyle { csDropDownList };

@@ -351,7 +351,7 @@ TScrollBox::TScrollBox(TComponent* owner)
     SetTabStop(false);
 }
 
-void TScrollBox::SetBorderStyle(TBorderStyle s) {
+void TScrollBox::SetBorderStyle(TFormBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     UpdateScrollBars();
     Invalidate();

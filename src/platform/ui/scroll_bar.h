@@ -174,8 +174,8 @@ public:
 
     TControlScrollBar& HorzScrollBar() { return horz_; }
     TControlScrollBar& VertScrollBar() { return vert_; }
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle s);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
 
     TRect ClientRect() const override;
     TPoint ClientOffset() const override;
@@ -202,7 +202,7 @@ private:
     TRect BarRect(TScrollBarKind kind) const; // client coordinates
     TControlScrollBar horz_;
     TControlScrollBar vert_;
-    TBorderStyle borderStyle_ = bsSingle;
+    TFormBorderStyle borderStyle_ = bsSingle;
     bool updating_ = false;
     bool showHorz_ = false;
     bool showVert_ = false;

@@ -154,7 +154,7 @@ void TCustomPanel::SetBorderWidth(int32_t w) {
     Realign();
     Invalidate();
 }
-void TCustomPanel::SetBorderStyle(TBorderStyle s) {
+void TCustomPanel::SetBorderStyle(TFormBorderStyle s) {
     borderStyle_ = s == bsSingle ? bsSingle : bsNone;
     Realign();
     Invalidate();

@@ -65,8 +65,8 @@ public:
     void SetBevelWidth(int32_t w);
     int32_t BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int32_t w);
-    TBorderStyle BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(TBorderStyle s);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment a);
 
@@ -82,7 +82,7 @@ private:
     TBevelCut bevelInner_ = bvNone;
     int32_t bevelWidth_ = 1;
     int32_t borderWidth_ = 0;
-    TBorderStyle borderStyle_ = bsNone;
+    TFormBorderStyle borderStyle_ = bsNone;
     TAlignment alignment_ = taCenter;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp_codec.h"
 
+#include "allocation_watch.h"
+
 namespace orvane {
 namespace {
 
@@ -490,6 +492,47 @@ TEST(BmpDecode, SizeOverTheCapRaisesOutOfResources) {
     b.Pixels = {0, 1};
     const Bytes file = b.Build();
     EXPECT_THROW(DecodeBmp(file.data(), file.size()), EOutOfResources);
+}
+
+TEST(BmpDecode, PixelsTheFileCannotHoldAreRefusedBeforeTheImageIsMade) {
+    // 58 bytes that declare 8000 x 8000 pixels of 24 bits (192 MB).
+    const Bytes file = BmpBuilder{.Width = 8000, .Height = 8000, .Pixels = {0, 0, 0, 0}}.Build();
+    ASSERT_EQ(file.size(), 58u);
+    // The same size in RLE8, broken off inside its first absolute run.
+    const Bytes rle = BmpBuilder{
+        .Width = 8000,
+        .Height = 8000,
+        .BitCount = 8,
+        .Compression = 1,
+        .Table = {0x000000, 0xFFFFFF},
+        .Pixels = {5, 1, 0, 9, 1,
+                   2}}.Build();
+    for (const Bytes* bytes : {&file, &rle}) {
+        test::AllocationWatch watch;
+        EXPECT_THROW(DecodeBmp(bytes->data(), bytes->size()), EInvalidGraphic);
+        EXPECT_LT(watch.Largest(), size_t{1} << 16) << "allocated before the data was checked";
+    }
+    // Through the DIB entry too.
+    const size_t off = file[10] | (file[11] << 8);
+    test::AllocationWatch watch;
+    EXPECT_THROW(DecodeDib(file.data() + 14, off - 14, file.data() + off, file.size() - off),
+                 EInvalidGraphic);
+    EXPECT_LT(watch.Largest(), size_t{1} << 16);
+    // A short RLE stream that holds together still makes its image: what it
+    // leaves out stays index 0.
+    const Bytes sparse = BmpBuilder{
+        .Width = 300,
+        .Height = 200,
+        .BitCount = 8,
+        .Compression = 1,
+        .Table = {0, 0x00FF00},
+        .Pixels = {2, 1, 0,
+                   1}}.Build();
+    auto img = Decode(sparse);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->GetIndex(1, 199), 1u);
+    EXPECT_EQ(img->GetIndex(2, 199), 0u);
+    EXPECT_EQ(img->GetIndex(0, 0), 0u);
 }
 
 TEST(BmpEncode, EveryFormatRoundTrips) {

@@ -129,3 +129,53 @@ TEST(CairoFaces, CachedPerFaceAndSyntheticStyle) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The ink rows of an A8 image between columns x0 and x1: the height of what
+// was drawn there.
+int InkHeight(cairo_surface_t* surface, int x0, int x1) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (data[y * stride + x] > 128) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Our rasteriser and cairo share each FreeType face. cairo sets the face's
+// size only when it changes scale: a glyph rendered by us in between must
+// not leave cairo's next new glyph at our size (the preview showed a page's
+// digits tiny after the status bar had drawn them small).
+TEST(CairoFaces, OurRendersLeaveCairosSizeAlone) {
+    auto font = RealizeFont(Request("Liberation Sans", -16));
+    GlyphRef one = font->Glyph(U'1');
+    GlyphRef seven = font->Glyph(U'7');
+    cairo_font_face_t* face = CairoFontFace(one);
+    ASSERT_NE(face, nullptr);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 240, 140);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_font_face(cr, face);
+    // A size no other test uses, so that the digit is not in cairo's cache.
+    cairo_set_font_size(cr, 113.7);
+    cairo_glyph_t first{one.Index, 10, 120};
+    cairo_show_glyphs(cr, &first, 1);
+    const int expected = InkHeight(surface, 0, 110);
+    ASSERT_GT(expected, 60);
+
+    ASSERT_GT(RenderGlyph(seven, 9.3)->Height, 0); // a small new glyph of our own
+    cairo_glyph_t second{seven.Index, 120, 120};
+    cairo_show_glyphs(cr, &second, 1);
+    EXPECT_NEAR(InkHeight(surface, 115, 240), expected, 3) << "the digit cairo drew next has cairo's size";
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+} // namespace
+} // namespace orvane

@@ -260,6 +260,62 @@ TEST_F(FormTest, CloseRequestWithoutCloseBox) {
     EXPECT_EQ(queries, 1);
 }
 
+// A busy modal form (work started from a message posted to itself, pumping
+// as it goes) can take the close request as a stop request of its own
+// instead of having its run ended under the work.
+TEST_F(FormTest, AFormCanTakeTheCloseRequestItself) {
+    struct BusyForm : TForm {
+        explicit BusyForm(TComponent* owner) : TForm(owner) {
+            SetBorderStyle(bsDialog);
+            SetBorderIcons(0);
+            SetMessageHandler(WM_USER + 22, [this](TMessage&) {
+                for (int step = 0; step < 5 && !stopRequested; ++step) {
+                    ++steps;
+                    Application()->ProcessMessages();
+                }
+                SetModalResult(stopRequested ? mrCancel : mrOk);
+            });
+        }
+        void CloseRequest() override { stopRequested = true; }
+        bool stopRequested = false;
+        int steps = 0;
+    };
+    BusyForm busy(nullptr);
+    busy.OnShow = [&](TObject*) { PostMessage(busy.Handle(), WM_USER + 22); };
+    headless->AtPump(3, [&] { headless->CloseBox(busy); });
+    EXPECT_EQ(busy.ShowModal(), mrCancel);
+    EXPECT_TRUE(busy.stopRequested);
+    EXPECT_LT(busy.steps, 5) << "the work stopped at the request";
+}
+
+// The click of a button comes while the button still has the mouse: a
+// dialog it opens must get the presses made in it all the same.
+TEST_F(FormTest, ADialogOpenedByAClickTakesTheMouse) {
+    TForm& main = NewForm();
+    auto* open = new TButton(&main);
+    open->SetParent(&main);
+    open->SetBounds(10, 10, 75, 25);
+    TModalResult answer = mrNone;
+    open->OnClick = [&](TObject*) {
+        TForm dialog(nullptr);
+        dialog.SetBounds(50, 50, 200, 100);
+        auto* ok = new TButton(&dialog);
+        ok->SetParent(&dialog);
+        ok->SetBounds(10, 10, 75, 25);
+        ok->SetModalResult(mrOk);
+        headless->ScriptModal("TForm", [&](TCustomForm&) {
+            headless->Click(*ok);
+            return mrNone;
+        });
+        answer = dialog.ShowModal();
+    };
+    main.Show();
+    headless->Click(*open);
+    Pump();
+    EXPECT_EQ(answer, mrOk) << "the press in the dialog reached its button";
+    EXPECT_EQ(app->CaptureControl(), nullptr);
+}
+
 TEST_F(FormTest, CloseQueryAndOnCloseCanKeepAModalFormOpen) {
     TForm f(nullptr);
     int queries = 0;
