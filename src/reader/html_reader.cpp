@@ -174,7 +174,7 @@ void THtmlReader::ReadBodyContent(const SymbSet& terminators) {
         const Symb sym = t_.CurrentSymbol;
         if (terminators.Contains(sym)) return;
         if (BodyInlineSymbols().Contains(sym)) {
-            ReadInlineSymbol();
+            ReadInlineSymbol(terminators);
             continue;
         }
         switch (sym) {
