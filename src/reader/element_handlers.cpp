@@ -280,6 +280,7 @@ void THtmlReader::ReadHeading(const SymbSet& terminators) {
     Next();
     if (t_.CurrentSymbol == symCenter) {
         Top().Values[piTextAlign] = Variant("center");
+        Top().SetByRule[piTextAlign] = true;
         Next();
     }
     TCellBasic* outer = nullptr;

@@ -81,7 +81,8 @@ public:
         }
         if (Kind == "textarea") {
             std::string shown;
-            for (char c : Text) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            for (char c : Text)
+                shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
             words += " \"" + shown + "\"";
         }
         if (Resets == 0 && (Kind == "select" || Kind == "textarea")) words += " not-reset";
@@ -155,10 +156,19 @@ public:
     std::string Words() const {
         std::string words = Label;
         if (this->IsListBlock) words += " list";
-        if (this->BottomMarginIsDefault) words += " mb14";
+        // The bottom margin, where the reader moved or dropped it.
+        if (this->BottomMarginIsDefault != InitialDefaultMargin ||
+            this->BoxValues[bxMarginBottom] != InitialBottomMargin)
+            words += " mb=" + std::to_string(this->BoxValues[bxMarginBottom]);
         return words;
     }
+    void SetDefaultMargin() {
+        this->BottomMarginIsDefault = InitialDefaultMargin = true;
+        this->BoxValues[bxMarginBottom] = InitialBottomMargin = 14;
+    }
     std::string Label;
+    bool InitialDefaultMargin = false;
+    int32_t InitialBottomMargin = 0;
 };
 using FakeBlock = FakeBlockOf<TBlock>;
 using FakeListItem = FakeBlockOf<TBlockLI>;
@@ -251,10 +261,13 @@ public:
     void AppendToken(TSection& run, const TokenObj& token) override {
         for (int i = 0; i < token.Count(); ++i) Put(run, token.CharAt(i), token.PositionAt(i));
     }
-    void SwitchFont(TSection& run, TProperties& props) override { Mark(run, "{" + FontWords(props, Base(run)) + "}"); }
+    void SwitchFont(TSection& run, TProperties& props) override {
+        Mark(run, "{" + FontWords(props, Base(run)) + "}");
+    }
     void SwitchLinkFont(TSection& run, bool starting, TProperties&, TAttributeList*,
                         const TUrlTarget& target) override {
-        Mark(run, starting ? "{a " + target.Url + (target.Target.empty() ? "" : " >" + target.Target) + "}" : "{/a}");
+        Mark(run, starting ? "{a " + target.Url + (target.Target.empty() ? "" : " >" + target.Target) + "}"
+                           : "{/a}");
     }
     void AppendImage(TSection& run, TAttributeList& attributes, TCellBasic*, int32_t sourcePos,
                      TProperties&) override {
@@ -265,11 +278,12 @@ public:
         Put(run, 4, sourcePos);
         ReplaceLast(run, "[panel]");
     }
-    TFormControlObj* AppendFormControl(TSection& run, Symb element, TProperties&, int32_t sourcePos, TCellBasic*,
-                                       TAttributeList& attributes) override {
+    TFormControlObj* AppendFormControl(TSection& run, Symb element, TProperties&, int32_t sourcePos,
+                                       TCellBasic*, TAttributeList& attributes) override {
         std::string kind = element == symSelect ? "select" : element == symTextarea ? "textarea" : "input";
         if (element == symInput)
-            if (const TAttribute* type = attributes.FindSymbol(symType)) kind += " " + LowerAsciiLetters(type->Value);
+            if (const TAttribute* type = attributes.FindSymbol(symType))
+                kind += " " + LowerAsciiLetters(type->Value);
         FakeControl* control = CreateFormControl<FakeControl>(&doc_, &attributes, sourcePos, kind);
         Put(run, 2, sourcePos);
         if (auto* r = dynamic_cast<FakeRun*>(&run)) r->Pieces.back() = {"", control};
@@ -290,10 +304,13 @@ public:
         auto block = std::make_unique<FakeBlock>(
             &doc_, Upper(props.ElemTag) + AttributeWords(attributes, {symId}) + OwnPropertyWords(props));
         block->IsListBlock = listBlock;
+        // Paragraphs have the default bottom margin, as the real blocks
+        // take it from the built-in sheet.
+        if (props.ElemTag == "p") block->SetDefaultMargin();
         return block;
     }
-    std::unique_ptr<TBlock> NewListItem(TProperties& props, TCellBasic&, Symb listSym, char typeChar, bool plain,
-                                        int32_t number, int32_t level, TAttributeList*) override {
+    std::unique_ptr<TBlock> NewListItem(TProperties& props, TCellBasic&, Symb listSym, char typeChar,
+                                        bool plain, int32_t number, int32_t level, TAttributeList*) override {
         std::string list = listSym == symImplicitList ? "none" : Upper(TagNameOfSymbol(listSym));
         std::string words = Upper(props.ElemTag) + " list=" + list + " number=" + std::to_string(number) +
                             " level=" + std::to_string(level);
@@ -304,14 +321,17 @@ public:
     std::unique_ptr<TBlock> NewBody(TProperties& props, TCellBasic&, TAttributeList* attributes) override {
         std::string words = "BODY";
         if (attributes) {
-            words += " margins=" + props.Values[piMarginLeft].AsString() + "," + props.Values[piMarginRight].AsString() +
-                     "," + props.Values[piMarginTop].AsString() + "," + props.Values[piMarginBottom].AsString();
+            words += " margins=" + props.Values[piMarginLeft].AsString() + "," +
+                     props.Values[piMarginRight].AsString() + "," + props.Values[piMarginTop].AsString() +
+                     "," + props.Values[piMarginBottom].AsString();
             for (int index : {piColor, piBackgroundColor})
                 if (props.SetByRule[static_cast<size_t>(index)])
-                    words += std::string(" ") + PropertyNames[index] + "=" + props.Values[static_cast<size_t>(index)].AsString();
+                    words += std::string(" ") + PropertyNames[index] + "=" +
+                             props.Values[static_cast<size_t>(index)].AsString();
             for (int index : {piBackgroundImage, piBackgroundAttachment})
                 if (props.SetByRule[static_cast<size_t>(index)])
-                    words += std::string(" ") + PropertyNames[index] + "=" + props.Values[static_cast<size_t>(index)].AsString();
+                    words += std::string(" ") + PropertyNames[index] + "=" +
+                             props.Values[static_cast<size_t>(index)].AsString();
         }
         return std::make_unique<FakeBlock>(&doc_, words);
     }
@@ -335,16 +355,18 @@ public:
     }
     void AddColumnSpec(TSectionBase& table, int32_t width, bool widthIsPercent, const std::string& alignText,
                        uint8_t vAlign) override {
-        static_cast<FakeTable&>(table).Specs.push_back(std::to_string(width) + (widthIsPercent ? "%" : "") + "/" +
-                                                       alignText + "/" + std::to_string(vAlign));
+        static_cast<FakeTable&>(table).Specs.push_back(std::to_string(width) + (widthIsPercent ? "%" : "") +
+                                                       "/" + alignText + "/" + std::to_string(vAlign));
     }
     int32_t ColumnSpecCount(const TSectionBase& table) const override {
         return static_cast<int32_t>(static_cast<const FakeTable&>(table).Specs.size());
     }
     std::unique_ptr<TReaderRow> NewRow(TAttributeList* attributes, TProperties& props) override {
-        return std::make_unique<FakeRow>(std::string(attributes ? "TR" : "TR implicit") + OwnPropertyWords(props));
+        return std::make_unique<FakeRow>(std::string(attributes ? "TR" : "TR implicit") +
+                                         OwnPropertyWords(props));
     }
-    std::unique_ptr<TReaderCell> NewCell(TProperties& props, TAttributeList& attributes, uint8_t vAlign) override {
+    std::unique_ptr<TReaderCell> NewCell(TProperties& props, TAttributeList& attributes,
+                                         uint8_t vAlign) override {
         const TAttribute* rows = attributes.FindSymbol(symRowspan);
         const TAttribute* cols = attributes.FindSymbol(symColspan);
         std::string words = Upper(props.ElemTag) + " valign=" + std::to_string(vAlign) +
@@ -364,7 +386,8 @@ public:
         block->ContentCell->Add(std::move(table));
         return block;
     }
-    std::unique_ptr<TBlock> NewTableAndCaptionBlock(TProperties&, TCellBasic&, TAttributeList&, TBlock&) override {
+    std::unique_ptr<TBlock> NewTableAndCaptionBlock(TProperties&, TCellBasic&, TAttributeList&,
+                                                    TBlock&) override {
         return std::make_unique<FakeBlock>(&doc_, "CAPTIONED");
     }
     void SetCaption(TBlock& wrapper, TBlock&, bool captionOnTop) override {
@@ -443,7 +466,9 @@ protected:
 class ReaderTestViewer : public TViewerAccess {
 public:
     void NotifyProgress(int32_t percent) override { progress.push_back(percent); }
-    std::string ExpandLinkFileName(const std::string& name) override { return ExpandLinkFileNameWithBase(name, ""); }
+    std::string ExpandLinkFileName(const std::string& name) override {
+        return ExpandLinkFileNameWithBase(name, "");
+    }
     std::string ExpandLinkFileNameWithBase(const std::string& name, const std::string& base) override {
         expanded.emplace_back(name, base);
         if (!name.empty() && name[0] == '/') return name;
@@ -488,8 +513,8 @@ protected:
         builder.reset();
         document.reset();
         document = std::make_unique<TSectionList>(&viewer);
-        document->SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clPurple, clBlue, clWhite,
-                              false, true, 0, 5, 10);
+        document->SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clPurple, clBlue,
+                              clWhite, false, true, 0, 5, 10);
         builder = std::make_unique<TFakeBuilder>(*document);
     }
 
