@@ -342,6 +342,13 @@ void THtmlReader::ReadTable() {
         close();
         Next();
     } catch (...) {
+        // What was read of the table stays, the cell and row being read
+        // included, and the failure ends reading.
+        try {
+            FinishCell(s);
+            if (s.Row && s.Table) addRow();
+        } catch (const std::exception&) {
+        }
         close();
         throw;
     }
