@@ -118,24 +118,27 @@ TEST_F(ReaderTest, AFailureEndsReadingQuietlyWithWhatWasBuilt) {
 }
 
 TEST_F(ReaderTest, NestingBeyondTheLimitEndsReadingQuietly) {
+    // minDepth: what the nesting reaches before reading stops (CENTER makes
+    // no block; a FORM inside a form ends it).
     struct Case {
         const char* name;
         std::string open;
+        int minDepth;
     } cases[] = {
-        {"DIV", "<div>"},
-        {"UL with items", "<ul><li>"},
-        {"BLOCKQUOTE", "<blockquote>"},
-        {"CENTER", "<center>"},
-        {"FORM in DIV", "<div><form>"},
-        {"headings in DIVs", "<h1><div>"},
-        {"implicit items", "<li><div>"},
+        {"DIV", "<div>", MaxNestingDepth},
+        {"UL with items", "<ul><li>", MaxNestingDepth},
+        {"BLOCKQUOTE", "<blockquote>", MaxNestingDepth},
+        {"CENTER", "<center>", 1},
+        {"FORM in DIV", "<div><form>", 1},
+        {"headings in DIVs", "<h1><div>", MaxNestingDepth},
+        {"implicit items", "<li><div>", MaxNestingDepth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         ReadHtmlDocument(Repeat(c.open, 50000) + "x", *document, *builder);
         const int depth = Depth(*document);
-        EXPECT_GE(depth, MaxNestingDepth / 2);
+        EXPECT_GE(depth, c.minDepth);
         // The body block plus at most MaxNestingDepth nested elements.
         EXPECT_LE(depth, MaxNestingDepth + 2);
         EXPECT_EQ(PropStackTopIndex(), -1) << "the stack is emptied after reading";
