@@ -1,11 +1,14 @@
 #include "document/block.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/attributes.h"
 #include "core/id_name_list.h"
 #include "document/block_picture.h"
 #include "document/image_obj.h"
+#include "document/indent_manager.h"
+#include "document/section.h"
 #include "document/section_list.h"
 #include "platform/base/numeric.h"
 
@@ -26,6 +29,45 @@ int32_t CollapsedMargin(int32_t own, int32_t previous) {
     if (own < 0 && previous < 0) return std::min(own, previous);
     return SafeAdd(own, previous);
 }
+
+// An auto value left where a length is needed counts 0.
+int32_t NotAuto(int32_t value) { return value == AutoValue ? 0 : value; }
+
+int32_t Sum(std::initializer_list<int32_t> values) {
+    int64_t total = 0;
+    for (int32_t v : values) total += v;
+    return ClampToInt32(total);
+}
+
+// Restores the float edges' owner and takes the two open edges of a block
+// out again, also when the content's layout fails.
+class OpenEdges {
+public:
+    explicit OpenEdges(IndentManager& indents, const void* owner)
+        : indents_(indents), savedOwner_(indents.CurrentOwner) {
+        indents_.CurrentOwner = owner;
+    }
+    ~OpenEdges() { Close(); }
+    OpenEdges(const OpenEdges&) = delete;
+    OpenEdges& operator=(const OpenEdges&) = delete;
+
+    void Open(int32_t left, int32_t right, int32_t top) {
+        left_ = indents_.AddLeftEdge(SafeSub(left, indents_.LeftOrigin), top);
+        right_ = indents_.AddRightEdge(SafeSub(right, indents_.LeftOrigin), top);
+    }
+    void Close() {
+        if (right_ >= 0) indents_.DeleteRightEdge(right_);
+        if (left_ >= 0) indents_.DeleteLeftEdge(left_);
+        left_ = right_ = -1;
+        indents_.CurrentOwner = savedOwner_;
+    }
+
+private:
+    IndentManager& indents_;
+    const void* savedOwner_;
+    int left_ = -1;
+    int right_ = -1;
+};
 
 } // namespace
 
@@ -123,7 +165,9 @@ void TBlock::CollapseTopMargin() {
         if (topIsDefault) top = 0;
         return;
     }
-    if (IsFloated()) return;
+    // A float keeps its margins; a block that is not displayed has none to
+    // meet its neighbours with.
+    if (IsFloated() || DisplayNone) return;
 
     // The previous sibling: absolutely positioned blocks take no room, and a
     // block that is not displayed has no margins to meet.
@@ -161,5 +205,309 @@ void TBlock::CollapseTopMargin() {
         top = std::max(0, SafeSub(top, OwnerCell->OwnerBlock->BoxValues[bxMarginTop]));
     }
 }
+
+std::unique_ptr<TSectionBase> TBlock::CloneFrom(TSectionList* document) const {
+    return std::unique_ptr<TSectionBase>(new TBlock(document, *this));
+}
+
+void TBlock::GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWidth) {
+    minWidth = 0;
+    maxWidth = 0;
+    if (DisplayNone) return;
+    int32_t contentMin = 0, contentMax = 0;
+    ContentCell->GetMinMaxWidth(canvas, contentMin, contentMax);
+    // Percentages of an unknown width count 0; the layout's own values are
+    // left alone.
+    TBoxValues v = BoxValues;
+    int32_t autoCount = 0;
+    ComputeBoxValues(BoxVariants, 0, 400, EmSize, ExSize, autoCount, v);
+    const int32_t width = NotAuto(v[bxWidth]);
+    const int32_t left = Sum({NotAuto(v[bxMarginLeft]), v[bxBorderLeftWidth], v[bxPaddingLeft]});
+    const int32_t right = Sum({NotAuto(v[bxMarginRight]), v[bxBorderRightWidth], v[bxPaddingRight]});
+    minWidth = Sum({left, std::max(contentMin, width), right});
+    maxWidth = width > 0 ? minWidth : Sum({left, std::max(contentMax, width), right});
+}
+
+int32_t TBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, int32_t autoCount) {
+    int32_t contentMin = 0, contentMax = 0;
+    ContentCell->GetMinMaxWidth(canvas, contentMin, contentMax);
+    int32_t& ml = BoxValues[bxMarginLeft];
+    int32_t& mr = BoxValues[bxMarginRight];
+    const int64_t borderPadding = int64_t{BoxValues[bxBorderLeftWidth]} + BoxValues[bxPaddingLeft] +
+                                  BoxValues[bxPaddingRight] + BoxValues[bxBorderRightWidth];
+    const int32_t given = BoxValues[bxWidth];
+    const bool widthAuto = given == AutoValue;
+    auto autoWidth = [&]() -> int32_t {
+        int64_t w = int64_t{availWidth} - borderPadding - NotAuto(ml) - NotAuto(mr);
+        if (IsAbsolute()) w = std::min<int64_t>(contentMax, w - LeftPos);
+        return std::max<int32_t>(contentMin, ClampToInt32(w));
+    };
+    auto rest = [&](int64_t less) { return std::max<int32_t>(0, ClampToInt32(int64_t{availWidth} - less)); };
+
+    int32_t width = widthAuto ? 0 : given;
+    switch (autoCount) {
+    case 0: width = std::max(contentMin, width); break;
+    case 1:
+        if (widthAuto) {
+            width = autoWidth();
+        } else {
+            width = std::max(width, contentMin);
+            if (ml == AutoValue)
+                ml = rest(borderPadding + NotAuto(mr) + width);
+            else if (mr == AutoValue)
+                mr = IsFloated() ? 0 : rest(borderPadding + ml + width);
+        }
+        break;
+    case 2:
+        if (widthAuto) {
+            if (ml == AutoValue)
+                ml = 0;
+            else
+                mr = 0;
+            width = autoWidth();
+        } else {
+            // Centred; an odd pixel is lost on the right.
+            width = std::max(width, contentMin);
+            const int32_t d = rest(int64_t{width} + borderPadding);
+            ml = d / 2;
+            mr = d / 2;
+        }
+        break;
+    default:
+        ml = 0;
+        mr = 0;
+        width = autoWidth();
+        break;
+    }
+    // Whatever auto is left is no length.
+    ml = NotAuto(ml);
+    mr = NotAuto(mr);
+    return width;
+}
+
+int32_t TBlock::Clearance(const IndentManager& indents, int32_t y) const {
+    if (ClearKind == clrNone) return 0;
+    int32_t leftLevel = 0, rightLevel = 0;
+    indents.ClearLevels(leftLevel, rightLevel);
+    auto below = [y](int32_t level) { return std::max<int32_t>(0, ClampToInt32(int64_t{level} - y - 1)); };
+    switch (ClearKind) {
+    case clrLeft: return below(leftLevel);
+    case clrRight: return below(rightLevel);
+    default: return std::max(below(leftLevel), below(rightLevel));
+    }
+}
+
+int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, int32_t originY,
+                       int32_t availWidth, int32_t containerHeight, int32_t viewportHeight,
+                       IndentManager& indents, int32_t& neededWidth, int32_t& charIndex) {
+    if (DisplayNone) {
+        LaidOutHeight = 0;
+        HangingHeight = 0;
+        ContentBottom = 0;
+        PaintBottom = 0;
+        neededWidth = 0;
+        return 0;
+    }
+    PaintY = y;
+    ClearanceAdded = Clearance(indents, y);
+    FirstCharIndex = charIndex;
+    neededWidth = availWidth;
+
+    int32_t autoCount = 0;
+    ComputeBoxValues(BoxVariants, availWidth, containerHeight, EmSize, ExSize, autoCount, BoxValues);
+    TopPos = BoxValues[bxTop];
+    LeftPos = BoxValues[bxLeft];
+    if (IsAbsolute() || IsRelative()) {
+        if (TopPos == AutoValue) TopPos = 0;
+        if (LeftPos == AutoValue) LeftPos = 0;
+    }
+    if (IsAbsolute()) {
+        x = LeftPos;
+        y = SafeAdd(originY, TopPos);
+    }
+
+    ContentWidth = ResolveWidth(canvas, availWidth, containerHeight, autoCount);
+    ContentCell->Indents = &indents;
+    OpenEdges edges(indents, this);
+
+    const int32_t mt = BoxValues[bxMarginTop], mb = BoxValues[bxMarginBottom];
+    const int32_t ml = BoxValues[bxMarginLeft], mr = BoxValues[bxMarginRight];
+    const int32_t bt = BoxValues[bxBorderTopWidth], bb = BoxValues[bxBorderBottomWidth];
+    const int32_t bl = BoxValues[bxBorderLeftWidth], br = BoxValues[bxBorderRightWidth];
+    const int32_t pt = BoxValues[bxPaddingTop], pb = BoxValues[bxPaddingBottom];
+    const int32_t pl = BoxValues[bxPaddingLeft], pr = BoxValues[bxPaddingRight];
+    const int32_t horzExtra = Sum({ml, mr, bl, br, pl, pr});
+
+    const int32_t boxWidth = Sum({horzExtra, ContentWidth});
+    const Variant& widthVariant = BoxVariants[bxWidth];
+    if (widthVariant.VarType() == TVarType::varString &&
+        widthVariant.AsString().find('%') != std::string::npos)
+        ContentWidth = std::max(0, std::min(ContentWidth, SafeSub(availWidth, horzExtra)));
+
+    const int32_t top = SafeAdd(y, ClearanceAdded);
+    PaintTop = mt <= 0 ? SafeAdd(top, mt) : top;
+
+    if (FloatKind == acLeft)
+        ContentOffsetX = Sum({std::max(x, indents.LeftEdgeAt(top)), ml, pl, bl, -x});
+    else if (FloatKind == acRight)
+        ContentOffsetX =
+            Sum({std::min(availWidth, SafeSub(indents.RightEdgeAt(top), x)), -mr, -pr, -br, -ContentWidth});
+    else
+        ContentOffsetX = Sum({ml, pl, bl});
+    int32_t contentX = SafeAdd(x, ContentOffsetX);
+
+    if (IsListBlock) {
+        // Room for the bullets and numbers beside a left float or the side of
+        // the layout area.
+        const int32_t wanted = SafeAdd(indents.LeftEdgeAt(top), 35);
+        if (contentX < wanted) {
+            const int32_t d = SafeSub(wanted, contentX);
+            ContentOffsetX = SafeAdd(ContentOffsetX, d);
+            ContentWidth = std::max(0, SafeSub(ContentWidth, d));
+            contentX = wanted;
+        }
+    }
+
+    LayoutTop = Sum({top, mt, bt, pt});
+    edges.Open(contentX, SafeAdd(contentX, ContentWidth), LayoutTop);
+
+    const int32_t height = BoxValues[bxHeight];
+    const int32_t childViewport = height > 0            ? height
+                                  : containerHeight > 0 ? containerHeight
+                                                        : viewportHeight;
+    int32_t childY = LayoutTop, childOriginX = originX, childOriginY = originY;
+    if (IsRelative()) {
+        childY = SafeAdd(LayoutTop, TopPos);
+        childOriginY = childY;
+    } else if (IsAbsolute()) {
+        // The padding box is the origin of absolutely positioned descendants.
+        childOriginX = Sum({originX, LeftPos, ml, bl});
+        childOriginY = Sum({originY, TopPos, mt, bt});
+    }
+    int32_t contentNeeded = 0;
+    ContentCell->LayoutWithExtents(canvas, contentX, childY, childOriginX, childOriginY, ContentWidth, height,
+                                   childViewport, contentNeeded, charIndex);
+    CharCount = SafeSub(charIndex, FirstCharIndex);
+    neededWidth = SafeAdd(horzExtra, contentNeeded);
+    if (IsAbsolute() || IsRelative()) neededWidth = Sum({neededWidth, -mr, LeftPos});
+
+    int32_t contentBottom = ContentCell->ContentBottom;
+    if (IsRelative()) contentBottom = SafeSub(contentBottom, TopPos);
+    ContentBoxBottom = std::max(LayoutTop, contentBottom);
+    // The height is a minimum: taller content makes the block taller.
+    if (int64_t{ContentBoxBottom} - LayoutTop < height) ContentBoxBottom = SafeAdd(LayoutTop, height);
+
+    ContentBottom = Sum({ContentBoxBottom, pb, bb, mb});
+    PaintBottom = Sum({std::max(ContentBoxBottom, ContentCell->PaintBottom), pb, bb});
+    int32_t result = SafeSub(ContentBottom, y);
+
+    if (BackgroundImage && Document && Document->ShowImages) {
+        TPictureAccess* access = PictureAccess();
+        // Width basis 0, height basis 100, no font run.
+        BackgroundImage->ComputeSize(Document, canvas, nullptr, 0, 100);
+        if (!access || access->FetchState(*BackgroundImage) == TPictureAccess::TFetchState::Failed) {
+            BackgroundImage.reset();
+        } else {
+            access->SettleSize(*BackgroundImage);
+            BackgroundPending = true;
+        }
+    }
+
+    LaidOutHeight = result;
+    edges.Close();
+
+    if (IsFloated() || IsAbsolute()) {
+        HangingHeight = IsAbsolute() ? 0 : LaidOutHeight;
+        const int32_t floatHeight = SafeSub(PaintBottom, y);
+        if (FloatKind == acLeft)
+            indents.AddBlockFloat(y, Sum({contentX, ContentWidth, mr, pr, br}), acLeft, floatHeight);
+        else if (FloatKind == acRight)
+            indents.AddBlockFloat(y, boxWidth, acRight, floatHeight);
+        LaidOutHeight = 0;
+        result = 0;
+    } else {
+        HangingHeight = std::max(LaidOutHeight, SafeSub(indents.LowestFloatBottom(), y));
+    }
+
+    if (DrawOrder.empty()) BuildDrawList();
+    return result;
+}
+
+void TBlock::BuildDrawList() {
+    DrawOrder.clear();
+    for (const auto& element : *ContentCell) {
+        if (!element) continue;
+        if (auto* run = dynamic_cast<TSection*>(element.get())) run->OwnerBlock = this;
+        DrawOrder.push_back(element.get());
+    }
+    // Negative keys ascending, then 0 in document order, then positive keys
+    // ascending; equal keys keep document order.
+    std::stable_sort(DrawOrder.begin(), DrawOrder.end(), [](const TSectionBase* a, const TSectionBase* b) {
+        return a->ZOrderKey < b->ZOrderKey;
+    });
+}
+
+LinkHitSet TBlock::LinkAtPoint(TCanvas& canvas, int32_t x, int32_t y, std::unique_ptr<TUrlTarget>& target,
+                               TImageFormControlObj*& formControl, std::string& title) {
+    if (DisplayNone) return 0;
+    if (!Title.empty() && Document) {
+        const int64_t viewY = int64_t{y} - Document->ScrollTop;
+        if (x >= BorderRect.Left && x < BorderRect.Right && viewY >= BorderRect.Top &&
+            viewY < BorderRect.Bottom)
+            title = Title;
+    }
+    return ContentCell->LinkAtPoint(canvas, x, y, target, formControl, title);
+}
+
+bool TBlock::ObjectAtPoint(int32_t x, int32_t y, TObject*& object, int32_t& xInObject, int32_t& yInObject) {
+    if (DisplayNone) return false;
+    for (auto it = DrawOrder.rbegin(); it != DrawOrder.rend(); ++it) {
+        TSectionBase* element = *it;
+        if (element->PaintTop <= y && y < element->PaintBottom &&
+            element->ObjectAtPoint(x, y, object, xInObject, yInObject))
+            return true;
+    }
+    return false;
+}
+
+int32_t TBlock::CaretIndexAtPoint(TCanvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
+                                  int32_t& caretHeight, bool& inText) {
+    if (DisplayNone) return -1;
+    for (auto it = DrawOrder.rbegin(); it != DrawOrder.rend(); ++it) {
+        TSectionBase* element = *it;
+        if (element->PaintTop > y || y >= element->PaintBottom) continue;
+        const int32_t index = element->CaretIndexAtPoint(canvas, x, y, caretX, caretY, caretHeight, inText);
+        if (index >= 0) return index;
+    }
+    return -1;
+}
+
+void TBlock::CopySelectedText() {
+    if (!DisplayNone) ContentCell->CopySelectedText();
+}
+
+int32_t TBlock::FindTextForward(int32_t startIndex, std::u16string_view text, bool matchCase) {
+    return DisplayNone ? -1 : ContentCell->FindTextForward(startIndex, text, matchCase);
+}
+
+int32_t TBlock::FindTextBackward(int32_t startIndex, std::u16string_view text, bool matchCase) {
+    return DisplayNone ? -1 : ContentCell->FindTextBackward(startIndex, text, matchCase);
+}
+
+int32_t TBlock::DocToSourcePos(int32_t pos) { return DisplayNone ? -1 : ContentCell->DocToSourcePos(pos); }
+
+int32_t TBlock::SourceToDocPos(int32_t sourcePos, bool searchBackward) {
+    return DisplayNone ? -1 : ContentCell->SourceToDocPos(sourcePos, searchBackward);
+}
+
+bool TBlock::CaretPosToPoint(TCanvas* canvas, int32_t pos, int32_t& x, int32_t& y) {
+    return !DisplayNone && ContentCell->CaretPosToPoint(canvas, pos, x, y);
+}
+
+bool TBlock::CharAtPos(int32_t pos, char16_t& ch, TObject*& object) {
+    return !DisplayNone && ContentCell->CharAtPos(pos, ch, object);
+}
+
+void TBlock::AddToFlatList() { ContentCell->AddToFlatList(); }
 
 } // namespace orvane

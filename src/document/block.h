@@ -57,14 +57,52 @@ public:
            TAttributeList* attributes);
     ~TBlock() override;
 
+    // --- the element interface ---
+
+    std::unique_ptr<TSectionBase> CloneFrom(TSectionList* document) const override;
+    // The content's.
+    void CopySelectedText() override;
+    // Resolves the box for availWidth, places the block (clearance, floats,
+    // offsets) and lays out its content inside it; answers the height taken
+    // in the flow (0 for floats, absolute and undisplayed blocks).
+    int32_t Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, int32_t originY,
+                   int32_t availWidth, int32_t containerHeight, int32_t viewportHeight,
+                   IndentManager& indents, int32_t& neededWidth, int32_t& charIndex) override;
+    // The page rules while printing, then background, border and content
+    // (block_paint.cpp). The Y below the block in the flow.
+    int32_t Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t originX,
+                  int32_t originY) override;
+    // The content's answer; over the border box a non-empty Title comes back
+    // as the hint.
+    LinkHitSet LinkAtPoint(TCanvas& canvas, int32_t x, int32_t y, std::unique_ptr<TUrlTarget>& target,
+                           TImageFormControlObj*& formControl, std::string& title) override;
+    // The content in paint order from the topmost element down.
+    bool ObjectAtPoint(int32_t x, int32_t y, TObject*& object, int32_t& xInObject,
+                       int32_t& yInObject) override;
+    int32_t CaretIndexAtPoint(TCanvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
+                              int32_t& caretHeight, bool& inText) override;
+    // The content's.
+    int32_t FindTextForward(int32_t startIndex, std::u16string_view text, bool matchCase) override;
+    int32_t FindTextBackward(int32_t startIndex, std::u16string_view text, bool matchCase) override;
+    int32_t DocToSourcePos(int32_t pos) override;
+    int32_t SourceToDocPos(int32_t sourcePos, bool searchBackward) override;
+    bool CaretPosToPoint(TCanvas* canvas, int32_t pos, int32_t& x, int32_t& y) override;
+    bool CharAtPos(int32_t pos, char16_t& ch, TObject*& object) override;
+    // Content widths plus margins, borders and paddings; percentages count
+    // 0, a given width is both the minimum and the maximum.
+    void GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
+    // The content's elements (the block itself is no leaf).
+    void AddToFlatList() override;
+
     // --- new slots after the element interface ---
 
-    virtual void PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& paddingBox) = 0;
-    // The content width for availWidth; may set the horizontal margins.
+    // The CSS border between the two boxes (block_paint.cpp).
+    virtual void PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& paddingBox);
+    // The content width for availWidth; sets auto horizontal margins.
     // autoCount is the number of autos among margin-left, margin-right and
     // width, as ComputeBoxValues counted them.
     virtual int32_t ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t containerHeight,
-                                 int32_t autoCount) = 0;
+                                 int32_t autoCount);
 
     // --- operations of blocks ---
 
@@ -73,6 +111,19 @@ public:
     // margin becomes 0), or with the enclosing body when the block is the
     // first of its cell.
     void CollapseTopMargin();
+    // The room to add above a block at y so that it clears the floats of
+    // the sides ClearKind names.
+    int32_t Clearance(const IndentManager& indents, int32_t y) const;
+    // Fills DrawOrder from the content (text runs learn their owner block).
+    void BuildDrawList();
+    // Background, border and content with the margin box at x, y (document
+    // Y).
+    void PaintBlock(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t y,
+                    int32_t originX, int32_t originY);
+    // DrawOrder, lowest z first.
+    void PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX, int32_t originY);
+    // PaintBuffer ready for at least w x h (at least 2 x 2).
+    void EnsurePrintBuffer(int32_t w, int32_t h);
 
     bool IsAbsolute() const { return PositionKind == posAbsolute; }
     bool IsRelative() const { return PositionKind == posRelative; }
@@ -161,6 +212,10 @@ public:
     bool TilesValid = false;
 
 protected:
+    // The background colour and picture over the padding box (view
+    // coordinates), for the band that meets the clip.
+    void PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect& padding);
+
     // A block of the given role.
     TBlock(TSectionList* document, const TProperties& properties, TCellBasic* ownerCell,
            TAttributeList* attributes, TBlockRole role);

@@ -1,20 +1,24 @@
-// TFontObj: one font run of a text run, with the link it belongs to.
+// TFontObj: one font run of a text run: where it starts, its font with the
+// metrics the line breaker reads, the link it belongs to with the link's
+// four state fonts, its title, and the keyboard tab stop of the link's first
+// run.
 //
-// Only what the document uses is here: the link (its serial number ties the
-// runs of one link together), the hover state, the link's tab stop window
-// and its ticket in the document's tab order. SetHover records the state;
-// choosing the state's font, the visited state, metrics, titles, focus and
-// the tab stop's handlers are built with the text runs.
+// The runs of one link share the link's serial number; the document keeps
+// every link run in LinkFonts, in document order, and the hover and focus
+// states spread over the neighbours that share the serial number.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/font_info.h"
 #include "core/url_target.h"
 #include "document/tab_control.h"
 #include "document/tab_order_list.h"
 #include "platform/base/object.h"
+#include "platform/ui/control.h"
 
 namespace orvane {
 
@@ -22,22 +26,92 @@ class TSection;
 
 class TFontObj : public TObject {
 public:
+    // A run of section from pos in font (taken over), without link; the
+    // metrics are computed.
+    TFontObj(TSection* section, int32_t pos, std::unique_ptr<TMyFont> font);
+    // The same in the platform's default font (for runs built in code).
     TFontObj(TSection* section, int32_t pos);
+    // The copy of source for section (a print copy's run): position,
+    // vertical alignment, font and link; a link shows its normal font. No
+    // title, no link-state fonts, no tab stop.
+    TFontObj(TSection* section, const TFontObj& source);
     ~TFontObj() override;
     TFontObj(const TFontObj&) = delete;
     TFontObj& operator=(const TFontObj&) = delete;
 
-    // Nothing when the flag already has that value.
+    // LineHeight, Height, MaxCharWidth, Overhang and Descent from the
+    // font's realised metrics (which the font caches too).
+    void UpdateMetrics();
+    // LineHeight; descent := Descent.
+    int32_t GetLineHeight(int32_t& descent) const {
+        descent = Descent;
+        return LineHeight;
+    }
+    // Frees the old font and takes font; the metrics follow.
+    void AdoptFont(std::unique_ptr<TMyFont> font);
+    // Name, size (at the screen's pixels per inch), style, background,
+    // colour and character set of info; then the metrics.
+    void ApplyFontInfo(const ThtFontInfo& info);
+    // Makes LinkFonts when the run has none.
+    void EnsureFontInfoArray();
+    // Nothing when the flag already has that value; else the link font of
+    // the (visited, hover) pair is applied (a run without link-state fonts
+    // only records the flag).
+    void SetVisited(bool flag);
     void SetHover(bool flag);
     // SetHover on this run and on its neighbours in linkFonts (the
     // document's LinkFonts, in document order) after it and before it, in
     // both directions up to the first run of another link.
     void SetHoverForLink(const std::vector<TFontObj*>& linkFonts, bool flag);
+    // The link's URL; empty for a run without link.
+    std::string GetLinkURL() const { return Link.Url; }
+    // Stores y as the link's Y on the run that carries the link's tab stop
+    // (this one or the nearest earlier run of the same link). Nothing for a
+    // run without URL.
+    void SetLinkY(int32_t y);
+    // The invisible tab-stop window of the link, unless the link already
+    // has one (on this run or an earlier run of the link). A tabIndex of 1
+    // or more also enters the run in the document's tab order.
+    void CreateTabStop(int32_t tabIndex);
+
+    // Handlers of the tab stop.
+    void FocusEnter(TObject* sender);
+    void FocusExit(TObject* sender);
+    // Enter follows the link (later, through the viewer); every other key
+    // goes to the viewer's own key handling.
+    void TabStopKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+
+    // The link's runs in the document's LinkFonts: this run's index there,
+    // or -1 (also without a document or list).
+    int IndexInLinkFonts() const;
+
+    // --- fields ---
 
     TSection* Section;
+    bool Visited = false;
     bool Hover = false;
+    // TITLE of the element, shown as a hint.
+    std::string Title;
+    // Y of the link's first painted line (on the run with the tab stop).
+    int32_t LinkY = 0;
+    // The link has the keyboard focus.
+    bool Focused = false;
     // Character index in the run where this font starts.
     int32_t Pos;
+    std::unique_ptr<TMyFont> Font;
+    // The four link-state fonts (normal, visited, hover, visited and
+    // hover); only on runs inside a link.
+    std::unique_ptr<TFontInfoArray> LinkFonts;
+    // tmHeight + tmExternalLeading.
+    int32_t LineHeight = 0;
+    // tmHeight.
+    int32_t Height = 0;
+    int32_t MaxCharWidth = 0;
+    // tmHeight div 10 for an italic font, else 0.
+    int32_t Overhang = 0;
+    int32_t Descent = 0;
+    // 8 subscript, 9 superscript, 0 otherwise.
+    uint8_t VAlign = 0;
     // An empty URL when the run is no link.
     TUrlTarget Link;
     // Only on the first run of a link. Made without an owner component:
@@ -45,6 +119,14 @@ public:
     std::unique_ptr<ThtTabcontrol> TabStop;
     // The run's entry in the document's tab order, when it has one.
     TTabOrderSlot TabOrderSlot;
+    // The run stands in the document's LinkFonts (kept by the text run, so
+    // that a run is entered once without searching the list).
+    bool InLinkFonts = false;
+    // Where the run was last seen in LinkFonts (a hint, checked before use).
+    mutable int LinkIndexHint = -1;
+
+private:
+    void ApplyLinkState();
 };
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include "document/html_form.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
+#include "platform/base/code_page.h"
 #include "platform/base/strings.h"
 
 namespace orvane {
@@ -154,6 +155,16 @@ void TFormControlObj::ControlClick(TObject*) {
 
 void TFormControlObj::ControlMouseMove(TObject*, TShiftState shift, int x, int y) {
     if (Document && Document->Viewer) Document->Viewer->FormControlMouseMove(this, shift, x, y);
+}
+
+std::string TFormControlObj::ToWindowText(const std::string& bytes) const {
+    if (ResolveCodePage(CodePage) == CP_UTF8) return bytes;
+    return WideToUtf8(MultiByteToWide(CodePage, bytes));
+}
+
+std::string TFormControlObj::FromWindowText(const std::string& text) const {
+    if (ResolveCodePage(CodePage) == CP_UTF8) return text;
+    return WideToMultiByte(CodePage, Utf8ToWide(text));
 }
 
 // --- TFormControlList ---

@@ -144,6 +144,9 @@ public:
     // The lower-cased ID the control is entered under in the ID map, empty
     // when none; kept so that a freed control takes its entry out.
     std::string IdName;
+    // Code page of the element's text (Value, captions, typed text); the
+    // window controls hold UTF-8.
+    int32_t CodePage = 0;
 
 protected:
     // The window settings every control makes: parent the paint panel, left
@@ -155,6 +158,9 @@ protected:
     TObject* EventSender() const;
     // OnObjectChange(viewer, this, OnChangeText) when assigned.
     void FireChange();
+    // Document text (in CodePage) as a window control's text, and back.
+    std::string ToWindowText(const std::string& bytes) const;
+    std::string FromWindowText(const std::string& text) const;
 };
 
 // The form controls of one text run, in character order; not owned.

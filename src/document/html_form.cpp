@@ -1,9 +1,16 @@
 #include "document/html_form.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/attributes.h"
+#include "document/radio_button_form_control_obj.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
+#include "platform/base/strings.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messages.h"
 
 namespace orvane {
 
@@ -68,6 +75,46 @@ void ThtmlForm::EditKeyPress(TObject* sender, char16_t& key) {
         Submit(std::string());
         key = 0;
     }
+}
+
+void ThtmlForm::UncheckOthers(TFormControlObj* radio) {
+    auto* clicked = dynamic_cast<TRadioButtonFormControlObj*>(radio);
+    if (!clicked || clicked->Name.empty()) return;
+    for (const auto& control : Controls) {
+        auto* other = dynamic_cast<TRadioButtonFormControlObj*>(control.get());
+        if (!other || other == clicked || !clicked->SameGroup(*other)) continue;
+        other->SetChecked(false);
+        other->RadioButton().SetTabStop(false);
+        other->CheckChange();
+    }
+}
+
+void ThtmlForm::RadioKeyDown(TObject* sender, uint16_t& key, TShiftState shift) {
+    auto* window = dynamic_cast<TFormRadioButton*>(sender);
+    if (key < VK_LEFT || key > VK_DOWN || !window) {
+        if (Document && Document->Viewer) Document->Viewer->ViewerKeyDown(key, shift);
+        return;
+    }
+    // A nameless button is a group of its own: the focus stays.
+    if (window->GroupName.empty()) return;
+    std::vector<TFormRadioButton*> group;
+    for (const auto& control : Controls) {
+        auto* radio = dynamic_cast<TRadioButtonFormControlObj*>(control.get());
+        if (!radio || radio->Name.empty() || !SameText(radio->Name, window->GroupName)) continue;
+        group.push_back(&radio->RadioButton());
+    }
+    auto at = std::find(group.begin(), group.end(), window);
+    if (at == group.end()) return;
+    const bool back = key == VK_LEFT || key == VK_UP;
+    if (back && at != group.begin())
+        --at;
+    else if (!back && at + 1 != group.end())
+        ++at;
+    TFormRadioButton* target = *at;
+    if (target == window || !target->CanFocus()) return;
+    // An arrow is a keyboard move: the button it reaches is checked, as in
+    // any radio group.
+    if (TCustomForm* form = GetParentForm(target)) form->SetFocusedControl(target, true);
 }
 
 std::unique_ptr<TStringList> ThtmlForm::GetFormData() {

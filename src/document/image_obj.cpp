@@ -7,12 +7,18 @@
 #include "core/engine_basics.h"
 #include "core/id_name_list.h"
 #include "core/property_set.h"
+#include "document/font_obj.h"
+#include "document/form_control_obj.h"
 #include "document/section_list.h"
+#include "document/viewer_access.h"
 #include "images/gif_image.h"
+#include "images/masked_print.h"
 #include "platform/base/code_page.h"
 #include "platform/base/numeric.h"
 #include "platform/base/strings.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/pixel_ops.h"
 
 namespace orvane {
 
@@ -188,19 +194,326 @@ void TImageObj::ApplyStyle(TProperties& properties) {
 
 std::u16string TImageObj::WideAltText() const { return MultiByteToWide(altCodePage_, AltText); }
 
-// Fetching, sizing, painting and the hover frames come next; until then
-// these refuse to run rather than pretend.
-void TImageObj::FetchPicture() { throw EInvalidOperation("Image fetching is not built yet"); }
-void TImageObj::ComputeSize(TSectionList*, TCanvas&, TFontObj*, int32_t, int32_t) {
-    throw EInvalidOperation("Image sizing is not built yet");
+namespace {
+
+// Placeholders: the not-loaded and the error picture are drawn inset by
+// this, and only into a box larger than PlaceholderMinSide - 1 each way;
+// the ALT text starts right of the picture.
+constexpr int32_t PlaceholderInset = 4;
+constexpr int32_t PlaceholderMinSide = 24;
+constexpr int32_t AltTextLeft = 24;
+
+void SetAltFont(TCanvas& canvas) {
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetSize(8);
 }
-void TImageObj::Paint(TCanvas&, int32_t, int32_t, int32_t, TFontObj*) {
-    throw EInvalidOperation("Image painting is not built yet");
+
+bool IsPlaceholderBitmap(const TBitmap* bitmap) {
+    return bitmap && (bitmap == DefaultImageBitmap() || bitmap == ErrorImageBitmap());
 }
-void TImageObj::PaintPicture(TCanvas&, int32_t, int32_t, const TCachedPicture&, TBitmap*) {
-    throw EInvalidOperation("Image painting is not built yet");
+
+// What painting reads of the font run at the image.
+struct TRunLook {
+    int32_t Descent = 0;
+    int32_t Height = 0;
+    TColor Color = clBlack;
+    bool Focused = false;
+};
+
+// The metrics, colour and focus flag of font runs are built with the text
+// runs; until their fields stand, a run reads as a black font without
+// metrics. (Each reader picks the field as soon as TFontObj has it.)
+template <class R> auto DescentOf(const R& r, int) -> decltype(int32_t(r.Descent)) { return r.Descent; }
+template <class R> int32_t DescentOf(const R&, long) { return 0; }
+template <class R> auto HeightOf(const R& r, int) -> decltype(int32_t(r.Height)) { return r.Height; }
+template <class R> int32_t HeightOf(const R&, long) { return 0; }
+template <class R> auto ColorOf(const R& r, int) -> decltype(TColor(r.Font->Color())) {
+    return r.Font ? r.Font->Color() : clBlack;
 }
-TBitmap* TImageObj::PlainBitmap() { throw EInvalidOperation("Image painting is not built yet"); }
-void TImageObj::SetHoverState(uint8_t) { throw EInvalidOperation("Image hover is not built yet"); }
+template <class R> TColor ColorOf(const R&, long) { return clBlack; }
+template <class R> auto FocusedOf(const R& r, int) -> decltype(bool(r.Focused)) { return r.Focused; }
+template <class R> bool FocusedOf(const R&, long) { return false; }
+
+TRunLook LookOfRun(const TFontObj* run) {
+    TRunLook look;
+    if (!run) return look;
+    look.Descent = DescentOf(*run, 0);
+    look.Height = HeightOf(*run, 0);
+    look.Color = ColorOf(*run, 0);
+    look.Focused = FocusedOf(*run, 0);
+    return look;
+}
+
+bool IsLinkRun(const TFontObj* run) { return run && !run->Link.Url.empty(); }
+
+} // namespace
+
+void TImageObj::FetchPicture() {
+    fetched_ = true;
+    TSectionList* document = Document;
+    TCachedPicture got;
+    bool fromCache = false;
+    TBitmap* mask = nullptr;
+    TOwnedPicture owned;
+    if (document && !Source.empty()) {
+        if (!document->OnBitmapRequest && !document->OnImageRequest && document->Viewer)
+            Source = document->Viewer->ExpandLinkFileName(Source);
+        // Names are compared without regard to case.
+        if (document->MissingImages.IndexOf(UpperCase(Source)) >= 0)
+            Missing = true;
+        else
+            got = document->LoadImage(Source, Transparency, Missing, fromCache, mask, owned);
+    }
+    if (got.Gif) {
+        holdsCacheUser_ = !owned.Gif;
+        TGIFImage* gif = got.Gif;
+        // Each element animates on its own: a GIF that another element
+        // already shows is copied (the copy shares the frame strip).
+        if (fromCache) {
+            ownGif_ = got.Gif->CloneFrom();
+            gif = ownGif_.get();
+        } else if (owned.Gif) {
+            ownGif_ = std::move(owned.Gif);
+        }
+        Picture = CachedPicture = TCachedPicture{nullptr, gif};
+        Mask = nullptr;
+        if (Active)
+            gif->SetAnimating(false);
+        else if (!document->IsCopy)
+            document->AnimatedImages.push_back(gif);
+    } else if (got.Bitmap) {
+        holdsCacheUser_ = !owned.Bitmap;
+        Picture = CachedPicture = got;
+        Mask = mask;
+        owned_ = std::move(owned);
+    } else if (Missing) {
+        Picture = TCachedPicture{DefaultImageBitmap(), nullptr};
+        document->MissingImages.AddObject(Source, this);
+    } else {
+        Picture = TCachedPicture{ErrorImageBitmap(), nullptr};
+        Mask = ErrorImageMask();
+        Transparency = tcLowerLeft;
+    }
+}
+
+void TImageObj::ComputeSize(TSectionList* document, TCanvas& canvas, TFontObj* fontRun, int32_t widthBasis,
+                            int32_t heightBasis) {
+    if (!Document) Document = document;
+    const bool show = Document && Document->ShowImages;
+    if (show && !fetched_) FetchPicture();
+    TCachedPicture sized = show ? Picture : TCachedPicture{};
+    if (!sized) sized = TCachedPicture{DefaultImageBitmap(), nullptr};
+
+    int32_t naturalWidth = 0, naturalHeight = 0;
+    if (sized.Gif) {
+        naturalWidth = ClampObjectExtent(sized.Gif->LogicalWidth);
+        naturalHeight = ClampObjectExtent(sized.Gif->LogicalHeight);
+    } else if (sized.Bitmap) {
+        naturalWidth = ClampObjectExtent(sized.Bitmap->Width());
+        naturalHeight = ClampObjectExtent(sized.Bitmap->Height());
+    }
+
+    const bool placeholder = IsErrorImage() || sized.Bitmap == DefaultImageBitmap();
+    if (!SizeSettled || PercentWidth || PercentHeight) {
+        if (placeholder) {
+            if (SpecWidth != 0 && SpecHeight != 0) {
+                ImageWidth = ClampObjectExtent(SpecWidth);
+                ImageHeight = ClampObjectExtent(SpecHeight);
+                SizeSettled = true;
+            } else {
+                // Not settled: a later fetch can still size the image.
+                ImageWidth = naturalWidth;
+                ImageHeight = naturalHeight;
+            }
+        } else {
+            SizeSettled =
+                SizeFromSpec(naturalWidth, naturalHeight, widthBasis, heightBasis, ImageWidth, ImageHeight);
+        }
+    }
+
+    // The placeholder box is wide enough for the ALT text.
+    if (placeholder && !SizeSettled) {
+        int32_t textWidth = 0, textHeight = 0;
+        if (!AltText.empty() && canvas.HandleAllocated()) {
+            TFont saved;
+            saved.Assign(canvas.Font());
+            SetAltFont(canvas);
+            const TSize extent = canvas.TextExtent(WideAltText());
+            canvas.Font().Assign(saved);
+            textWidth = SafeAdd(extent.cx, 2);
+            textHeight = extent.cy;
+        }
+        ImageWidth = ClampObjectExtent(std::max<int64_t>(ImageWidth, int64_t{textWidth} + AltTextLeft));
+        ImageHeight = ClampObjectExtent(std::max({ImageHeight, PlaceholderMinSide, textHeight}));
+    }
+
+    ObjWidth = ImageWidth;
+    ObjHeight = ImageHeight;
+    LinkBorder = !NoBorder && IsLinkRun(fontRun);
+    if (LinkBorder) {
+        ObjWidth += 2;
+        ObjHeight += 2;
+    }
+}
+
+void TImageObj::Paint(TCanvas& canvas, int32_t x, int32_t topY, int32_t baselineY, TFontObj* fontRun) {
+    TSectionList* document = Document;
+    const int32_t scrollTop = document ? document->ScrollTop : 0;
+    const int32_t ty = SafeSub(topY, scrollTop);
+    const int32_t by = SafeSub(baselineY, scrollTop);
+    const bool show = document && document->ShowImages;
+    TCachedPicture p = show ? Picture : TCachedPicture{};
+    TBitmap* m = show && Picture.Bitmap ? Mask : nullptr;
+    if (!p) p = TCachedPicture{DefaultImageBitmap(), nullptr};
+    const bool placeholder = !show || IsPlaceholderBitmap(p.Bitmap);
+    const int32_t inset = placeholder ? PlaceholderInset : 0;
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    SetAltFont(canvas);
+    const TRunLook look = LookOfRun(fontRun);
+
+    int64_t top = 0;
+    switch (Align) {
+    case acTop:
+    case acLeft:
+    case acRight: top = int64_t{ty} + VSpaceTop; break;
+    case acMiddle:
+        top = int64_t{by} + look.Descent - look.Height / 2 -
+              (int64_t{ObjHeight} + VSpaceBottom - VSpaceTop) / 2;
+        break;
+    default:
+        // Baseline and bottom; sub and super stand on the baseline too.
+        top = int64_t{by} - ObjHeight - VSpaceBottom;
+        break;
+    }
+    const int32_t boxTop = ClampToInt32(top);
+    int32_t drawTop = boxTop;
+    ObjLeft = x;
+    if (LinkBorder) {
+        ObjLeft = SafeAdd(ObjLeft, 1);
+        drawTop = SafeAdd(drawTop, 1);
+    }
+    if (!placeholder || (ImageWidth >= PlaceholderMinSide && ImageHeight >= PlaceholderMinSide))
+        PaintPicture(canvas, SafeAdd(ObjLeft, inset), SafeAdd(drawTop, inset), p, m);
+    ObjTop = SafeAdd(drawTop, scrollTop);
+    if (canvas.HandleAllocated()) canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);
+
+    const int32_t right = SafeAdd(x, ImageWidth);
+    const int32_t bottom = SafeAdd(boxTop, ImageHeight);
+    auto drawAlt = [&] {
+        DrawObjectWrappedText(canvas, SafeAdd(x, AltTextLeft), SafeAdd(boxTop, inset), SafeSub(right, 2),
+                              SafeSub(bottom, 1), WideAltText());
+    };
+    if (placeholder && !LinkBorder) {
+        canvas.Font().SetColor(look.Color);
+        drawAlt();
+        if (document)
+            DrawObjectSunkenFrame(*document, canvas, x, boxTop, SafeSub(right, 1), SafeSub(bottom, 1));
+    } else if (LinkBorder) {
+        canvas.Pen().SetColor(look.Color);
+        canvas.Font().SetColor(look.Color);
+        if (placeholder && !AltText.empty()) drawAlt();
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.Rectangle(x, boxTop, SafeAdd(x, ObjWidth), SafeAdd(boxTop, ObjHeight));
+    }
+
+    const bool controlFocused = FormControl && FormControl->Control && FormControl->Control->Focused();
+    if ((controlFocused || look.Focused) && !(document && document->IsCopy)) {
+        const TColor oldColor = canvas.Font().Color();
+        canvas.Font().SetColor(clBlack);
+        canvas.Brush().SetColor(clWhite);
+        canvas.DrawFocusRect(TRect{x, boxTop, SafeAdd(x, ObjWidth), SafeAdd(boxTop, ObjHeight)});
+        canvas.Font().SetColor(oldColor);
+    }
+}
+
+void TImageObj::PaintPicture(TCanvas& canvas, int32_t x, int32_t y, const TCachedPicture& picture,
+                             TBitmap* mask) {
+    try {
+        const int32_t w = ImageWidth, h = ImageHeight;
+        const bool printCopy = Document && Document->IsCopy;
+        if (picture.Gif && !printCopy) {
+            picture.Gif->Showing = true;
+            picture.Gif->Painted = true;
+            picture.Gif->Draw(canvas, x, y, w, h);
+            return;
+        }
+        TBitmap* bitmap = picture.Bitmap;
+        if (picture.Gif) {
+            // Paper gets the first frame, device independent.
+            bitmap = picture.Gif->FirstFrameBitmap();
+            mask = picture.Gif->Mask();
+            if (bitmap) {
+                if (DisplayPalette()) bitmap->SetPalette(DuplicateDisplayPalette());
+                bitmap->SetHandleType(bmDIB);
+            }
+            if (mask) Transparency = tcMaskGiven;
+        }
+        if (!bitmap || bitmap->Empty()) return;
+        const bool error = bitmap == ErrorImageBitmap();
+        const bool ownSize = IsPlaceholderBitmap(bitmap);
+        const bool masked = mask && (Transparency != tcNone || error);
+        if (printCopy) {
+            const int32_t dw = ownSize ? bitmap->Width() : w;
+            const int32_t dh = ownSize ? bitmap->Height() : h;
+            if (masked)
+                PrintMaskedBitmap(canvas, x, y, dw, dh, *bitmap, *mask, 0, bitmap->Height());
+            else
+                StretchDibWithPalette(canvas, x, y, dw, dh, bitmap->Handle());
+            return;
+        }
+        TDeviceContext& dc = canvas.Handle();
+        if (masked) {
+            StretchDrawMasked(dc, *bitmap, *mask, x, y, error ? bitmap->Width() : w,
+                              error ? bitmap->Height() : h);
+        } else if (ownSize) {
+            dc.StretchBltFrom(x, y, bitmap->Width(), bitmap->Height(), *bitmap, 0, 0, bitmap->Width(),
+                              bitmap->Height(), SRCCOPY);
+        } else {
+            const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+            dc.StretchBltFrom(x, y, w, h, *bitmap, 0, 0, bitmap->Width(), bitmap->Height(), SRCCOPY);
+            dc.SetStretchBltMode(oldMode);
+        }
+    } catch (...) {
+        // A picture that cannot be drawn leaves its box empty; the page goes on.
+    }
+}
+
+TBitmap* TImageObj::PlainBitmap() {
+    if (IsErrorImage()) return nullptr;
+    if (Picture.Gif) return Picture.Gif->Bitmap();
+    if (!Picture.Bitmap) return nullptr;
+    // The shared not-loaded picture is its own plain bitmap, so that callers
+    // can tell it apart.
+    if (Picture.Bitmap == DefaultImageBitmap()) return Picture.Bitmap;
+    if (!PlainCopy) {
+        PlainCopy = std::make_unique<TBitmap>();
+        PlainCopy->Assign(*Picture.Bitmap);
+        if (ColorDepthBits() == 8 && DisplayPalette()) PlainCopy->SetPalette(DuplicateDisplayPalette());
+    }
+    return PlainCopy.get();
+}
+
+void TImageObj::SetHoverState(uint8_t state) {
+    if (state == HoverState || !Active || !Picture.Gif) return;
+    TGIFImage* gif = Picture.Gif;
+    auto* animated = Document && !Document->IsCopy ? &Document->AnimatedImages : nullptr;
+    if (state == 1 || state == 2) {
+        if (gif->FrameTotal == 2) {
+            gif->SetCurrentFrame(2);
+        } else if (gif->FrameTotal == 3) {
+            gif->SetCurrentFrame(state == 2 ? 3 : 2);
+        } else {
+            gif->SetAnimating(true);
+            if (animated && std::find(animated->begin(), animated->end(), gif) == animated->end())
+                animated->push_back(gif);
+        }
+    } else {
+        gif->SetAnimating(false);
+        if (gif->FrameTotal <= 3) gif->SetCurrentFrame(1);
+        if (animated) animated->erase(std::remove(animated->begin(), animated->end(), gif), animated->end());
+    }
+    HoverState = state;
+    if (Document && Document->PaintPanel) Document->PaintPanel->Invalidate();
+}
 
 } // namespace orvane

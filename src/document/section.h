@@ -1,39 +1,118 @@
-// TSection: a text run, one paragraph's worth of inline content.
+// TSection: a text run, one paragraph's worth of inline content: the UTF-16
+// text with the images, panels and form controls that stand in it, the font
+// runs with their links, a break permission per character, and where each
+// character came from in the source.
 //
-// Only what the cells and the document rely on is here: the source offsets
-// that mark a freshly read run, finishing (which seals the text and numbers
-// the run), the flags that keep an empty run in its cell, the font runs, and
-// unregistering a run that its cell refuses. Building the text, line
-// breaking, painting and the hit tests are built with the text runs; until
-// then FinishText has no body and a run cannot be made.
+// Placeholders. Three code units below 32 stand for what is not text:
+//   2  a form control (FormControls holds it at that character index),
+//   4  an image or a panel, inline or floating (Images holds it),
+//   8  a forced line break (BR).
+// Every other unit is text; 32 is the only breakable space; 160 counts as a
+// space for justification but never breaks.
+//
+// Break permission. BreakFlags has one byte per character, 'y' where a line
+// may break there and 'n' where it may not (while the reader's NoBreakMode
+// is on, and in preformatted text), and one final 'y' once the text is
+// finished.
+//
+// Source positions. While the run is read, SourcePositions holds the source
+// byte offset of every character (placeholders take their tag's). Finishing
+// compresses them into SourceMap: one entry for the first character and for
+// every character whose offset is not its predecessor's plus one.
+//
+// A run is built by the reader (constructor, AppendToken/AppendChar, the
+// object appends, SwitchFont, SwitchLinkFont), finished by its cell
+// (TCellBasic::Add calls FinishText), laid out (section_layout.cpp), painted
+// and asked (section_paint.cpp, section_query.cpp).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/free_list.h"
 #include "document/font_list.h"
 #include "document/section_base.h"
 
 namespace orvane {
 
+class TAttributeList;
+class TCellBasic;
+class TokenObj;
+class TProperties;
+class TUrlTarget;
+
+// One stretch of consecutive source offsets: character CharPos came from
+// SourcePos, and the characters after it from the offsets after it, up to
+// the next entry.
+struct IndexObj {
+    int32_t CharPos = 0;
+    int32_t SourcePos = 0;
+};
+
+// Placeholder characters.
+constexpr char16_t FormControlChar = 2;
+constexpr char16_t ImageChar = 4;
+constexpr char16_t BreakChar = 8;
+
 class TSection : public TSectionBase {
 public:
+    // A run of the reader: props is the current property set (its font
+    // becomes the first font run), target the current link (an empty URL
+    // for none, null likewise), attributes (may be null) give CLEAR and ID;
+    // cell is not used. applyTextIndent for a block's first run.
+    TSection(TSectionList* document, TAttributeList* attributes, TProperties& props, const TUrlTarget* target,
+             TCellBasic* cell, bool applyTextIndent);
+    // An empty run without font runs, for kinds built in code.
     explicit TSection(TSectionList* document);
     ~TSection() override;
 
+    std::unique_ptr<TSectionBase> CloneFrom(TSectionList* document) const override;
+
     // --- new slots after the element interface ---
 
+    // One character or placeholder (through AppendToken).
+    virtual void AppendChar(char16_t ch, int32_t sourcePos);
+    // The token's characters with their source offsets, transformed by the
+    // text-transform of the reader's top property set, in small capitals
+    // when its font-variant is small-caps.
+    virtual void AppendToken(const TokenObj& token);
     // White-space clean-up and sealing: CharCount becomes the text length,
-    // the source offsets are compressed and released, and a run with text
-    // takes the next TSectionList.SectionCount as its SectionNumber. Called
-    // by TCellBasic.Add for a run that still holds source offsets.
-    virtual void FinishText() = 0;
+    // the source offsets are compressed and released, BreakFlags gets its
+    // final 'y', and a run with text takes the next
+    // TSectionList.SectionCount as its SectionNumber. Called by
+    // TCellBasic.Add for a run that still holds source offsets.
+    virtual void FinishText();
 
+    // --- building ---
+
+    // A font change at the current end of the text.
+    void SwitchFont(TProperties& props);
+    // A font change at the start (starting) or the end of an A element;
+    // target is the new link (empty at the end of a link).
+    void SwitchLinkFont(bool starting, TSectionList* document, TProperties& props, TAttributeList* attributes,
+                        const TUrlTarget& target);
     // Takes the run's font runs out of the document's LinkFonts and the run
     // out of the ID map (before a refused run is freed). A run or document
     // without those lists does nothing.
     void Unregister();
+    // Room for n source positions (the array grows, never shrinks).
+    void ReserveSourceMap(int32_t n);
+    // Seals the text: CharCount, the final break byte, the source map (when
+    // positions exist) and the run number (when there is text).
+    void BuildSourceMap();
+    // The i-th entry of the source map.
+    const IndexObj& SourceRun(int i) const { return SourceMap.at(static_cast<size_t>(i)); }
+    // The source offset of character i (-1 without a source map or outside
+    // the text).
+    int32_t SourceOffsetOf(int32_t i) const;
+
+    int32_t Length() const { return static_cast<int32_t>(Text.size()); }
+    // Preformatted runs keep their spaces and never break.
+    virtual bool IsPreformatted() const { return false; }
+
+    // --- fields, in declaration order ---
 
     // Running number among the document's finished runs with text, for
     // layout progress (TSectionList.ReportLayoutProgress).
@@ -41,17 +120,64 @@ public:
     // The document's CycleNumber of the last layout that ran the progress
     // check.
     int32_t LastProgressCycle = 0;
+    // word-wrap: break-word.
+    bool BreakWord = false;
+    std::u16string Text;
+    // One byte per character plus the final 'y' (see above).
+    std::string BreakFlags;
     // The source offset of every character while the run is read; empty
     // once the text is finished, and in copies.
     std::vector<int32_t> SourcePositions;
+    // Entries allocated for SourcePositions.
+    int32_t Capacity = 0;
     TFontList Fonts;
+    std::vector<IndexObj> SourceMap;
+    // 1 left (and anything else), 2 center, 3 right, 4 justify.
+    uint8_t Justify = 1;
     // 0 none, 1 left, 2 right, 3 both.
     uint8_t ClearSide = 0;
+    // The CSS line-height in pixels for the first font; -1 for "normal".
+    int32_t LineHeight = -1;
+    // X of the last paint.
+    int32_t PaintX = 0;
     // A named character position (A NAME) lies in the run.
     bool HasAnchor = false;
+    // The last minimum and maximum widths, 0 until computed.
+    int32_t MinWidthCache = 0;
+    int32_t MaxWidthCache = 0;
+    // First-line indent in pixels, and as a percentage (at most 90; 0 when
+    // the indent is in pixels).
+    int32_t TextIndent = 0;
+    int32_t TextIndentPercent = 0;
     // The ID the run is entered under in the ID map, empty when none; kept
     // so that unregistering finds the entry without a scan.
     std::string IdName;
+
+protected:
+    // The copy's share of a run for another document (CloneFrom).
+    TSection(TSectionList* document, const TSection& source);
+
+    // A font change at pos (the current end, or inside the part just
+    // appended for small capitals): the last run takes the font when no
+    // character was appended since it started, else a new run starts at pos
+    // with a copy of copyLink (or no link when null). Answers the run in
+    // force.
+    TFontObj& StartFontRun(int32_t pos, std::unique_ptr<TMyFont> font, const TUrlTarget* copyLink);
+    // SwitchFont at pos.
+    void SwitchFontAt(TProperties& props, int32_t pos);
+    // Gives run the link-state fonts of props (its own font when props has
+    // none), applies the normal one and enters it in LinkFonts.
+    void TakeLinkFonts(TFontObj& run, TProperties& props);
+
+private:
+    void AppendSmallCaps(const char16_t* text, int32_t count);
+    // Applies the deletions of FinishText (keep[i] false: delete i) to the
+    // text, the break bytes, the positions and every object.
+    void Compact(const std::vector<uint8_t>& keep);
+    // The image or panel at character pos is a left or right float.
+    bool IsFloatAt(int32_t pos) const;
+    // Moves every image, panel and control to newPos of its position.
+    void RemapObjects(const int32_t* newPos, int32_t oldLength);
 };
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include "document/form_control_obj.h"
 #include "document/html_form.h"
 #include "document/image_obj.h"
+#include "document/image_picture_access.h"
 #include "document/panel_obj.h"
 #include "document/viewer_access.h"
 #include "images/gif_image.h"
@@ -44,6 +45,8 @@ TSectionList::TSectionList(TViewerAccess* viewer)
       IDMap(std::make_unique<TIDNameList>(this)), FlatList(std::make_unique<std::vector<TSectionBase*>>()),
       TabOrderList(std::make_unique<TTabOrderList>()), ownInlineList_(std::make_unique<TInlineList>(this)) {
     InlineList = ownInlineList_.get();
+    // Blocks and list items reach their pictures through this.
+    InstallImagePictureAccess();
 }
 
 TSectionList::TSectionList(CopyTag, const TSectionList& source) : TCell(this) {
@@ -113,6 +116,7 @@ void TSectionList::ClearDocument() {
     if (FormControls) FormControls->clear();
     ClearAndFree();
     Forms.ClearAndFree();
+    SpanFillersMade = 0;
 }
 
 void TSectionList::ClearPanelsAndControls() {

@@ -47,6 +47,7 @@ class TGIFImage;
 class ThtmlForm;
 class TIDNameList;
 class TImageObj;
+class TInlineObjectFactory;
 class TPanelObj;
 class TSection;
 class TStringBitmapList;
@@ -241,6 +242,13 @@ public:
     TInlineList* InlineList = nullptr;
     int32_t TableNestLevel = 0;
     bool TableSecondPass = false;
+    // What text runs make their images, panels and controls with while the
+    // document is read; null: the standard factory (the real classes).
+    // Not owned.
+    TInlineObjectFactory* ObjectFactory = nullptr;
+    // Span fillers the document's tables have made (their number is
+    // bounded per document); back to 0 when the document is cleared.
+    int32_t SpanFillersMade = 0;
 
 private:
     struct CopyTag {};

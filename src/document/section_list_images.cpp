@@ -178,7 +178,7 @@ TCachedPicture TSectionList::LoadImage(const std::string& source, TransparencyCo
     // owns it. An insertion that fails frees the entry with its picture,
     // which then shows as not loaded at all.
     if (ImageCache && ImageCache->IndexOf(key) < 0) {
-        const TransparencyCode code = loaded.Mask ? transparency : tcNone;
+        const TransparencyCode code = loaded.Mask ? transparency : TransparencyCode{tcNone};
         std::unique_ptr<TBitmapItem> item;
         if (loaded.Gif)
             item = std::make_unique<TBitmapItem>(std::move(loaded.Gif), code, std::move(loaded.Mask));

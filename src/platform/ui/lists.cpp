@@ -9,8 +9,7 @@ namespace orvane {
 
 namespace {
 
-// Lists refuse more items than anyone could scroll through.
-constexpr size_t MaxItems = 1u << 20;
+constexpr size_t MaxItems = MaxListItems;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // TComboBox (a drop-down list with a popup).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "platform/ui/scroll_bar.h"
 
 namespace orvane {
+
+// Lists refuse more items than anyone could scroll through (EOutOfResources
+// "Too many items in a list").
+constexpr size_t MaxListItems = 1u << 20;
 
 class TListBox : public TCustomControl {
 public:

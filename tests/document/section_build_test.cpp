@@ -1,0 +1,409 @@
+// Building text runs: finishing (white space, forced breaks, the trailing
+// space and its break permission, font runs and source offsets), small
+// capitals, text-transform, clearance from CLEAR and CSS, IDs, links with
+// their state fonts and tab stops, and print copies.
+#include <gtest/gtest.h>
+
+#include "text_run_support.h"
+
+namespace orvane::test {
+namespace {
+
+class SectionBuildTest : public TextRunTest {};
+
+// Input text in the visible form ('_' space, '|' BR), a no-break mask ('n'
+// for characters read inside NOBR), and what finishing leaves.
+TEST_F(SectionBuildTest, FinishTextCleansWhiteSpaceAndSeals) {
+    struct Case {
+        const char* input;
+        const char* nobr; // one byte per input character; empty: none
+        const char* text;
+        const char* flags; // includes the final 'y'
+    };
+    const Case cases[] = {
+        {"__a__b_", "", "a_b_", "yyyyy"},
+        {"a", "", "a_", "yyy"},
+        {"___", "", "", "y"},
+        // Inside NOBR every character may not break; the appended space
+        // may, like any space outside NOBR.
+        {"a__b", "nnnn", "a_b_", "nnnyy"},
+        // Of spaces standing together the first that may break stays.
+        {"a__b", "ynyy", "a_b_", "yyyyy"},
+        {"a__b", "yyny", "a_b_", "yyyyy"},
+        {"a___b", "nnny", "a_b_", "nyyyy"},
+        // Spaces around a forced break go; a break at the end of a longer
+        // text goes; a text that is only a break keeps it, without a space.
+        {"x|_y", "", "x|y_", "yyyyy"},
+        {"x_|_y", "", "x|y_", "yyyyy"},
+        {"x|", "", "x_", "yyy"},
+        {"x_|", "", "x_", "yyy"},
+        {"|", "", "|", "yy"},
+        {"x||", "", "x|_", "yyyy"},
+        {"_|_", "", "|", "yy"},
+        // A trailing space is kept as it is.
+        {"ab_", "", "ab_", "yyyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TSection* run = NewRun();
+        const std::u16string input = FromVisible(c.input);
+        for (size_t i = 0; i < input.size(); ++i) {
+            NoBreakMode = c.nobr[0] != 0 && c.nobr[i] == 'n';
+            Append(*run, input.substr(i, 1));
+        }
+        NoBreakMode = false;
+        run->FinishText();
+        EXPECT_EQ(Visible(run->Text), c.text);
+        EXPECT_EQ(run->BreakFlags, c.flags);
+        EXPECT_EQ(run->CharCount, static_cast<int32_t>(run->Text.size()));
+        EXPECT_TRUE(run->SourcePositions.empty());
+    }
+}
+
+TEST_F(SectionBuildTest, FinishingKeepsEachCharactersSourceOffset) {
+    TSection* run = NewRun();
+    Append(*run, u"ab  cd", 10);
+    Append(*run, u"e", 40);
+    run->FinishText();
+    ASSERT_EQ(Visible(run->Text), "ab_cde_");
+    // The deleted second space breaks the stretch; "e" starts another; the
+    // appended space follows the last character.
+    ASSERT_EQ(run->SourceMap.size(), 3u);
+    EXPECT_EQ(run->SourceRun(0).CharPos, 0);
+    EXPECT_EQ(run->SourceRun(0).SourcePos, 10);
+    EXPECT_EQ(run->SourceRun(1).CharPos, 3);
+    EXPECT_EQ(run->SourceRun(1).SourcePos, 14);
+    EXPECT_EQ(run->SourceRun(2).CharPos, 5);
+    EXPECT_EQ(run->SourceRun(2).SourcePos, 40);
+    const int32_t expected[] = {10, 11, 12, 14, 15, 40, 41};
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(run->SourceOffsetOf(i), expected[i]) << i;
+    EXPECT_EQ(run->SourceOffsetOf(7), -1);
+}
+
+TEST_F(SectionBuildTest, FinishingMovesFontRunsAndDropsEmptyOnes) {
+    struct Case {
+        std::vector<const char*> pieces; // a font switch before each piece but the first
+        const char* text;
+        const char* starts;
+    };
+    const Case cases[] = {
+        // Leading spaces in their own font: that run is left empty.
+        {{"__", "ab"}, "ab_", "0"},
+        // A run that holds only the deleted second space goes.
+        {{"a_", "_", "b"}, "a_b_", "0 2"},
+        // A run that keeps the space stays.
+        {{"a", "_", "_b"}, "a_b_", "0 1 2"},
+        // Every run after a deletion moves back.
+        {{"a__b", "c", "d"}, "a_bcd_", "0 3 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TSection* run = NewRun();
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            if (i > 0) run->SwitchFont(Push(i % 2 ? "b" : "i"));
+            Append(*run, FromVisible(c.pieces[i]));
+        }
+        run->FinishText();
+        EXPECT_EQ(Visible(run->Text), c.text);
+        EXPECT_EQ(RunStarts(*run), c.starts);
+    }
+}
+
+TEST_F(SectionBuildTest, EmptyRunsAreRefusedUnlessAnchoredOrClearing) {
+    TSection* blank = NewRun();
+    Append(*blank, u"   ");
+    EXPECT_EQ(AddToDocument(blank), nullptr);
+
+    TSection* anchored = NewRun();
+    Append(*anchored, u" ");
+    anchored->HasAnchor = true;
+    TSection* kept = AddToDocument(anchored);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->CharCount, 0);
+    EXPECT_EQ(kept->BreakFlags, "y");
+    EXPECT_EQ(kept->SectionNumber, 0); // only runs with text are numbered
+
+    TSection* text = NewRun();
+    Append(*text, u"x");
+    ASSERT_NE(AddToDocument(text), nullptr);
+    EXPECT_EQ(document->SectionCount, 1);
+}
+
+TEST_F(SectionBuildTest, SmallCapitalsSwitchToTheSmallFontForLowerCaseLetters) {
+    struct Case {
+        const char* input;
+        const char* text;
+        const char* small; // per character: 's' in the small font, 'N' in the normal one
+    };
+    const Case cases[] = {
+        // Capital, small, digit, small: the small font starts at the first
+        // small letter, stays across the digit and ends with the text.
+        {"Ab1c", "AB1C_", "NsssN"},
+        {"ab", "AB_", "ssN"},
+        // Spaces never change the state; an upper-case letter or other
+        // character ends a small stretch.
+        {"a bC", "A_BC_", "sssNN"},
+        {"a-b", "A-B_", "sNsN"},
+        {"123", "123_", "NNNN"},
+    };
+    Push("span", {{"font-variant", "small-caps"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TSection* run = NewRun();
+        const int normalHeight = run->Fonts.First()->Font->Height();
+        Append(*run, FromVisible(c.input));
+        run->FinishText();
+        EXPECT_EQ(Visible(run->Text), c.text);
+        std::string small;
+        for (int32_t i = 0; i < run->Length(); ++i)
+            small += run->Fonts.RunAt(i)->Font->Height() == normalHeight ? 'N' : 's';
+        EXPECT_EQ(small, c.small);
+    }
+    // The temporary "small" entries are gone again.
+    EXPECT_EQ(Top().ElemTag, "span");
+}
+
+TEST_F(SectionBuildTest, TextTransformChangesCaseButKeepsEveryOffset) {
+    struct Case {
+        const char* transform;
+        const char16_t* input;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"uppercase", u"Hello w\u00e9", u"HELLO W\u00c9 "},
+        {"lowercase", u"Hello W\u00c9", u"hello w\u00e9 "},
+        {"none", u"Hello", u"Hello "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transform);
+        Push("span", {{"text-transform", c.transform}});
+        TSection* run = NewRun();
+        Append(*run, c.input, 500);
+        run->FinishText();
+        EXPECT_EQ(run->Text, c.text);
+        for (int32_t i = 0; i < run->Length(); ++i) EXPECT_EQ(run->SourceOffsetOf(i), 500 + i);
+        Pop("span");
+    }
+}
+
+TEST_F(SectionBuildTest, ClearComesFromTheAttributeAndCssReplacesIt) {
+    struct Case {
+        const char* attribute; // null: none
+        const char* css;       // null: none
+        uint8_t side;
+    };
+    const Case cases[] = {
+        {"left", nullptr, 1}, {"RIGHT", nullptr, 2}, {"all", nullptr, 3},  {"both", nullptr, 3},
+        {"", nullptr, 3},     {"none", nullptr, 0},  {"NONE", nullptr, 0}, {nullptr, nullptr, 0},
+        {nullptr, "left", 1}, {"left", "right", 2},  {"right", "none", 0}, {"left", "bogus", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute ? c.attribute : "-") + " / " + (c.css ? c.css : "-"));
+        TAttributeList attributes;
+        if (c.attribute) attributes.Add(std::make_unique<TAttribute>(symClear, 0, "CLEAR", c.attribute));
+        if (c.css) Push("br", {{"clear", c.css}});
+        EXPECT_EQ(NewRun(&attributes)->ClearSide, c.side);
+        if (c.css) Pop("br");
+    }
+}
+
+TEST_F(SectionBuildTest, AnIdEntersTheRunInTheIdMapUntilItIsRefused) {
+    TAttributeList attributes;
+    attributes.Add(std::make_unique<TAttribute>(symId, 0, "ID", "Here"));
+    TSection* run = NewRun(&attributes);
+    EXPECT_EQ(document->IDMap->Lookup("here"), run);
+    Append(*run, u"  ");
+    EXPECT_EQ(AddToDocument(run), nullptr);
+    EXPECT_EQ(document->IDMap->Lookup("here"), nullptr);
+}
+
+TEST_F(SectionBuildTest, LineHeightJustifyIndentAndWordWrapComeFromTheProperties) {
+    Push("div", {{"line-height", "21px"},
+                 {"text-align", "justify"},
+                 {"text-indent", "150%"},
+                 {"word-wrap", "break-word"}});
+    TSection* run = NewRun();
+    EXPECT_EQ(run->LineHeight, 21);
+    EXPECT_EQ(run->Justify, 4);
+    EXPECT_EQ(run->TextIndentPercent, 90); // at most 90 %
+    EXPECT_TRUE(run->BreakWord);
+    EXPECT_EQ(NewRun(nullptr, nullptr, false)->TextIndentPercent, 0);
+
+    Push("div", {{"line-height", "normal"}, {"text-align", "center"}, {"text-indent", "12px"}});
+    run = NewRun();
+    EXPECT_EQ(run->LineHeight, -1);
+    EXPECT_EQ(run->Justify, 2);
+    EXPECT_EQ(run->TextIndent, 12);
+    EXPECT_EQ(run->TextIndentPercent, 0);
+}
+
+class SectionLinkTest : public SectionBuildTest {
+protected:
+    // Opens a link as the reader does: the target, a push with the "link"
+    // pseudo-class, the font switch and the link switch.
+    void OpenLink(TSection& run, const std::string& url, int32_t tabIndex = 0) {
+        target.SetLink(url, "");
+        target.TabIndex = tabIndex;
+        Push("a", {}, "link");
+        run.SwitchFont(Top());
+        run.SwitchLinkFont(true, document.get(), Top(), nullptr, target);
+    }
+    void CloseLink(TSection& run) {
+        target.Reset();
+        Pop("a");
+        run.SwitchLinkFont(false, document.get(), Top(), nullptr, target);
+    }
+    TUrlTarget target;
+};
+
+TEST_F(SectionLinkTest, ALinkSpanningThreeFontRunsSharesItsTabStopFocusAndHover) {
+    TSection* run = NewRun();
+    Append(*run, u"before ");
+    OpenLink(*run, "x.html", 2);
+    Append(*run, u"one ");
+    run->SwitchFont(Push("b"));
+    Append(*run, u"two ");
+    Pop("b");
+    run->SwitchFont(Top());
+    Append(*run, u"three");
+    CloseLink(*run);
+    Append(*run, u" after");
+    ASSERT_NE(AddToDocument(run), nullptr);
+
+    ASSERT_EQ(run->Fonts.Count(), 5);
+    ASSERT_EQ(document->LinkFonts->size(), 3u);
+    TFontObj* first = (*document->LinkFonts)[0];
+    EXPECT_EQ(first, run->Fonts[1]);
+    // One tab stop, on the link's first run, parked off view; TABINDEX 2
+    // puts it in the tab order.
+    ASSERT_NE(first->TabStop, nullptr);
+    EXPECT_EQ(first->TabStop->Left(), -4000);
+    EXPECT_EQ(first->TabStop->Width(), 1);
+    EXPECT_EQ(run->Fonts[2]->TabStop, nullptr);
+    EXPECT_EQ(run->Fonts[3]->TabStop, nullptr);
+    EXPECT_EQ(document->TabOrderList->Count(), 1);
+    // The run after the link carries no link.
+    EXPECT_TRUE(run->Fonts[4]->Link.Url.empty());
+    EXPECT_EQ(run->Fonts[4]->LinkFonts, nullptr);
+
+    // Focusing flags all three runs; leaving clears them.
+    TObject* entered = nullptr;
+    document->OnControlEnter = [&](TObject* sender) { entered = sender; };
+    first->FocusEnter(first->TabStop.get());
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(run->Fonts[i]->Focused) << i;
+    EXPECT_FALSE(run->Fonts[4]->Focused);
+    EXPECT_EQ(entered, first);
+    first->FocusExit(first->TabStop.get());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(run->Fonts[i]->Focused) << i;
+
+    // Hovering one run switches every run of the link to the hover font (the
+    // built-in hover colour is red).
+    run->Fonts[2]->SetHoverForLink(*document->LinkFonts, true);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(run->Fonts[i]->Hover) << i;
+        EXPECT_EQ(run->Fonts[i]->Font->Color() & 0xFFFFFF, clRed) << i;
+    }
+    EXPECT_EQ(run->Fonts[0]->Font->Color() & 0xFFFFFF, clBlack);
+    run->Fonts[1]->SetHoverForLink(*document->LinkFonts, false);
+    EXPECT_EQ(run->Fonts[3]->Font->Color() & 0xFFFFFF, clBlue);
+
+    // Enter on the tab stop follows the link; other keys go to the viewer.
+    uint16_t key = VK_RETURN;
+    first->TabStopKeyDown(first->TabStop.get(), key, 0);
+    ASSERT_EQ(viewer->followed.size(), 1u);
+    EXPECT_EQ(viewer->followed[0].first, "x.html");
+    key = VK_DOWN;
+    first->TabStopKeyDown(first->TabStop.get(), key, 0);
+    ASSERT_EQ(viewer->keys.size(), 1u);
+    EXPECT_EQ(viewer->keys[0], VK_DOWN);
+}
+
+TEST_F(SectionLinkTest, ALinkAcrossTwoRunsGetsOneTabStop) {
+    TSection* one = NewRun();
+    OpenLink(*one, "y.html");
+    Append(*one, u"start");
+    ASSERT_NE(AddToDocument(one), nullptr);
+    // The paragraph ends inside the link; the next run starts in it.
+    TSection* two = NewRun(nullptr, &target);
+    Append(*two, u"rest");
+    CloseLink(*two);
+    ASSERT_NE(AddToDocument(two), nullptr);
+    EXPECT_NE(one->Fonts.Last()->TabStop, nullptr);
+    EXPECT_EQ(two->Fonts.First()->TabStop, nullptr);
+    EXPECT_EQ(two->Fonts.First()->Link.SerialNumber, one->Fonts.Last()->Link.SerialNumber);
+    // The link's Y is kept on the run with the tab stop.
+    two->Fonts.First()->SetLinkY(321);
+    EXPECT_EQ(one->Fonts.Last()->LinkY, 321);
+}
+
+TEST_F(SectionLinkTest, AnEmptyLinkLeavesNoTabStopOnTheTextAfterIt) {
+    TSection* run = NewRun();
+    Append(*run, u"a ");
+    OpenLink(*run, "z.html");
+    CloseLink(*run);
+    Append(*run, u"plain");
+    ASSERT_NE(AddToDocument(run), nullptr);
+    for (const auto& font : run->Fonts) {
+        EXPECT_EQ(font->TabStop, nullptr);
+        EXPECT_TRUE(font->Link.Url.empty());
+    }
+    EXPECT_TRUE(document->LinkFonts->empty());
+}
+
+TEST_F(SectionLinkTest, NoLinkTabStopsAndRefusedRunsLeaveNothingBehind) {
+    document->NoLinkTabStops = true;
+    TSection* run = NewRun();
+    OpenLink(*run, "a.html", 3);
+    Append(*run, u"x");
+    EXPECT_EQ(run->Fonts.Last()->TabStop, nullptr);
+    EXPECT_EQ(document->TabOrderList->Count(), 0);
+    document->NoLinkTabStops = false;
+
+    // A link run that stays empty is refused with its link fonts.
+    TSection* blank = NewRun(nullptr, &target);
+    Append(*blank, u"  ");
+    EXPECT_EQ(document->LinkFonts->size(), 2u);
+    EXPECT_EQ(AddToDocument(blank), nullptr);
+    EXPECT_EQ(document->LinkFonts->size(), 1u);
+}
+
+TEST_F(SectionLinkTest, APrintCopyHasTheTextAndNormalLinkFontsButNoStates) {
+    TSection* run = NewRun();
+    OpenLink(*run, "p.html", 1);
+    Append(*run, u"link");
+    ASSERT_NE(AddToDocument(run), nullptr);
+    run->Fonts.Last()->SetVisited(true);
+    EXPECT_EQ(run->Fonts.Last()->Font->Color() & 0xFFFFFF, clPurple);
+
+    auto copy = TSectionList::CloneForPrinting(*document);
+    ASSERT_EQ(copy->Count(), 1);
+    auto* copied = dynamic_cast<TSection*>(copy->Items(0));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Text, run->Text);
+    EXPECT_EQ(copied->BreakFlags, run->BreakFlags);
+    EXPECT_EQ(copied->CharCount, run->CharCount);
+    EXPECT_TRUE(copied->SourceMap.empty());
+    ASSERT_EQ(copied->Fonts.Count(), run->Fonts.Count());
+    const TFontObj& font = *copied->Fonts.Last();
+    EXPECT_EQ(font.Link.Url, "p.html");
+    EXPECT_EQ(font.TabStop, nullptr);
+    EXPECT_EQ(font.LinkFonts, nullptr);
+    EXPECT_FALSE(font.Visited);
+    EXPECT_EQ(font.Font->Color() & 0xFFFFFF, clBlue);
+}
+
+TEST_F(SectionBuildTest, PreformattedTextKeepsItsSpacesAndNeverBreaks) {
+    TPreFormated* pre = NewPre();
+    Append(*pre, u"  a  b");
+    pre->FinishText();
+    EXPECT_EQ(Visible(pre->Text), "__a__b_");
+    EXPECT_EQ(pre->BreakFlags, "nnnnnnny");
+    EXPECT_EQ(pre->CharCount, 7);
+
+    // An empty preformatted line is kept by its cell.
+    TPreFormated* empty = NewPre();
+    EXPECT_NE(AddToDocument(empty), nullptr);
+}
+
+} // namespace
+} // namespace orvane::test
