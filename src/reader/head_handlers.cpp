@@ -223,21 +223,26 @@ void THtmlReader::ReadMap(bool readNext) {
     }
     Next();
     int others = 0;
-    while (t_.CurrentSymbol != symEndMap && t_.CurrentSymbol != symEof && others < 3) {
+    while (t_.CurrentSymbol != symEndMap && t_.CurrentSymbol != symEof) {
         const Symb sym = t_.CurrentSymbol;
         if (sym == symArea) {
             map->AddAreaFromAttributes(t_.TagAttributes);
         } else if (sym == symText || sym == symUnknownTag) {
             // Text, and tags the reader does not know (</area> among them),
             // are passed over.
-        } else {
-            ++others;
-            if (sym == symStyle) ReadStyleElement();
-            if (sym == symScript) ReadScript();
+        } else if (++others >= 3) {
+            // The third other tag ends the map and is left to the caller, so
+            // nothing after a broken map is lost.
+            return;
+        } else if (sym == symStyle) {
+            ReadStyleElement();
+        } else if (sym == symScript) {
+            ReadScript();
         }
         Next();
     }
-    if (t_.CurrentSymbol == symEndMap) doc_.MapList.Add(std::move(map));
+    if (t_.CurrentSymbol != symEndMap) return;
+    doc_.MapList.Add(std::move(map));
     if (readNext) Next();
 }
 

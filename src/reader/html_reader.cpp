@@ -313,13 +313,22 @@ void THtmlReader::ReadStyleElement() {
     // What follows the end tag comes next; the tag's ">" is read past.
     if (t_.InputChar() == '>') t_.ReadChar();
 
-    std::string_view sheet = text;
-    while (!sheet.empty() && (sheet.front() == ' ' || sheet.front() == '\r')) sheet.remove_prefix(1);
-    while (!sheet.empty() && (sheet.back() == ' ' || sheet.back() == '\r')) sheet.remove_suffix(1);
-    if (sheet.starts_with("<![CDATA[")) {
-        sheet.remove_prefix(9);
-        if (sheet.ends_with("]]>")) sheet.remove_suffix(3);
+    // XHTML wraps sheets in CDATA markers, bare or inside CSS comments;
+    // they are no CSS and go.
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    const std::string_view all = text;
+    for (std::size_t i = 0; i < all.size();) {
+        if (all.compare(i, 9, "<![CDATA[") == 0) {
+            i += 9;
+        } else if (all.compare(i, 3, "]]>") == 0) {
+            i += 3;
+        } else {
+            cleaned += all[i++];
+        }
     }
+    std::string_view sheet = cleaned;
+    while (!sheet.empty() && (sheet.front() == ' ' || sheet.front() == '\r')) sheet.remove_prefix(1);
     if (!Styles() || sheet.empty()) return;
     std::size_t pos = 0;
     char ch = sheet[pos++];
