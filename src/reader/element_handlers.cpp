@@ -762,7 +762,9 @@ bool THtmlReader::ReadPreSymbol(TPreState& pre) {
         if (!CurrentSection) NewPreRun(false);
     };
 
-    Next();
+    // The symbol at this "<": text after it is PRE's own.
+    t_.NextSymbol();
+    if (SkipIgnoredTableTag()) return false;
     for (;;) {
         const Symb sym = t_.CurrentSymbol;
         if (IsPreFontElement(sym) || IsPreFontElementEnd(sym)) {

@@ -68,7 +68,13 @@ void THtmlReader::AddIDCharPosition(const std::string& id, int32_t sourcePos) {
 
 void THtmlReader::ReadHtml(std::string source, const TReaderEvents& events) {
     TReadingClaim claim(t_);
-    StartReading(std::move(source));
+    try {
+        StartReading(std::move(source));
+    } catch (const std::exception&) {
+        // A source that cannot even be prepared gives an empty document.
+        EndReading();
+        return;
+    }
 
     // Counting pass: the tokenizer alone, no handler, no event, no ID.
     try {
@@ -373,25 +379,27 @@ TStyleList* THtmlReader::Styles() const { return doc_.StyleSheet.get(); }
 TProperties& THtmlReader::Top() const { return *PropStack().TopItem(); }
 
 void THtmlReader::Next() {
-    for (;;) {
-        t_.NextSymbol();
-        if (IgnoredTables == 0) return;
-        switch (t_.CurrentSymbol) {
-        case symTable: ++IgnoredTables; break;
-        case symEndTable: --IgnoredTables; break;
-        case symTr:
-        case symEndTr:
-        case symTd:
-        case symEndTd:
-        case symTh:
-        case symEndTh:
-        case symCaption:
-        case symEndCaption:
-        case symCol:
-        case symColgroup:
-        case symEndColgroup: break;
-        default: return;
-        }
+    do t_.NextSymbol();
+    while (SkipIgnoredTableTag());
+}
+
+bool THtmlReader::SkipIgnoredTableTag() {
+    if (IgnoredTables == 0) return false;
+    switch (t_.CurrentSymbol) {
+    case symTable: ++IgnoredTables; return true;
+    case symEndTable: --IgnoredTables; return true;
+    case symTr:
+    case symEndTr:
+    case symTd:
+    case symEndTd:
+    case symTh:
+    case symEndTh:
+    case symCaption:
+    case symEndCaption:
+    case symCol:
+    case symColgroup:
+    case symEndColgroup: return true;
+    default: return false;
     }
 }
 

@@ -123,6 +123,9 @@ private:
     // The next symbol. While tables deeper than MaxTableLevel are open,
     // their own table tags are read past here.
     void Next();
+    // The current symbol is a tag of a table too deep to read (counted off
+    // when it is that table's TABLE or end tag).
+    bool SkipIgnoredTableTag();
     // Passes over a symbol no handler takes; a STYLE or SCRIPT element is
     // still read as one, so its content never shows as text.
     void SkipSymbol();

@@ -148,6 +148,14 @@ TEST_F(TableTest, TablesNestTenDeep) {
     EXPECT_EQ(builder->Tables, 11);
 }
 
+TEST_F(TableTest, PreInsideATableTooDeepKeepsItsText) {
+    std::string html;
+    for (int level = 1; level <= 11; ++level) html += "<table><tr><td>";
+    html += "<pre>a<td>b  c</pre>";
+    const std::string tree = Read(html);
+    EXPECT_NE(tree.find("pre indent \"ab  c\"\n"), std::string::npos) << tree;
+}
+
 TEST(CellManager, FindsFreeColumnsAndShortensSpans) {
     TSectionList document(nullptr);
     TCellManager manager(3);
