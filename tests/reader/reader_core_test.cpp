@@ -87,15 +87,22 @@ TEST_F(ReaderTest, MoreThan400LinksLeaveNoLinkTabStops) {
 
 TEST_F(ReaderTest, OnlyTheBuildingPassReportsProgressAndFiresEvents) {
     std::vector<std::string> metas;
+    int includes = 0;
     TReaderEvents events;
     events.OnMeta = [&](const std::string&, const std::string& name, const std::string&) {
         metas.push_back(name);
     };
+    events.OnInclude = [&](const std::string&, TStringList&, std::string& text) {
+        ++includes;
+        text = "<b>i</b>";
+    };
     viewer.progress.clear();
     document->ProgressStart = 75;
-    ReadHtmlDocument("<meta name=m>" + std::string(10000, 'x'), *document, *builder, events);
+    ReadHtmlDocument("<meta name=m><!--#x-->" + std::string(10000, 'x'), *document, *builder, events);
     EXPECT_EQ(metas, std::vector<std::string>{"m"});
-    // 4096 and 8192 of 10013 bytes, once each.
+    EXPECT_EQ(includes, 1);
+    EXPECT_EQ(Dump(), "BODY\n  run indent \"{b}i{default}" + std::string(10000, 'x') + "\"\n");
+    // 4096 and 8192 of 10022 bytes, once each.
     EXPECT_EQ(viewer.progress, (std::vector<int32_t>{30, 61}));
 }
 
