@@ -370,6 +370,15 @@ TEST_F(SectionLinkTest, NoLinkTabStopsAndRefusedRunsLeaveNothingBehind) {
     EXPECT_EQ(document->LinkFonts->size(), 1u);
 }
 
+TEST_F(SectionLinkTest, ARunFreedBeforeItsCellHasItLeavesTheLinkList) {
+    TSection* run = NewRun();
+    OpenLink(*run, "gone.html");
+    Append(*run, u"x");
+    ASSERT_EQ(document->LinkFonts->size(), 1u);
+    runs_.clear(); // the reader gave up on the run
+    EXPECT_TRUE(document->LinkFonts->empty());
+}
+
 TEST_F(SectionLinkTest, APrintCopyHasTheTextAndNormalLinkFontsButNoStates) {
     TSection* run = NewRun();
     OpenLink(*run, "p.html", 1);
