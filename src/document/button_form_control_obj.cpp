@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/font_info.h"
+#include "core/id_name_list.h"
 #include "core/property_set.h"
 #include "document/edit_form_control_obj.h"
 #include "document/form_control_paint.h"
@@ -39,6 +40,10 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList* document, TProperties
         Value.clear();
         Name.clear();
         IdText.clear();
+        // The element's ID names its edit (LinkTo), not the browse button.
+        if (!IdName.empty() && document && document->IDMap && document->IDMap->Lookup(IdName) == this)
+            document->IDMap->Remove(IdName);
+        IdName.clear();
     } else {
         Kind = KindButton;
         if (Value.empty()) Value = "Button";
@@ -49,6 +54,12 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList* document, TProperties
     button->SetCaption(Kind == KindBrowse ? std::string(BrowseCaption) : ToWindowText(Value));
     button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
     Control = std::move(button);
+}
+
+void TButtonFormControlObj::LinkTo(TEditFormControlObj* edit) {
+    LinkedEdit = edit;
+    if (edit && !edit->IdName.empty() && Document && Document->IDMap)
+        Document->IDMap->AddEntry(edit->IdName, edit);
 }
 
 TButton& TButtonFormControlObj::Button() const { return static_cast<TButton&>(*Control); }

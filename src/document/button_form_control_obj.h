@@ -11,6 +11,7 @@ namespace orvane {
 
 class TAttributeList;
 class TButton;
+class TEditFormControlObj;
 class TProperties;
 
 class TButtonFormControlObj : public TFormControlObj {
@@ -31,6 +32,9 @@ public:
     void ButtonClick(TObject* sender);
 
     TButton& Button() const;
+    // Ties a browse button to the edit of its file input; the element's ID
+    // (which the edit was entered under) names the edit again.
+    void LinkTo(TEditFormControlObj* edit);
 
     // 0 submit, 1 reset, 2 plain button, 3 browse button.
     uint8_t Kind = KindButton;

@@ -121,7 +121,11 @@ void TEditFormControlObj::SetSize(TCanvas& canvas) {
         const int64_t width = int64_t{CharWidth} * Size + EditBorderExtra;
         edit.SetWidth(static_cast<int32_t>(std::min<int64_t>(width, MaxControlCoordinate)));
     }
-    edit.SetHeight(std::max(edit.Height(), SpecHeight));
+    if (SpecHeight > edit.Height()) {
+        // A taller CSS height wins over the height of the font.
+        edit.SetAutoSize(false);
+        edit.SetHeight(SpecHeight);
+    }
 }
 
 void TEditFormControlObj::PaintForPrint(TCanvas& canvas, int32_t x, int32_t y) {

@@ -70,6 +70,14 @@ TFormControlObj::~TFormControlObj() {
     if (!IdName.empty() && Document && Document->IDMap && Document->IDMap->Lookup(IdName) == this)
         Document->IDMap->Remove(IdName);
     if (Control) {
+        // A focused window that goes reports its exit: not to a control that
+        // is half gone.
+        Control->OnEnter = nullptr;
+        Control->OnExit = nullptr;
+        Control->OnClick = nullptr;
+        Control->OnMouseMove = nullptr;
+        Control->OnKeyDown = nullptr;
+        Control->OnKeyPress = nullptr;
         Control->SetParent(nullptr);
         Control.reset();
     }
@@ -84,8 +92,12 @@ void TFormControlObj::ApplyStyle(const TProperties& properties) {
     const Variant& widthValue = variants[bxWidth];
     WidthIsPercent = widthValue.VarType() == TVarType::varString && Contains(widthValue.AsString(), "%");
 
-    if (HasValue(box[bxMarginLeft])) HSpaceLeft = std::clamp(box[bxMarginLeft], 0, MaxControlCoordinate);
-    if (HasValue(box[bxMarginRight])) HSpaceRight = std::clamp(box[bxMarginRight], 0, MaxControlCoordinate);
+    // Kept within the window layer's reach, so that line layout's sums of
+    // widths and spacings cannot overflow.
+    if (HasValue(box[bxMarginLeft]))
+        HSpaceLeft = std::clamp(box[bxMarginLeft], -MaxControlCoordinate, MaxControlCoordinate);
+    if (HasValue(box[bxMarginRight]))
+        HSpaceRight = std::clamp(box[bxMarginRight], -MaxControlCoordinate, MaxControlCoordinate);
     if (properties.BorderStyleKind() != 0) {
         if (HasValue(box[bxBorderLeftWidth]) && box[bxBorderLeftWidth] > 0)
             HSpaceLeft = std::min(HSpaceLeft + std::min(box[bxBorderLeftWidth], MaxControlCoordinate),

@@ -20,9 +20,24 @@ TImageFormControlObj::TImageFormControlObj(TSectionList* document, TAttributeLis
     Control = std::move(button);
 }
 
+void TImageFormControlObj::TieImage(TImageObj* image) {
+    Image = image;
+    if (image) image->FormControl = this;
+}
+
 void TImageFormControlObj::ApplyStyle(const TProperties& properties) {
     TFormControlObj::ApplyStyle(properties);
-    if (Image) Image->Align = VAlign;
+    if (!Image) return;
+    if (SpecHeight > 0) {
+        Image->SpecHeight = SpecHeight;
+        Image->PercentHeight = false;
+    }
+    if (SpecWidth > 0) {
+        Image->SpecWidth = SpecWidth;
+        // A CSS width of 50% stays a share of the line for the picture too.
+        Image->PercentWidth = WidthIsPercent;
+    }
+    Image->Align = VAlign;
 }
 
 void TImageFormControlObj::ImageClick(TObject* sender) {

@@ -7,9 +7,8 @@
 // keyboard submits the coordinates 0 and 0, never those of an earlier
 // pointer hit test.
 //
-// Not built yet: handing SpecWidth and SpecHeight to the picture as its
-// specified size; the image element does not carry them yet (the picture
-// takes the alignment already).
+// The CSS size and vertical alignment (ApplyStyle) go to the picture, which
+// is what takes room in the line.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,10 @@ class TImageObj;
 class TImageFormControlObj : public TFormControlObj {
 public:
     TImageFormControlObj(TSectionList* document, TAttributeList* attributes, int32_t textPos);
+
+    // Ties the picture and the control both ways (the text run calls it
+    // when it appends the picture).
+    void TieImage(TImageObj* image);
 
     void ApplyStyle(const TProperties& properties) override;
     bool GetNameValue(int index, std::string& s) override;

@@ -78,7 +78,7 @@ public:
     std::array<bool, 51> SavedSelection{};
     ThtOptionStringList Options;
 
-private:
+    // The window of a list box (not of a drop-down list).
     TListBox& ListBox() const;
 };
 
