@@ -392,10 +392,10 @@ TEST_F(ViewerPaintTest, TheFrameFollowsTheFocus) {
 
 TEST_F(ViewerPaintTest, RepaintHidesTheDocumentsControls) {
     MakeViewer(300, 200);
-    FakeControl* control = nullptr;
+    WindowedControl* control = nullptr;
     Load("form.htm", [&](TSectionList& document, TDocViewer&) {
         auto htmlForm = std::make_unique<ThtmlForm>(&document);
-        auto c = std::make_unique<FakeControl>(&document, htmlForm.get());
+        auto c = std::make_unique<WindowedControl>(&document, htmlForm.get());
         control = c.get();
         htmlForm->AddControl(std::move(c));
         document.Forms.Add(std::move(htmlForm));
