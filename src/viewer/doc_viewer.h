@@ -316,6 +316,11 @@ public:
     // --- TViewerAccess ---
 
     void NotifyProgress(int32_t percent) override;
+    // ExpandLinkFileName against the BASE of the document being read.
+    std::string ExpandLinkFileNameWithBase(const std::string& name, const std::string& base) override;
+    // The host's stream for a linked style sheet (OnhtStreamRequest, after
+    // UrlExpander when one is set).
+    bool RequestLinkedSheet(const std::string& href, std::string& content) override;
     int32_t MarginWidth() const override { return marginWidth_; }
     int32_t MarginHeight() const override { return marginHeight_; }
     void PostFollowLink(const std::string& url, const std::string& target) override;
@@ -500,6 +505,8 @@ protected:
     void Paint(TUiCanvas& canvas) override;
 
 private:
+    // ExpandLinkFileName with base in place of the document's BASE.
+    std::string ExpandAgainst(const std::string& name, const std::string& base);
     // OpenHTMLFile and OpenImageFile.
     void OpenFile(const std::string& fileName, uint8_t kind);
     // WM_SIZE.
