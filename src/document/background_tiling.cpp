@@ -128,16 +128,28 @@ bool TileBackgroundImage(TCanvas&, int32_t width, int32_t height, const TRect& p
 
     TDeviceContext& tiledDc = DcOf(*tiled);
     TDeviceContext* maskDc = tiledMask ? &DcOf(*tiledMask) : nullptr;
+    // Every row of tiles is the same: once one lies wholly inside the part,
+    // the rows below are copies of it, one copy per row instead of one draw
+    // per tile.
+    int32_t sourceRow = -1;
     ForEachStart(ys, th, cut.Top, cut.Bottom, [&](int64_t y) {
+        if (y >= cut.Bottom || y + th <= cut.Top) return;
+        const int32_t dy = static_cast<int32_t>(y - cut.Top);
+        if (sourceRow >= 0) {
+            tiledDc.StretchBltFrom(0, dy, pw, th, *tiled, 0, sourceRow, pw, th, SRCCOPY);
+            if (maskDc) maskDc->StretchBltFrom(0, dy, pw, th, *tiledMask, 0, sourceRow, pw, th, SRCCOPY);
+            return;
+        }
         ForEachStart(xs, tw, cut.Left, cut.Right, [&](int64_t x) {
-            if (x >= cut.Right || y >= cut.Bottom || x + tw <= cut.Left || y + th <= cut.Top) return;
-            const int32_t dx = static_cast<int32_t>(x - cut.Left), dy = static_cast<int32_t>(y - cut.Top);
+            if (x >= cut.Right || x + tw <= cut.Left) return;
+            const int32_t dx = static_cast<int32_t>(x - cut.Left);
             tiledDc.StretchBltFrom(dx, dy, tw, th, *tile, 0, 0, tw, th, SRCCOPY);
             if (tileMask)
                 maskDc->StretchBltFrom(dx, dy, tw, th, *tileMask, 0, 0, tw, th, SRCCOPY);
             else if (maskDc)
                 maskDc->PatBlt(dx, dy, tw, th, BLACKNESS); // opaque there
         });
+        if (dy >= 0 && dy + th <= ph) sourceRow = dy;
     });
 
     // Composition relies on the tiles being black wherever the mask is

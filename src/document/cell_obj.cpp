@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "core/attributes.h"
+#include "document/block_picture.h"
+#include "document/image_obj.h"
 #include "document/section_list.h"
 #include "platform/base/numeric.h"
+#include "platform/graphics/bitmap.h"
 
 namespace orvane {
 
@@ -61,7 +64,12 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
             }
         }
     }
-    if (!properties) return;
+    if (!properties) {
+        if (!BgImageUrl.empty())
+            if (TPictureAccess* access = PictureAccess())
+                BgImage = access->CreateSimple(document, BgImageUrl);
+        return;
+    }
 
     AlignCode code = acNone;
     if (properties->VerticalAlign(code) && (code == acTop || code == acMiddle || code == acBottom))
@@ -98,7 +106,10 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
     }
     std::string url;
     if (properties->BackgroundImageUrl(url)) BgImageUrl = url;
-    if (!BgImageUrl.empty()) properties->BackgroundPlacement(EmSize, ExSize, BgPlacement);
+    if (!BgImageUrl.empty()) {
+        if (TPictureAccess* access = PictureAccess()) BgImage = access->CreateSimple(document, BgImageUrl);
+        properties->BackgroundPlacement(EmSize, ExSize, BgPlacement);
+    }
 
     HasCssBorder = properties->BorderStyleKind() != 0;
     TBoxValues paddings = BoxValues;
@@ -151,6 +162,8 @@ std::unique_ptr<TCellObj> TCellObj::CloneFrom(TSectionList* document) const {
         copy->Content->HasBackground = Content->HasBackground;
         copy->Content->BackgroundColor = Content->BackgroundColor;
         copy->BgImageUrl = BgImageUrl;
+        if (BgImage)
+            if (TPictureAccess* access = PictureAccess()) copy->BgImage = access->Clone(document, *BgImage);
     }
     return copy;
 }
@@ -166,8 +179,10 @@ void TCellObj::ApplyTablePadding(int32_t cellPadding, const std::string& rowBgIm
     // inside 32 bits.
     HorzExtra = ClampToInt32(int64_t{Padding.Left} + Border.Left + Border.Right + Padding.Right);
     VertExtra = ClampToInt32(int64_t{Padding.Top} + Border.Top + Border.Bottom + Padding.Bottom);
-    if (!rowBgImageUrl.empty() && BgImageUrl.empty()) {
+    if (!rowBgImageUrl.empty() && BgImageUrl.empty() && !BgImage) {
         BgImageUrl = rowBgImageUrl;
+        if (TPictureAccess* access = PictureAccess())
+            BgImage = access->CreateSimple(Content->Document, BgImageUrl);
         BgPlacement[0] = rowBgPlacement[0];
         BgPlacement[1] = rowBgPlacement[1];
     }

@@ -4,10 +4,9 @@
 // borders, and layout writes its width, heights and the offset of its
 // content.
 //
-// Background pictures of cells are not built yet: the picture object and
-// its tiling come with the image fetch and the block backgrounds. Until
-// then a cell keeps the URL (BgImageUrl, taken from the cell or its row)
-// and paints its background colour only.
+// A background picture (the cell's own or its row's) is fetched when the
+// cell is placed and tiled when it is first painted, for the part of the
+// cell that is painted (cell_background.cpp).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +22,9 @@
 namespace orvane {
 
 class TAttributeList;
+class TBitmap;
 class TCanvas;
+class TImageObj;
 class TSectionList;
 
 // The HTML limits of COLSPAN and ROWSPAN: a document's larger values are
@@ -76,6 +77,18 @@ public:
 
     bool IsFiller() const { return ColSpan == 0; }
 
+    // --- the background (cell_background.cpp) ---
+
+    // Fetches the background picture at layout: one that failed is dropped,
+    // any other waits to be tiled.
+    void FetchBackground(TCanvas& canvas);
+    // The background colour over colourFill and the picture over band
+    // (view coordinates: the inner box's part that meets the clip); srcY is
+    // the row of the tiles at the band's top, and the tiles are placed over
+    // an area of areaWidth x areaHeight.
+    void PaintBackground(TCanvas& canvas, const TRect& colourFill, const TRect& band, int32_t srcY,
+                         int32_t areaWidth, int32_t areaHeight);
+
     // --- fields ---
 
     // Columns spanned; 0 for a span filler.
@@ -114,15 +127,36 @@ public:
     std::unique_ptr<TCell> Content;
     // URL of the background picture (the cell's, or its row's).
     std::string BgImageUrl;
+    // The background picture was fetched and is waiting to be tiled.
+    bool BgImagePending = false;
+    // The picture object of BgImageUrl, or null (no picture access, or the
+    // fetch failed).
+    std::unique_ptr<TImageObj> BgImage;
+    // The tiled picture with its mask, and the scratch bitmap in which a
+    // transparent picture is composed (and, on paper, the colour under it).
+    std::unique_ptr<TBitmap> TiledImage;
+    std::unique_ptr<TBitmap> TiledMask;
+    std::unique_ptr<TBitmap> WorkBitmap;
     // The box values of the properties: border widths, colours and styles
     // and the background colour that the border painter uses.
     TBoxValues BoxValues{};
     // The box properties as the cascade left them; null for a cell made
     // without properties (and for fillers, which are many and need none).
     std::unique_ptr<TVMarginArray> BoxVariants;
+    // The tiles cover their part completely (no mask is made).
+    bool TiledOpaque = false;
     bool BreakBefore = false;
     bool BreakAfter = false;
     bool KeepIntact = false;
+
+    // --- of this implementation ---
+
+    // The part of the cell box (its own coordinates) the tiles cover, and
+    // the box they were placed for.
+    TRect TiledPart{};
+    int32_t TiledAreaWidth = 0;
+    int32_t TiledAreaHeight = 0;
+    bool TilesValid = false;
 
 private:
     struct FillerTag {};

@@ -19,7 +19,8 @@ class TStream;
 
 // Host events (sender: the viewer).
 // A bitmap for an image source; a colour other than -1 is its transparent
-// colour.
+// colour. The bitmap is handed over: the document (or its image cache)
+// frees it.
 using TGetBitmapEvent =
     std::function<void(TObject* sender, const std::string& src, TBitmap*& bitmap, TColor& color)>;
 // A stream for an image source; the stream stays the host's. The library's

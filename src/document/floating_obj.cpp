@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/border_painter.h"
 #include "core/css_values.h"
 #include "platform/base/strings.h"
 
@@ -140,16 +139,6 @@ bool TFloatingObj::SizeFromSpec(int32_t naturalWidth, int32_t naturalHeight, int
         height = ClampObjectExtent(naturalHeight);
     }
     return true;
-}
-
-void DrawObjectWrappedText(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           std::u16string_view text) {
-    DrawWrappedText(canvas, left, top, right, bottom, text);
-}
-
-void DrawObjectSunkenFrame(const TDocumentAccess& document, TCanvas& canvas, int32_t left, int32_t top,
-                           int32_t right, int32_t bottom) {
-    DrawRaisedSunkenBorder(document, canvas, left, top, right, bottom, false, 1);
 }
 
 } // namespace orvane

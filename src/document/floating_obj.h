@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "core/id_name_list.h"
 
@@ -19,7 +18,6 @@ namespace orvane {
 
 class TAttributeList;
 class TCanvas;
-class TDocumentAccess;
 class TFontObj;
 class TSectionList;
 
@@ -116,15 +114,5 @@ protected:
 // a * b / c rounded to nearest (halves away from zero) in 64 bits, clamped
 // to 0..MaxObjectExtent; 0 when c is 0.
 int32_t ScaleObjectExtent(int64_t a, int64_t b, int64_t c);
-
-// The border painter of the style side and the window classes both name a
-// TBorderStyle, so object code that sees windows reaches the painter
-// through these two.
-// Word-wrapped text inside the rectangle in the canvas font.
-void DrawObjectWrappedText(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           std::u16string_view text);
-// The sunken one-pixel frame of a placeholder (inclusive rectangle).
-void DrawObjectSunkenFrame(const TDocumentAccess& document, TCanvas& canvas, int32_t left, int32_t top,
-                           int32_t right, int32_t bottom);
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/attributes.h"
+#include "core/border_painter.h"
 #include "core/css_values.h"
 #include "core/engine_basics.h"
 #include "core/id_name_list.h"
@@ -220,27 +221,13 @@ struct TRunLook {
     bool Focused = false;
 };
 
-// The metrics, colour and focus flag of font runs are built with the text
-// runs; until their fields stand, a run reads as a black font without
-// metrics. (Each reader picks the field as soon as TFontObj has it.)
-template <class R> auto DescentOf(const R& r, int) -> decltype(int32_t(r.Descent)) { return r.Descent; }
-template <class R> int32_t DescentOf(const R&, long) { return 0; }
-template <class R> auto HeightOf(const R& r, int) -> decltype(int32_t(r.Height)) { return r.Height; }
-template <class R> int32_t HeightOf(const R&, long) { return 0; }
-template <class R> auto ColorOf(const R& r, int) -> decltype(TColor(r.Font->Color())) {
-    return r.Font ? r.Font->Color() : clBlack;
-}
-template <class R> TColor ColorOf(const R&, long) { return clBlack; }
-template <class R> auto FocusedOf(const R& r, int) -> decltype(bool(r.Focused)) { return r.Focused; }
-template <class R> bool FocusedOf(const R&, long) { return false; }
-
 TRunLook LookOfRun(const TFontObj* run) {
     TRunLook look;
     if (!run) return look;
-    look.Descent = DescentOf(*run, 0);
-    look.Height = HeightOf(*run, 0);
-    look.Color = ColorOf(*run, 0);
-    look.Focused = FocusedOf(*run, 0);
+    look.Descent = run->Descent;
+    look.Height = run->Height;
+    if (run->Font) look.Color = run->Font->Color();
+    look.Focused = run->Focused;
     return look;
 }
 
@@ -400,14 +387,15 @@ void TImageObj::Paint(TCanvas& canvas, int32_t x, int32_t topY, int32_t baseline
     const int32_t right = SafeAdd(x, ImageWidth);
     const int32_t bottom = SafeAdd(boxTop, ImageHeight);
     auto drawAlt = [&] {
-        DrawObjectWrappedText(canvas, SafeAdd(x, AltTextLeft), SafeAdd(boxTop, inset), SafeSub(right, 2),
-                              SafeSub(bottom, 1), WideAltText());
+        DrawWrappedText(canvas, SafeAdd(x, AltTextLeft), SafeAdd(boxTop, inset), SafeSub(right, 2),
+                        SafeSub(bottom, 1), WideAltText());
     };
     if (placeholder && !LinkBorder) {
         canvas.Font().SetColor(look.Color);
         drawAlt();
         if (document)
-            DrawObjectSunkenFrame(*document, canvas, x, boxTop, SafeSub(right, 1), SafeSub(bottom, 1));
+            DrawRaisedSunkenBorder(*document, canvas, x, boxTop, SafeSub(right, 1), SafeSub(bottom, 1), false,
+                                   1);
     } else if (LinkBorder) {
         canvas.Pen().SetColor(look.Color);
         canvas.Font().SetColor(look.Color);

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "core/attributes.h"
+#include "core/border_painter.h"
 #include "core/css_values.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
 #include "images/masked_print.h"
 #include "platform/base/code_page.h"
+#include "platform/base/numeric.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 
@@ -191,9 +193,11 @@ void TPanelObj::PaintForPrint(TCanvas& canvas, int32_t x, int32_t y) {
     const TBrushStyle oldBrushStyle = canvas.Brush().Style();
     canvas.Pen().SetColor(clBlack);
     canvas.Brush().SetColor(Panel ? Panel->Color() : PrintStandIn.Color);
-    canvas.Rectangle(x, y, x + ObjWidth, y + ObjHeight);
-    DrawObjectWrappedText(canvas, x + PrintTextMargin, y + PrintTextMargin, x + ObjWidth - PrintTextMargin,
-                          y + ObjHeight - PrintTextMargin, MultiByteToWide(CP_ACP, AltText));
+    const int32_t right = SafeAdd(x, ObjWidth), bottom = SafeAdd(y, ObjHeight);
+    canvas.Rectangle(x, y, right, bottom);
+    DrawWrappedText(canvas, SafeAdd(x, PrintTextMargin), SafeAdd(y, PrintTextMargin),
+                    SafeSub(right, PrintTextMargin), SafeSub(bottom, PrintTextMargin),
+                    MultiByteToWide(CP_ACP, AltText));
     canvas.Pen().SetColor(oldPen);
     canvas.Brush().SetColor(oldBrush);
     canvas.Brush().SetStyle(oldBrushStyle);

@@ -11,6 +11,9 @@
 #include "core/property_stack.h"
 #include "core/text_buffers.h"
 #include "core/url_target.h"
+#include "document/image_obj.h"
+#include "document/inline_object_factory.h"
+#include "document/panel_obj.h"
 #include "document/section_list.h"
 #include "platform/base/numeric.h"
 #include "platform/base/unicode_case.h"
@@ -107,6 +110,8 @@ TSection::TSection(TSectionList* document, const TSection& source)
       TextIndentPercent(source.TextIndentPercent) {
     CharCount = source.CharCount;
     Fonts.CloneFrom(this, source.Fonts);
+    Images.CloneFrom(document, source.Images);
+    for (TFormControlObj* control : source.FormControls) FormControls.Add(control);
 }
 
 TSection::~TSection() = default;
@@ -139,6 +144,7 @@ void TSection::AppendToken(const TokenObj& token) {
     BreakFlags.append(static_cast<size_t>(n), NoBreakMode || IsPreformatted() ? 'n' : 'y');
 
     Text.append(token.Chars(), static_cast<size_t>(n));
+    indexedLength_ = -1;
     char16_t* added = Text.data() + length;
     if (transform == ttUppercase)
         WideUpperCaseBuffer(added, static_cast<size_t>(n));
@@ -275,6 +281,7 @@ void TSection::Compact(const std::vector<uint8_t>& keep) {
     }
     newPos[static_cast<size_t>(n)] = kept;
     if (kept == n) return;
+    indexedLength_ = -1;
     Text.resize(static_cast<size_t>(kept));
     BreakFlags.resize(static_cast<size_t>(kept));
     if (positions) SourcePositions.resize(static_cast<size_t>(kept));
@@ -370,9 +377,85 @@ void TSection::BuildSourceMap() {
     if (!Text.empty() && Document) SectionNumber = ++Document->SectionCount;
 }
 
-bool TSection::IsFloatAt(int32_t) const { return false; }
+bool TSection::IsFloatAt(int32_t pos) const {
+    const TFloatingObj* obj = Images.ObjectAt(pos);
+    return obj && (obj->Align == acLeft || obj->Align == acRight);
+}
 
-void TSection::RemapObjects(const int32_t*, int32_t) {}
+void TSection::RemapObjects(const int32_t* newPos, int32_t oldLength) {
+    for (const auto& obj : Images)
+        if (obj) obj->Pos = newPos[std::clamp(obj->Pos, 0, oldLength)];
+    for (TFormControlObj* control : FormControls)
+        if (control) control->TextPos = newPos[std::clamp(control->TextPos, 0, oldLength)];
+}
+
+TInlineObjectFactory& TSection::Factory() const {
+    return Document && Document->ObjectFactory ? *Document->ObjectFactory : StandardObjectFactory();
+}
+
+TImageObj* TSection::AppendImageObject(TAttributeList& attributes, TCellBasic* cell, int32_t sourcePos) {
+    std::unique_ptr<TImageObj> image = Factory().CreateImage(Document, attributes, Length());
+    if (!image) return nullptr;
+    TImageObj* raw = image.get();
+    raw->Cell = cell;
+    Images.Add(std::move(image));
+    AppendChar(ImageChar, sourcePos);
+    return raw;
+}
+
+TPanelObj* TSection::AppendPanelObject(TSectionList* document, TAttributeList& attributes, int32_t sourcePos,
+                                       TCellBasic* cell) {
+    std::unique_ptr<TPanelObj> panel = Factory().CreatePanel(document, cell, attributes, Length());
+    if (!panel) return nullptr;
+    TPanelObj* raw = panel.get();
+    Images.Add(std::move(panel));
+    AppendChar(ImageChar, sourcePos);
+    return raw;
+}
+
+TFormControlObj* TSection::AppendFormControl(Symb element, TSectionList* document, TProperties& props,
+                                             int32_t sourcePos, TCellBasic* cell,
+                                             TAttributeList* attributes) {
+    const TControlChoice choice = ChooseFormControl(element, attributes);
+    TInlineObjectFactory& factory = Factory();
+    const int32_t pos = Length();
+    TFormControlObj* control = nullptr;
+    switch (choice.Kind) {
+    case TControlKind::ImageInput: {
+        // The picture stands in the text; the control only rides on it.
+        TAttributeList none;
+        TImageObj* image = AppendImageObject(attributes ? *attributes : none, cell, sourcePos);
+        control = factory.CreateControl(choice, document, props, cell, attributes, pos, image);
+        if (image) image->FormControl = control;
+        break;
+    }
+    case TControlKind::Hidden:
+        control = factory.CreateControl(choice, document, props, cell, attributes, pos, nullptr);
+        break;
+    default:
+        control = factory.CreateControl(choice, document, props, cell, attributes, pos, nullptr);
+        if (!control) break;
+        FormControls.Add(control);
+        AppendChar(FormControlChar, sourcePos);
+        if (choice.Kind == TControlKind::Edit && choice.Type == "file") {
+            // The edit and its browse button are never parted from what
+            // follows them.
+            BreakFlags.back() = 'n';
+            if (TFormControlObj* browse =
+                    factory.CreateBrowseButton(*control, document, props, attributes, Length()))
+                FormControls.Add(browse);
+            if (attributes && document && document->IDMap) {
+                const std::string id = attributes->IdValue();
+                if (!id.empty()) document->IDMap->AddEntry(id, control);
+            }
+            AppendChar(FormControlChar, sourcePos);
+            BreakFlags.back() = 'n';
+        }
+        break;
+    }
+    if (props.BorderStyleKind() != 0 && document) document->RegisterInlineBorder(sourcePos, props, true);
+    return control;
+}
 
 int32_t TSection::SourceOffsetOf(int32_t i) const {
     if (SourceMap.empty() || i < 0 || i >= Length()) return -1;

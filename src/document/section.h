@@ -32,13 +32,21 @@
 #include <vector>
 
 #include "core/free_list.h"
+#include "core/symbols.h"
 #include "document/font_list.h"
+#include "document/form_control_obj.h"
+#include "document/image_obj_list.h"
+#include "document/line_rec.h"
 #include "document/section_base.h"
 
 namespace orvane {
 
 class TAttributeList;
 class TCellBasic;
+class TImageObj;
+class TInlineObjectFactory;
+class TPanelObj;
+class TRunMeasure;
 class TokenObj;
 class TProperties;
 class TUrlTarget;
@@ -70,6 +78,41 @@ public:
 
     std::unique_ptr<TSectionBase> CloneFrom(TSectionList* document) const override;
 
+    // --- the element interface (layout: section_layout.cpp; painting:
+    // section_paint.cpp; hit tests and positions: section_query.cpp) ---
+
+    // Breaks the text into lines for the widths the float edges leave at
+    // each Y, placing images, panels and controls and registering floats
+    // with indents (each once per layout). originX and originY are not used.
+    int32_t Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, int32_t originY,
+                   int32_t availWidth, int32_t containerHeight, int32_t viewportHeight,
+                   IndentManager& indents, int32_t& neededWidth, int32_t& charIndex) override;
+    // The widest word (or character, with break-word) and the widest stretch
+    // between forced breaks, floats added; cached while the run has no
+    // images or panels.
+    void GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
+
+    // Paints the lines that meet clipRect (while printing: the lines above
+    // the page end, moving the page end up to a line that would be cut).
+    int32_t Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t originX,
+                  int32_t originY) override;
+    // An image (its ALT text or title, its link or map area, an image
+    // input) or a link's text under the point.
+    LinkHitSet LinkAtPoint(TCanvas& canvas, int32_t x, int32_t y, std::unique_ptr<TUrlTarget>& target,
+                           TImageFormControlObj*& formControl, std::string& title) override;
+    bool ObjectAtPoint(int32_t x, int32_t y, TObject*& object, int32_t& xInObject,
+                       int32_t& yInObject) override;
+    // The document index of the character boundary nearest the point on
+    // its line, with the caret's place; -1 off the run.
+    int32_t CaretIndexAtPoint(TCanvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
+                              int32_t& caretHeight, bool& inText) override;
+    int32_t FindTextForward(int32_t startIndex, std::u16string_view text, bool matchCase) override;
+    int32_t FindTextBackward(int32_t startIndex, std::u16string_view text, bool matchCase) override;
+    int32_t DocToSourcePos(int32_t pos) override;
+    int32_t SourceToDocPos(int32_t sourcePos, bool searchBackward) override;
+    bool CaretPosToPoint(TCanvas* canvas, int32_t pos, int32_t& x, int32_t& y) override;
+    bool CharAtPos(int32_t pos, char16_t& ch, TObject*& object) override;
+
     // --- new slots after the element interface ---
 
     // One character or placeholder (through AppendToken).
@@ -93,6 +136,21 @@ public:
     // target is the new link (empty at the end of a link).
     void SwitchLinkFont(bool starting, TSectionList* document, TProperties& props, TAttributeList* attributes,
                         const TUrlTarget& target);
+    // An IMG at the current end (placeholder 4): a new image of the
+    // document with cell as its cell, in Images.
+    TImageObj* AppendImageObject(TAttributeList& attributes, TCellBasic* cell, int32_t sourcePos);
+    // A PANEL at the current end (placeholder 4), in Images.
+    TPanelObj* AppendPanelObject(TSectionList* document, TAttributeList& attributes, int32_t sourcePos,
+                                 TCellBasic* cell);
+    // An INPUT, SELECT or TEXTAREA (element) at the current end: the control
+    // its kind gives (ChooseFormControl), one placeholder 2 and an entry in
+    // FormControls; an image input is a placeholder 4 with its picture
+    // instead, a file input two placeholders 2 (the edit and its browse
+    // button) that never break, a hidden input nothing. A border style in
+    // props opens an inline border range at sourcePos. The new control (the
+    // edit of a file input); its form owns it.
+    TFormControlObj* AppendFormControl(Symb element, TSectionList* document, TProperties& props,
+                                       int32_t sourcePos, TCellBasic* cell, TAttributeList* attributes);
     // Takes the run's font runs out of the document's LinkFonts and the run
     // out of the ID map (before a refused run is freed). A run or document
     // without those lists does nothing.
@@ -107,6 +165,35 @@ public:
     // The source offset of character i (-1 without a source map or outside
     // the text).
     int32_t SourceOffsetOf(int32_t i) const;
+
+    // --- line breaking (section_layout.cpp) ---
+
+    // How many characters fit on a line that starts at start at document Y
+    // y (at most maxChars; a forced break within them ends the line and
+    // belongs to it). Floats met at the line's start are registered at y
+    // (floatHeight: the tallest, with its spacing), floats met later are
+    // appended to deferredFloats for below the line. x is not used. 0 when
+    // nothing fits and an earlier float beside the line ends lower.
+    int32_t CountFitting(TCanvas& canvas, int32_t start, int32_t maxChars, int32_t x, int32_t y,
+                         IndentManager& indents, int32_t& floatHeight,
+                         std::vector<TFloatingObj*>& deferredFloats);
+    // Width of count characters from start: text in its fonts (with the
+    // italic overhang), inline objects and controls with their spacing,
+    // floats nothing; stripTrailing leaves out trailing spaces and forced
+    // breaks.
+    int32_t RunWidth(TCanvas& canvas, int32_t start, bool stripTrailing, int32_t count);
+
+    // --- painting and hit tests (section_paint.cpp, section_query.cpp) ---
+
+    // Characters of a line from start that fit in width, under the
+    // justification selected into the canvas: text, inline objects and
+    // controls (floats take nothing); it stops at the first piece that does
+    // not fit whole.
+    int32_t CountFittingAt(TCanvas& canvas, int32_t width, int32_t maxChars, int32_t start);
+    // RunWidth without the italic overhang (the caret stands inside it).
+    int32_t RunWidthForCaret(TCanvas& canvas, int32_t start, int32_t count);
+    // The pieces of the inline borders and backgrounds on line.
+    void BuildLineBorders(LineRec& line);
 
     int32_t Length() const { return static_cast<int32_t>(Text.size()); }
     // Preformatted runs keep their spaces and never break.
@@ -131,7 +218,13 @@ public:
     // Entries allocated for SourcePositions.
     int32_t Capacity = 0;
     TFontList Fonts;
+    // The images and panels, in placeholder order; owned.
+    TImageObjList Images;
+    // The form controls, in placeholder order; their forms own them.
+    TFormControlList FormControls;
     std::vector<IndexObj> SourceMap;
+    // The lines of the last layout, in order.
+    TFreeList<LineRec> Lines;
     // 1 left (and anything else), 2 center, 3 right, 4 justify.
     uint8_t Justify = 1;
     // 0 none, 1 left, 2 right, 3 both.
@@ -169,7 +262,34 @@ protected:
     // none), applies the normal one and enters it in LinkFonts.
     void TakeLinkFonts(TFontObj& run, TProperties& props);
 
+    // Measuring with a measure that the caller keeps across calls.
+    int32_t CountFittingWith(TRunMeasure& measure, int32_t start, int32_t maxChars, int32_t y,
+                             IndentManager& indents, int32_t& floatHeight,
+                             std::vector<TFloatingObj*>& deferredFloats);
+    int64_t RunWidthWith(TRunMeasure& measure, int32_t start, bool stripTrailing, int32_t count);
+    // The first forced break, and the first placeholder (2, 4 or 8), at or
+    // after start; Length() when there is none.
+    int32_t NextBreakAt(int32_t start);
+    int32_t NextPlaceholderAt(int32_t start);
+    // Placeholders in [start, start + count).
+    int32_t PlaceholdersIn(int32_t start, int32_t count);
+    // The object and the control at character pos (null when none stands
+    // there: a placeholder character that came from the source text
+    // counts as an empty character).
+    TFloatingObj* ObjectAtChar(int32_t pos) const;
+    TFormControlObj* ControlAtChar(int32_t pos) const;
+    // The widths the lines have (MinMaxSegmentWidth): a stretch's RunWidth,
+    // with the first-line indent for the stretch at the run's start.
+    int64_t SegmentWidth(TRunMeasure& measure, int32_t start, int32_t count, bool stripTrailing);
+
+    // Selection state of character i: selected, and for how many
+    // characters from i the state lasts (at most 32000).
+    bool SelectionRunAt(int32_t i, int32_t& length) const;
+
 private:
+    friend class TLineBreaker;
+    friend class TLinePainter;
+    TInlineObjectFactory& Factory() const;
     void AppendSmallCaps(const char16_t* text, int32_t count);
     // Applies the deletions of FinishText (keep[i] false: delete i) to the
     // text, the break bytes, the positions and every object.
@@ -178,6 +298,19 @@ private:
     bool IsFloatAt(int32_t pos) const;
     // Moves every image, panel and control to newPos of its position.
     void RemapObjects(const int32_t* newPos, int32_t oldLength);
+
+    // Line breaking state of the layout under way: which images are placed
+    // as floats (each once per layout), and which of them the line being
+    // tried placed (left out of the retry test, taken back when the line
+    // moves lower).
+    std::vector<uint8_t> floatPlaced_;
+    std::vector<int> attemptFloats_;
+    // Where the placeholders and the forced breaks stand, for the text of
+    // indexedLength_ characters (made again when the text changed).
+    void IndexPlaceholders();
+    std::vector<int32_t> placeholders_;
+    std::vector<int32_t> breaks_;
+    int32_t indexedLength_ = -1;
 };
 
 } // namespace orvane

@@ -65,7 +65,8 @@ TOwnedPicture LoadImageFileByExtension(const std::string& name, TransparencyCode
         return out;
     }
     bool singleFrame = true;
-    TakeGif(LoadGifImageFromFile(name, singleFrame), singleFrame, transparency, out);
+    std::unique_ptr<TGIFImage> gif = LoadGifImageFromFile(name, singleFrame);
+    TakeGif(std::move(gif), singleFrame, transparency, out);
     return out;
 }
 
@@ -92,7 +93,8 @@ TOwnedPicture DecodeHostStream(TStream& stream, TransparencyCode& transparency) 
     if (kind == ikGIF87 || kind == ikGIF89) {
         data->SetPosition(0);
         bool singleFrame = true;
-        TakeGif(LoadGifImageFromStream(singleFrame, *data), singleFrame, transparency, out);
+        std::unique_ptr<TGIFImage> gif = LoadGifImageFromStream(singleFrame, *data);
+        TakeGif(std::move(gif), singleFrame, transparency, out);
     }
     if (!out.Bitmap && !out.Gif) {
         data->SetPosition(0);

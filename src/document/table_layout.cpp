@@ -100,6 +100,7 @@ void TCellList::PlaceCells(TCanvas& canvas, int32_t y, int32_t spacing, int32_t&
 }
 
 void TCellObj::LayoutContent(TCanvas& canvas, int32_t y, int32_t spacing, int32_t& charIndex) {
+    FetchBackground(canvas);
     if (Content->Empty()) return;
     const int32_t free = SafeSub(SafeSub(SpanHeight, ContentHeight), SafeAdd(VertExtra, spacing));
     switch (VAlign) {

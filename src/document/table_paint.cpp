@@ -112,10 +112,9 @@ void TCellObj::Paint(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t 
 
     // A failure in the background leaves the content to be painted.
     try {
-        if (Content->HasBackground) {
-            canvas.Brush().SetColor(Content->BackgroundColor | PaletteRelative);
-            canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-            TRect fill{innerLeft, fillTop, innerRight, fillBottom};
+        if (Content->HasBackground || BgImage) {
+            const TRect band{innerLeft, fillTop, innerRight, fillBottom};
+            TRect fill = band;
             if (HasCssBorder) {
                 if (Border.Right > 0) ++fill.Right;
                 if (Border.Bottom > 0) ++fill.Bottom;
@@ -123,7 +122,9 @@ void TCellObj::Paint(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t 
                 --fill.Left;
                 --fill.Top;
             }
-            canvas.FillRect(fill);
+            const int32_t srcY = std::max(0, SafeSub(SafeSub(clipRect.Top, 2), innerTop));
+            PaintBackground(canvas, fill, band, srcY, SafeSub(CellWidth, spacing),
+                            SafeSub(SpanHeight, spacing));
         }
     } catch (const std::exception&) {
     }

@@ -30,6 +30,17 @@ public:
     // linked style sheet: a full local path for local names, other URLs
     // unchanged.
     virtual std::string ExpandLinkFileName(const std::string& name) = 0;
+    // As ExpandLinkFileName, with base (the BASE of the document being
+    // read, empty when it has none) in place of the viewer's own Base: while
+    // a document is read, the viewer's Base is still the previous
+    // document's. Used for linked style sheets.
+    virtual std::string ExpandLinkFileNameWithBase(const std::string& name, const std::string& /*base*/) {
+        return ExpandLinkFileName(name);
+    }
+    // The host's stream for a linked style sheet (OnhtStreamRequest): true
+    // with the stream's bytes in content when the host answered one; false
+    // without a handler or an answer (the reader then loads the file).
+    virtual bool RequestLinkedSheet(const std::string& /*href*/, std::string& /*content*/) { return false; }
     // The viewer's margins for BODY, in pixels.
     virtual int32_t MarginWidth() const = 0;
     virtual int32_t MarginHeight() const = 0;

@@ -37,6 +37,7 @@ void TReaderInput::SetDocumentText(std::string source, TReaderDocument* document
     }
     text_ = std::move(source);
     document_ = document;
+    includeBudget_ = MaxIncludedBytes;
     countingPass_ = false;
     RestartInput();
 }
@@ -120,11 +121,17 @@ char TReaderInput::PeekInputByte() const {
     return readPos_ < text_.size() ? text_[readPos_] : 0;
 }
 
-void TReaderInput::InsertIncludeText(std::string text) {
+bool TReaderInput::InsertIncludeText(std::string text) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
-    if (text.empty()) return;
+    if (text.empty()) return true;
+    if (text.size() > includeBudget_) {
+        includeBudget_ = 0;
+        return false;
+    }
+    includeBudget_ -= text.size();
     includes_.push_back(TIncludeFrame{std::move(text), 0});
+    return true;
 }
 
 bool TReaderInput::CharsetFromName(std::string_view name, uint8_t& charset) {

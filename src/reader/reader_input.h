@@ -27,6 +27,11 @@ public:
     // Include text inserted into include text is nested one level deeper; a
     // directive found this deep is dropped like a comment.
     static constexpr int MaxIncludeDepth = 16;
+    // All the text inserted during one reading stays below this many bytes:
+    // a handler may answer every directive with several directives, which
+    // nesting alone bounds only exponentially. Text that does not fit is
+    // dropped whole, and so is every directive after it.
+    static constexpr std::size_t MaxIncludedBytes = std::size_t{16} << 20;
     // Reading progress is reported at every this many bytes of the text.
     static constexpr std::size_t ProgressStep = 4096;
 
@@ -54,8 +59,11 @@ public:
     char PeekInputByte() const;
 
     // Reading continues with text in front of the unread rest of the input;
-    // it is cut at its first NUL. Nothing happens for an empty text.
-    void InsertIncludeText(std::string text);
+    // it is cut at its first NUL. Nothing happens for an empty text, nor for
+    // one that the reading's budget of inserted bytes cannot hold (false).
+    bool InsertIncludeText(std::string text);
+    // Whether inserted text may still come in this reading.
+    bool IncludeBudgetLeft() const { return includeBudget_ > 0; }
     // How many inserted texts the input is inside.
     int IncludeDepth() const { return static_cast<int>(includes_.size()); }
 
@@ -108,6 +116,7 @@ private:
     char inputUpper_ = 0;
     TLineEnd lastLineEnd_ = TLineEnd::None;
     bool countingPass_ = false;
+    std::size_t includeBudget_ = MaxIncludedBytes;
     bool textConvertedToSjis_ = false;
     TReaderDocument* document_ = nullptr;
 };

@@ -216,8 +216,9 @@ void THtmlTokenizer::ExpandIncludeCommand() {
     std::string name, value;
     while (ReadIncludeParam(name, value)) params.Add(name + "=" + value);
     SkipComment();
-    // Text that includes itself would never end.
-    if (IncludeDepth() >= MaxIncludeDepth) return;
+    // Text that includes itself would never end; a handler that answers
+    // with several directives each time would grow without end.
+    if (IncludeDepth() >= MaxIncludeDepth || !IncludeBudgetLeft()) return;
     std::string text;
     OnInclude(command, params, text);
     InsertIncludeText(std::move(text));

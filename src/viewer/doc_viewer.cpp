@@ -70,6 +70,21 @@ std::string EscapeAttribute(const std::string& text) {
     return out;
 }
 
+// A file URL that names a rooted path without a drive ("file:///tmp/a.gif"):
+// the Windows reading of file URLs drops its root along with the scheme.
+bool IsRootedFileUrl(std::string_view url) {
+    if (url.size() < 8 || !SameText(url.substr(0, 8), "file:///")) return false;
+    const bool drive = url.size() >= 10 && IsAsciiLetter(url[8]) && (url[9] == ':' || url[9] == '|');
+    return !drive;
+}
+
+// FileUrlToLocalPath, keeping the root of a rooted file URL.
+std::string FileUrlToPath(std::string_view url) {
+    std::string path = FileUrlToLocalPath(url);
+    if (IsRootedFileUrl(url) && !path.empty() && path[0] != '\\' && path[0] != '/') path.insert(0, 1, '/');
+    return path;
+}
+
 } // namespace
 
 // --- construction ---
@@ -412,6 +427,9 @@ void TDocViewer::PrepareLoad() {
         OwnsImageCache = true;
     }
     Document->ClearDocument();
+    // Runs are numbered anew for each document, so that layout progress
+    // runs from 75 to 100 for every load, not only the first.
+    Document->SectionCount = 0;
     AgeImageCache();
     ApplyDefaults();
 }
@@ -680,10 +698,14 @@ std::string TDocViewer::ExpandLinkFileName(const std::string& name) {
     // Names from a document are local paths: "\" separates and a drive
     // letter is dropped as the base layer reads them, so a UNC name
     // ("\\server\share\...") is a rooted local path, never a network share.
-    const std::string path = NormalizeFileName(LocalPathWithDrive(Trim(name), serverRoot_));
+    // A file URL names a rooted path on this system ("file:///tmp/a.gif"
+    // is /tmp/a.gif), which the server root does not apply to.
+    const std::string trimmed = Trim(name);
+    const std::string path = NormalizeFileName(
+        IsRootedFileUrl(trimmed) ? FileUrlToPath(trimmed) : LocalPathWithDrive(trimmed, serverRoot_));
     if (!path.empty() && path[0] == '/') return ExpandFileName(path);
     if (SameText(Base, "DosPath")) return path;
-    if (!Base.empty()) return ExpandFileName(ExtractFilePath(FileUrlToLocalPath(Base)) + path);
+    if (!Base.empty()) return ExpandFileName(ExtractFilePath(FileUrlToPath(Base)) + path);
     return ExpandFileName(ExtractFilePath(CurrentFile) + path);
 }
 

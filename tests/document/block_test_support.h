@@ -23,12 +23,12 @@
 
 namespace orvane::test {
 
-using CssList = std::initializer_list<std::pair<const char*, std::string>>;
+using CssList = std::vector<std::pair<std::string, std::string>>;
 
 // A property set of tag with the declarations given, as a STYLE attribute
 // would set them. "margin-top: default" stands for the default paragraph
 // margin of the built-in sheet (and likewise for margin-bottom).
-inline std::unique_ptr<TProperties> MakeProps(const std::string& tag, CssList css = {},
+inline std::unique_ptr<TProperties> MakeProps(const std::string& tag, const CssList& css = {},
                                               const std::string& cls = "") {
     auto props = std::make_unique<TProperties>();
     props->ElemTag = tag;
@@ -173,7 +173,7 @@ protected:
         auto props = MakeProps(tag, css, cls);
         return AddTo<TBlock>(cell, document.get(), *props, &cell, nullptr);
     }
-    TBlock* AddRoleBlock(TCellBasic& cell, TBlockRole role, CssList css = {}) {
+    TBlock* AddRoleBlock(TCellBasic& cell, TBlockRole role, const CssList& css = {}) {
         auto props = MakeProps("table", css);
         return AddTo<RoleBlock>(cell, document.get(), *props, &cell, role);
     }
@@ -206,6 +206,10 @@ protected:
 struct PrintedPage {
     int32_t Top;
     int32_t End;
+    friend bool operator==(const PrintedPage&, const PrintedPage&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const PrintedPage& p) {
+        return os << "[" << p.Top << "," << p.End << ")";
+    }
 };
 inline std::vector<PrintedPage> PrintPages(TSectionList& doc, TCanvas& canvas, int32_t docHeight,
                                            int32_t pageHeight, int32_t width = 600, int32_t clipTop = 20,

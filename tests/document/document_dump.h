@@ -27,8 +27,26 @@
 #include "document/cell_basic.h"
 #include "document/section.h"
 #include "document/section_base.h"
+#include "platform/graphics/canvas.h"
 
 namespace orvane::test {
+
+// Text of a run with spaces and placeholders visible: '_' a space, '|' a
+// forced break, '#' an image or panel, '@' a control, '?' anything else
+// outside printable ASCII.
+inline std::string VisibleRunText(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        switch (c) {
+        case u' ': out += '_'; break;
+        case 8: out += '|'; break;
+        case 4: out += '#'; break;
+        case 2: out += '@'; break;
+        default: out += c < 128 && c >= 32 ? static_cast<char>(c) : '?';
+        }
+    }
+    return out;
+}
 
 class TDocumentDump {
 public:
@@ -46,6 +64,8 @@ public:
     }
 
     std::vector<int32_t> PageEnds;
+    // When set, text lines show the width of their text.
+    TCanvas* Canvas = nullptr;
 
 protected:
     void DumpCell(const TCellBasic& cell, int depth) {
@@ -88,8 +108,38 @@ protected:
         return "chars=" + std::to_string(element.FirstCharIndex) + "+" + std::to_string(element.CharCount);
     }
 
-    // Text runs: their lines (the text runs' own kinds add them).
-    virtual void DumpSectionLines(const TSection&, int) {}
+    // Text runs: one line per laid-out line: its first character and
+    // length, the document Y of its baseline, its height (leading
+    // included), its indent from the run's X, with Canvas set the width of
+    // its text (trailing spaces left out), and the text ('_' a space, '|' a
+    // forced break, '#' an image or panel, '@' a control). A blank line
+    // shows as "blank" with the height it skips.
+    virtual void DumpSectionLines(const TSection& run, int depth) {
+        int64_t top = run.PaintY;
+        for (const auto& line : run.Lines) {
+            const int64_t height = int64_t{line->SpaceBefore} + line->LineHeight + line->SpaceAfter;
+            if (line->Count == 0) {
+                Line(depth, "blank " + std::to_string(top) + "+" + std::to_string(height));
+                top += height;
+                continue;
+            }
+            std::string text =
+                "line " + std::to_string(line->Start) + "+" + std::to_string(line->Count) +
+                " base=" + std::to_string(top + line->SpaceBefore + line->LineHeight - line->Descent) +
+                " height=" + std::to_string(height) + " x=" + std::to_string(line->LineIndent);
+            if (Canvas)
+                text += " width=" + std::to_string(const_cast<TSection&>(run).RunWidth(*Canvas, line->Start,
+                                                                                       true, line->Count));
+            if (line->Spaces > 0)
+                text += " justify=" + std::to_string(line->Extra) + "/" + std::to_string(line->Spaces);
+            text += " \"" +
+                    VisibleRunText(
+                        run.Text.substr(static_cast<size_t>(line->Start), static_cast<size_t>(line->Count))) +
+                    "\"";
+            Line(depth, text);
+            top += height;
+        }
+    }
     // Blocks: the content cell.
     virtual void DumpBlockContent(const TBlock& block, int depth) {
         if (block.ContentCell) DumpCell(*block.ContentCell, depth);

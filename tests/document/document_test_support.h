@@ -399,4 +399,35 @@ protected:
     std::unique_ptr<TCanvas> canvas;
 };
 
+// A print loop as printing runs one, for the page-end rules of every kind:
+// a print copy (Printing set) is laid out at width with the page height as
+// its container height, then each page is painted on the page rectangle
+// (left, top, left + width, top + pageHeight) after SetScrollTop(page top -
+// top); the page ends where PageBottom stands after the paint, and the next
+// page starts there. The loop stops when a page ends at or below the
+// document's height, or does not end below where it started.
+struct TPrintedPages {
+    int32_t DocumentHeight = 0;
+    // Document Y where each page ends, in order.
+    std::vector<int32_t> PageEnds;
+};
+inline TPrintedPages RunPrintLoop(TSectionList& copy, TCanvas& canvas, int32_t width, int32_t pageHeight,
+                                  int32_t left = 0, int32_t top = 0, int maxPages = 1000) {
+    TPrintedPages printed;
+    int32_t needed = 0;
+    int32_t chars = 0;
+    printed.DocumentHeight = copy.LayoutItems(canvas, 0, width, pageHeight, 0, needed, chars);
+    const TRect page{left, top, left + width, top + pageHeight};
+    int32_t pageTop = 0;
+    for (int n = 0; n < maxPages; ++n) {
+        copy.SetScrollTop(pageTop - top);
+        copy.PaintItems(canvas, page, width, left, 0, 0, 0);
+        const int32_t end = copy.PageBottom;
+        printed.PageEnds.push_back(end);
+        if (end >= printed.DocumentHeight || end <= pageTop) break;
+        pageTop = end;
+    }
+    return printed;
+}
+
 } // namespace orvane::test

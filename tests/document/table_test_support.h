@@ -1,7 +1,8 @@
 // Test support for tables: attribute lists, tables built in code with cells
 // of fixed elements, a picture of the normalized grid, a layout dump of
-// rows and cells, a one-line element that keeps the page-end rule of text
-// lines, and a small print loop.
+// rows and cells, and a one-line element that keeps the page-end rule of
+// text lines. The block test support gives property sets written as CSS,
+// stand-in pictures and the print loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "block_test_support.h"
 #include "core/attributes.h"
 #include "core/property_set.h"
 #include "document/html_table.h"
@@ -118,7 +120,7 @@ protected:
     }
 };
 
-class TableTest : public DocumentTest {
+class TableTest : public BlockTest {
 protected:
     // A table for the document, added to it when it is laid out (Adopt).
     ThtmlTable* NewTable(const std::vector<TAttr>& attrs = {}, const TProperties* props = nullptr) {
@@ -155,23 +157,14 @@ protected:
         row.AppendCell(std::move(cell));
         return raw;
     }
-    // Print pages of clip's height from the print copy until the document's
-    // end; the page ends in order.
-    static std::vector<int32_t> PrintPages(TSectionList& copy, TCanvas& canvas, const TRect& clip,
-                                           int32_t documentHeight) {
-        std::vector<int32_t> ends;
-        int32_t top = 0;
-        while (top < documentHeight && ends.size() < 1000) {
-            copy.SetScrollTop(top - clip.Top);
-            copy.PaintItems(canvas, clip, 6000, 0, 0, 0, 0);
-            const int32_t end = copy.PageBottom;
-            ends.push_back(end);
-            if (end <= top) break;
-            top = end;
-        }
-        return ends;
+    // Lays the document out for width with no height given to its
+    // elements, as a table block's content gets it when the table has no
+    // HEIGHT.
+    int32_t LayoutDoc(int32_t width = 600, int32_t containerHeight = 0) {
+        int32_t needed = 0;
+        int32_t chars = 0;
+        return document->LayoutItems(*canvas, 0, width, containerHeight, 0, needed, chars);
     }
-
     std::unique_ptr<ThtmlTable> pending_;
 };
 

@@ -17,12 +17,87 @@
 #include "core/style_sheet.h"
 #include "core/text_buffers.h"
 #include "core/url_target.h"
+#include "document/html_form.h"
+#include "document/inline_object_factory.h"
 #include "document/preformatted.h"
 #include "document/section.h"
 #include "document_test_support.h"
 #include "platform/graphics/display.h"
 
 namespace orvane::test {
+
+// Stand-ins of a fixed size for the objects a run makes: images and panels
+// take the next spec queued (else 20 x 20, bottom-aligned), controls are
+// windows of a fixed size in the document's first form. What was asked for
+// is kept.
+class TestObjectFactory : public TInlineObjectFactory {
+public:
+    struct Spec {
+        int32_t Width = 20;
+        int32_t Height = 20;
+        uint8_t Align = acBottom;
+        int32_t HSpace = 0;
+        int32_t VSpace = 0;
+    };
+
+    std::unique_ptr<TImageObj> CreateImage(TSectionList*, TAttributeList&, int32_t pos) override {
+        auto image = std::make_unique<FakeImage>("image" + std::to_string(pos), log);
+        Apply(*image, pos);
+        return image;
+    }
+    std::unique_ptr<TPanelObj> CreatePanel(TSectionList*, TCellBasic*, TAttributeList&,
+                                           int32_t pos) override {
+        auto panel = std::make_unique<FakePanel>();
+        Apply(*panel, pos);
+        panel->Panel->SetBounds(-4000, -4000, panel->ObjWidth, panel->ObjHeight);
+        return panel;
+    }
+    TFormControlObj* CreateControl(const TControlChoice& choice, TSectionList* document, TProperties&,
+                                   TCellBasic*, TAttributeList*, int32_t pos, TImageObj* picture) override {
+        made.push_back(choice);
+        pictures.push_back(picture);
+        return MakeControl(document, pos);
+    }
+    TFormControlObj* CreateBrowseButton(TFormControlObj&, TSectionList* document, TProperties&,
+                                        TAttributeList*, int32_t pos) override {
+        ++browseButtons;
+        return MakeControl(document, pos);
+    }
+
+    std::vector<Spec> specs;
+    size_t next = 0;
+    int32_t controlWidth = 30;
+    int32_t controlHeight = 24;
+    uint8_t controlAlign = acBottom;
+    std::vector<TControlChoice> made;
+    std::vector<TImageObj*> pictures;
+    int browseButtons = 0;
+    EventLog* log = nullptr;
+
+private:
+    void Apply(TFloatingObj& obj, int32_t pos) {
+        const Spec spec = next < specs.size() ? specs[next++] : Spec{};
+        obj.Pos = pos;
+        obj.ObjWidth = spec.Width;
+        obj.ObjHeight = spec.Height;
+        obj.Align = spec.Align;
+        obj.HSpaceLeft = obj.HSpaceRight = spec.HSpace;
+        obj.VSpaceTop = obj.VSpaceBottom = spec.VSpace;
+    }
+    TFormControlObj* MakeControl(TSectionList* document, int32_t pos) {
+        if (document->Forms.Empty()) ThtmlForm::Create(document, nullptr);
+        ThtmlForm* form = document->Forms.First();
+        auto control = std::make_unique<TFormControlObj>(document, form);
+        control->TextPos = pos;
+        control->VAlign = controlAlign;
+        control->Control = std::make_unique<TCustomControl>(nullptr);
+        control->Control->SetBounds(-4000, 0, controlWidth, controlHeight);
+        if (document->PaintPanel) control->Control->SetParent(document->PaintPanel);
+        TFormControlObj* raw = control.get();
+        form->AddControl(std::move(control));
+        return raw;
+    }
+};
 
 class TextRunTest : public DocumentTest {
 protected:
@@ -35,6 +110,8 @@ protected:
         PropStack().StartWith(document->StyleSheet.get());
         NoBreakMode = false;
         Push("p");
+        factory.log = &log;
+        document->ObjectFactory = &factory;
     }
     void TearDown() override {
         runs_.clear();
@@ -132,6 +209,21 @@ protected:
         return out;
     }
 
+    // Appends an image (or panel) of the given size and alignment.
+    TFloatingObj* AppendImage(TSection& run, int32_t width, int32_t height, uint8_t align = acBottom,
+                              int32_t hSpace = 0, int32_t vSpace = 0, bool panel = false) {
+        factory.specs.push_back({width, height, align, hSpace, vSpace});
+        TAttributeList attributes;
+        if (panel) return run.AppendPanelObject(document.get(), attributes, nextSource_++, nullptr);
+        return run.AppendImageObject(attributes, nullptr, nextSource_++);
+    }
+    TFormControlObj* AppendControl(TSection& run, const std::string& type = "text") {
+        TAttributeList attributes;
+        attributes.Add(std::make_unique<TAttribute>(symType, 0, "TYPE", type));
+        return run.AppendFormControl(symInput, document.get(), Top(), nextSource_++, nullptr, &attributes);
+    }
+
+    TestObjectFactory factory;
     int32_t nextSource_ = 100;
     std::vector<std::unique_ptr<TSection>> runs_;
 

@@ -80,6 +80,21 @@ TEST_F(IncludeTest, IncludesNestAtMost16Deep) {
     EXPECT_EQ(calls.size(), 16u);
 }
 
+TEST_F(IncludeTest, IncludedTextIsBoundedInTotal) {
+    // Each answer holds three more directives: nesting alone would allow
+    // 3^16 answers. The reading's budget of inserted bytes ends them.
+    const std::string filler(100000, 'x');
+    answers["again"] = "<!--#again--><!--#again--><!--#again-->" + filler;
+    Start("<!--#again-->z", Handler());
+    std::size_t read = 0;
+    for (tok.NextSymbol(); tok.CurrentSymbol != symEof; tok.NextSymbol()) read += tok.SharedToken.Count();
+    const std::size_t answers = TReaderInput::MaxIncludedBytes / filler.size();
+    EXPECT_LE(calls.size(), answers + 16);
+    EXPECT_LE(read, TReaderInput::MaxIncludedBytes + 1);
+    // The document's own text still comes after the inserted text.
+    EXPECT_GT(read, answers * filler.size() / 2);
+}
+
 TEST_F(IncludeTest, SiblingIncludesDoNotNest) {
     answers["inc"] = "<!--#leaf-->";
     answers["leaf"] = "y";

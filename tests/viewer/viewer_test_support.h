@@ -52,7 +52,7 @@ public:
         LaidOutHeight = height_;
         const int32_t h = TSectionBase::Layout(canvas, x, y, originX, originY, availWidth, containerHeight,
                                                viewportHeight, indents, neededWidth, charIndex);
-        neededWidth = std::max(neededWidth, needed_);
+        neededWidth = needed_;
         return h;
     }
     int32_t Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t originX,

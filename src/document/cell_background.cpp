@@ -1,0 +1,188 @@
+// The background of a table cell: its colour and its picture, fetched when
+// the cell is placed and tiled at the first paint that shows it, on screen
+// and on paper, with transparency.
+//
+// Tiles are built for the part of the cell that is painted, never for a
+// whole tall cell: on screen with some rows around it, so that scrolling
+// copies tiles instead of building them again; on paper exactly the band of
+// the page.
+#include <algorithm>
+#include <exception>
+
+#include "core/engine_basics.h"
+#include "document/background_tiling.h"
+#include "document/block_picture.h"
+#include "document/cell_obj.h"
+#include "document/image_obj.h"
+#include "document/section_list.h"
+#include "images/masked_print.h"
+#include "platform/base/numeric.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+
+namespace orvane {
+
+namespace {
+
+// The most tiles kept around what is shown, in pixels.
+constexpr int64_t TileCachePixels = 4 * 1024 * 1024;
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+TDeviceContext& DcOf(TBitmap& bitmap) { return bitmap.Canvas().Handle(); }
+
+// A monochrome source meets a colour destination as black (0) and white (1).
+void BlackOnWhite(TDeviceContext& dc) {
+    dc.SetTextColor(0x000000);
+    dc.SetBkColor(0xFFFFFF);
+}
+
+// The scratch bitmap, at least 2 x 2 and w x h; on paper device independent
+// and, on palette displays, with its own copy of the display palette.
+TBitmap& Work(std::unique_ptr<TBitmap>& work, bool printCopy, int32_t w, int32_t h) {
+    if (!work) {
+        work = std::make_unique<TBitmap>();
+        if (printCopy) {
+            work->SetHandleType(bmDIB);
+            if (ColorDepthBits() <= 8) work->SetPalette(DuplicateDisplayPalette());
+        }
+    }
+    work->SetSize(std::max(w, 2), std::max(h, 2));
+    return *work;
+}
+
+} // namespace
+
+void TCellObj::FetchBackground(TCanvas& canvas) {
+    TSectionList* document = Content->Document;
+    if (!BgImage || !document || !document->ShowImages) return;
+    TPictureAccess* access = PictureAccess();
+    // As for block backgrounds: width basis 0, height basis 100, no font run.
+    BgImage->ComputeSize(document, canvas, nullptr, 0, 100);
+    if (!access || access->FetchState(*BgImage) == TPictureAccess::TFetchState::Failed) {
+        BgImage.reset();
+        BgImagePending = false;
+        return;
+    }
+    access->SettleSize(*BgImage);
+    BgImagePending = true;
+}
+
+void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const TRect& band, int32_t srcY,
+                               int32_t areaWidth, int32_t areaHeight) {
+    TSectionList& document = *Content->Document;
+    TPictureAccess* access = PictureAccess();
+
+    if (BgImagePending && BgImage && access) {
+        switch (access->FetchState(*BgImage)) {
+        case TPictureAccess::TFetchState::Pending: break; // still coming: tiled at a later paint
+        case TPictureAccess::TFetchState::Failed:
+            BgImage.reset();
+            BgImagePending = false;
+            break;
+        case TPictureAccess::TFetchState::Ready:
+            TilesValid = false;
+            BgImagePending = false;
+            break;
+        }
+    }
+    const bool useImage = !BgImagePending && BgImage && access && document.ShowImages &&
+                          access->FetchState(*BgImage) == TPictureAccess::TFetchState::Ready &&
+                          access->PlainBitmap(*BgImage);
+
+    const int32_t fillTop = band.Top;
+    const int32_t w = SafeSub(band.Right, band.Left);
+    const int32_t h = SafeSub(band.Bottom, band.Top);
+    bool workHoldsColour = false;
+    if (Content->HasBackground) {
+        const TColor colour = Content->BackgroundColor | PaletteRelative;
+        if (document.IsCopy && useImage && w > 0 && h > 0) {
+            TCanvas& work = Work(WorkBitmap, true, w, h).Canvas();
+            work.Brush().SetColor(colour);
+            work.Brush().SetStyle(TBrushStyle::bsSolid);
+            work.FillRect(TRect{0, 0, WorkBitmap->Width(), WorkBitmap->Height()});
+            workHoldsColour = true;
+        } else {
+            canvas.Brush().SetColor(colour);
+            canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+            canvas.FillRect(colourFill);
+        }
+    }
+    if (!useImage || w <= 0 || h <= 0) return;
+
+    // The tiles for the band painted, in the cell box's coordinates.
+    const TRect needed{0, srcY, w, SafeAdd(srcY, h)};
+    const bool fits = TilesValid && TiledImage && TiledAreaWidth == areaWidth &&
+                      TiledAreaHeight == areaHeight &&
+                      (document.IsCopy ? TiledPart == needed : Contains(TiledPart, needed));
+    if (!fits) {
+        TRect part = needed;
+        if (!document.IsCopy) {
+            int64_t extra = h;
+            if (int64_t{w} * (int64_t{h} + 2 * extra) > TileCachePixels)
+                extra = std::max<int64_t>(0, (TileCachePixels / w - h) / 2);
+            part.Top = ClampToInt32(std::max<int64_t>(0, int64_t{part.Top} - extra));
+            part.Bottom = ClampToInt32(std::min<int64_t>(areaHeight, int64_t{part.Bottom} + extra));
+        }
+        TilesValid = false;
+        bool built = false;
+        try {
+            built = TileBackgroundImage(canvas, areaWidth, areaHeight, part, *BgImage, BgPlacement,
+                                        TiledImage, TiledMask, TiledOpaque);
+            if (built && document.IsCopy) TiledImage->SetHandleType(bmDIB);
+        } catch (const std::exception&) {
+            // A picture that cannot be tiled is dropped for good.
+            BgImage.reset();
+            TiledImage.reset();
+            TiledMask.reset();
+            return;
+        }
+        if (!built) return;
+        TiledPart = part;
+        TiledAreaWidth = areaWidth;
+        TiledAreaHeight = areaHeight;
+        TilesValid = true;
+    }
+    const int32_t sx = needed.Left - TiledPart.Left;
+    const int32_t sy = needed.Top - TiledPart.Top;
+    TBitmap& tiled = *TiledImage;
+    TDeviceContext& dc = canvas.Handle();
+    const int32_t x = band.Left;
+
+    if (!document.IsCopy) {
+        if (TiledOpaque || !TiledMask) {
+            dc.StretchBltFrom(x, fillTop, w, h, tiled, sx, sy, w, h, SRCCOPY);
+            return;
+        }
+        // The canvas where transparent, the picture where opaque: the tiles
+        // are black wherever the mask is white.
+        TDeviceContext& work = DcOf(Work(WorkBitmap, false, w, h));
+        BlackOnWhite(work);
+        work.BitBlt(0, 0, w, h, &dc, x, fillTop, SRCCOPY);
+        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCINVERT);
+        work.StretchBltFrom(0, 0, w, h, *TiledMask, sx, sy, w, h, SRCAND);
+        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCPAINT);
+        dc.BitBlt(x, fillTop, w, h, &work, 0, 0, SRCCOPY);
+        return;
+    }
+
+    // On paper the tiles are the band itself.
+    if (TiledOpaque || !TiledMask) {
+        StretchDibWithPalette(canvas, x, fillTop, w, h, tiled.Handle());
+    } else if (workHoldsColour) {
+        TDeviceContext& work = DcOf(*WorkBitmap);
+        BlackOnWhite(work);
+        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCINVERT);
+        work.StretchBltFrom(0, 0, w, h, *TiledMask, 0, 0, w, h, SRCAND);
+        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCPAINT);
+        StretchDibWithPalette(canvas, x, fillTop, w, h, WorkBitmap->Handle());
+    } else {
+        // The paper shows through the transparent parts.
+        PrintMaskedBitmap(canvas, x, fillTop, w, h, tiled, *TiledMask, 0, h);
+    }
+}
+
+} // namespace orvane
