@@ -42,8 +42,8 @@ private:
 };
 
 // The reader a new viewer reads with: the library's HTML reader over the
-// builder of the document's own element kinds. None while that builder is
-// not part of the library; a load then fails with EInvalidOperation
+// builder of the document's own element kinds. A viewer left without a
+// reader (SetReader(nullptr)) fails its loads with EInvalidOperation
 // "No HTML reader" (after the file was read and OnParseBegin has run).
 std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader();
 
