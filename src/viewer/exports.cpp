@@ -75,6 +75,9 @@ int32_t PrintFile(const std::string& fileName, bool showDialog, int32_t printerI
         }
         if (!status->Cancelled) {
             status->Show();
+            // "Reading File..." is seen while the file is read, which keeps
+            // the thread busy.
+            status->Update();
             viewer->SetParent(status.get());
             viewer->SetVisible(false);
             viewer->OpenHTMLFile(fileName);

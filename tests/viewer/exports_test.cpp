@@ -30,9 +30,35 @@
 #include "viewer/orvane.h"
 #include "viewer/preview_form.h"
 #include "viewer/print_settings.h"
+#include "viewer/prn_status_form.h"
 
 namespace orvane::test {
 namespace {
+
+// A headless backend that notes the label of every "Print Status" window
+// each time the window's pixels go to the screen.
+class StatusLogBackend : public THeadlessBackend {
+public:
+    void PresentWindow(TCustomForm& form, const TRect& area) override {
+        THeadlessBackend::PresentWindow(form, area);
+        if (auto* status = dynamic_cast<TfrmStatus*>(&form)) Labels.push_back(status->lblStatus().Caption());
+    }
+    std::vector<std::string> Labels;
+};
+
+// Documents of one word per page; the PAGE element ends each page.
+const char* const FivePages = "<html><head><title>Five</title></head><body><p>Alpha</p><page><p>Bravo</p>"
+                              "<page><p>Charlie</p><page><p>Delta</p><page><p>Echo</p></body></html>";
+const char* const PageWords[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
+
+std::string Joined(const TRecordedSheet& sheet) {
+    std::string all;
+    for (const std::u16string& t : sheet.Texts()) {
+        for (char16_t ch : t) all += ch < 128 ? static_cast<char>(ch) : '?';
+        all += ' ';
+    }
+    return all;
+}
 
 class ExportsTest : public print_test::TestPrinterFixture {
 protected:
@@ -42,6 +68,9 @@ protected:
         SetVirtualClockTime(100000);
         InitEngineBasics(24);
         app = Application();
+        auto backend = std::make_unique<StatusLogBackend>();
+        statusLog = backend.get();
+        app->SetBackend(std::move(backend));
         headless = &Headless();
         headless->Reset();
         app->ClearQueue();
@@ -64,6 +93,8 @@ protected:
         SetPrintSettingsFileName("");
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
+        statusLog = nullptr;
+        app->SetBackend(std::make_unique<THeadlessBackend>());
         SetVirtualClock(false);
         SetUiTextRenderer(nullptr);
         TestPrinterFixture::TearDown();
@@ -90,8 +121,22 @@ protected:
         EXPECT_EQ(app->ModalForm(), nullptr) << what;
     }
 
+    // The window of the call now running (nullptr when there is none).
+    TfrmStatus* TheStatusWindow() const {
+        const auto windows = StatusWindows();
+        return windows.size() == 1 ? windows[0] : nullptr;
+    }
+    // Every sheet of a job holds its page's word, in order.
+    void ExpectFivePages(const TRecordedJob& job, const std::string& what) {
+        ASSERT_EQ(job.Sheets.size(), 5u) << what;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_NE(Joined(job.Sheets[i]).find(PageWords[i]), std::string::npos)
+                << what << ", sheet " << i + 1 << ": " << Joined(job.Sheets[i]);
+    }
+
     TApplication* app = nullptr;
     THeadlessBackend* headless = nullptr;
+    StatusLogBackend* statusLog = nullptr;
     std::string dir;
     size_t formsBefore = 0;
     int componentsBefore = 0;
@@ -373,16 +418,221 @@ TEST_F(ExportsTest, NoFailureLeavesTheCall) {
     }
 }
 
-TEST_F(ExportsTest, AnEmptyOrMissingNameReadsNothing) {
-    // Printing itself stands behind the viewer's page loop: here only that
-    // no name is read and no box speaks of a file.
+// --- printing ---
+
+TEST_F(ExportsTest, PrintingOnThePrinterGivenByIndex) {
+    const std::string file = WriteFile("five.html", FivePages);
+    struct Case {
+        int32_t index;
+        const char* printer;
+    };
+    for (const Case c : {Case{-1, "Letter"}, Case{1, "Second"}, Case{0, "Letter"}}) {
+        ClearTestPrintJobs();
+        statusLog->Labels.clear();
+        headless->Reset();
+        EXPECT_EQ(PrintIt(file.c_str(), 0, c.index), c.index) << "-1, the default printer, comes back as -1";
+        ASSERT_EQ(TestPrintJobs().size(), 1u) << c.printer;
+        const TRecordedJob& job = TestPrintJobs()[0];
+        EXPECT_EQ(job.Printer, c.printer);
+        EXPECT_EQ(job.Title, "Five") << "the document's title names the job";
+        EXPECT_TRUE(job.Ended);
+        EXPECT_FALSE(job.Aborted);
+        ExpectFivePages(job, c.printer);
+        EXPECT_EQ(statusLog->Labels, (std::vector<std::string>{
+                                         "Reading File...", "Formatting", "Page Number 1", "Page Number 1",
+                                         "Page Number 2", "Page Number 3", "Page Number 4", "Page Number 5"}))
+            << "a fresh window for every call, shown while the file is read";
+        EXPECT_TRUE(headless->MessageBoxTexts.empty());
+        ExpectNothingLeft(c.printer);
+    }
+}
+
+TEST_F(ExportsTest, PrintingOnThePrinterChosenInTheDialog) {
+    const std::string file = WriteFile("five.html", FivePages);
+    headless->ScriptModal("TPrintDialogForm", [](TCustomForm& f) {
+        static_cast<TPrintDialogForm&>(f).PrinterBox().SetItemIndex(1);
+        return mrOk;
+    });
+    EXPECT_EQ(PrintIt(file.c_str(), 1, -1), 1);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_EQ(TestPrintJobs()[0].Printer, "Second");
+    ExpectFivePages(TestPrintJobs()[0], "the dialog's printer");
+    ExpectNothingLeft("printed after the dialog");
+    Printer().SetPrinterIndex(-1);
+}
+
+TEST_F(ExportsTest, CancelInTheStatusWindowStopsAfterThePage) {
+    const std::string file = WriteFile("five.html", FivePages);
+    struct Case {
+        const char* how;
+        // The pump at which Cancel comes: 1 before the first page, n + 1
+        // after page n.
+        uint64_t pump;
+        bool closeRequest;
+        size_t sheets;
+        bool aborted;
+    };
+    const Case cases[] = {
+        {"Cancel before the first page", 1, false, 0, true},
+        {"Cancel after page 2", 3, false, 2, false},
+        {"a close request after page 1", 2, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        ClearTestPrintJobs();
+        headless->Reset();
+        headless->AtPump(c.pump, [&] {
+            TfrmStatus* status = TheStatusWindow();
+            ASSERT_NE(status, nullptr) << c.how;
+            if (c.closeRequest)
+                headless->CloseBox(*status);
+            else
+                headless->Click(status->Button1());
+        });
+        EXPECT_EQ(PrintIt(file.c_str(), 0, 1), -1) << c.how;
+        ASSERT_EQ(TestPrintJobs().size(), 1u) << c.how;
+        const TRecordedJob& job = TestPrintJobs()[0];
+        EXPECT_EQ(job.Aborted, c.aborted) << c.how;
+        EXPECT_EQ(job.Sheets.size(), c.sheets) << c.how;
+        EXPECT_TRUE(headless->MessageBoxTexts.empty()) << c.how;
+        ExpectNothingLeft(c.how);
+    }
+}
+
+TEST_F(ExportsTest, AFailureWhilePrintingIsShownAndTheIndexReturned) {
+    const std::string file = WriteFile("five.html", FivePages);
+    TTestPrinter failing = MakeTestPrinter("Failing", 300, 2550, 3300);
+    failing.FailOpen = "Printer selected is not valid";
+    Install({MakeTestPrinter("Good", 300, 2550, 3300), failing});
+    EXPECT_EQ(PrintIt(file.c_str(), 0, 1), 1);
+    EXPECT_EQ(headless->MessageBoxTexts, std::vector<std::string>{"Printer selected is not valid"});
+    ExpectNothingLeft("failed job");
+
+    // Chosen in the dialog: the dialog's answer stands.
+    headless->Reset();
+    headless->ScriptModal("TPrintDialogForm", [](TCustomForm& f) {
+        static_cast<TPrintDialogForm&>(f).PrinterBox().SetItemIndex(1);
+        return mrOk;
+    });
+    EXPECT_EQ(PrintIt(file.c_str(), 1, 0), 1);
+    EXPECT_EQ(headless->MessageBoxTexts, std::vector<std::string>{"Printer selected is not valid"});
+    ExpectNothingLeft("failed job after the dialog");
+}
+
+TEST_F(ExportsTest, NoNamePrintsNothing) {
+    struct Case {
+        const char* what;
+        const char* name;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {"a null name", nullptr, -1},
+        {"an empty name", "", 1},
+    };
+    for (const Case& c : cases) {
+        headless->Reset();
+        ClearTestPrintJobs();
+        EXPECT_EQ(PrintIt(c.name, 0, c.index), c.index) << c.what;
+        EXPECT_TRUE(TestPrintJobs().empty()) << c.what << ": no job is started";
+        EXPECT_TRUE(headless->MessageBoxTexts.empty()) << c.what;
+        ExpectNothingLeft(c.what);
+    }
+}
+
+TEST_F(ExportsTest, TheAnchorAndTheExtensionDoNotChangeWhatIsPrinted) {
+    const std::string five = WriteFile("five.html", FivePages);
+    EXPECT_EQ(PrintIt((five + "#Charlie").c_str(), 0, -1), -1);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    ExpectFivePages(TestPrintJobs()[0], "printed from the start");
+
+    const std::string text = WriteFile("notes.txt", "<b>Bold</b> &amp; plain");
+    EXPECT_EQ(PrintIt(text.c_str(), 0, -1), -1);
+    ASSERT_EQ(TestPrintJobs().size(), 2u);
+    ASSERT_EQ(TestPrintJobs()[1].Sheets.size(), 1u);
+    const std::string printed = Joined(TestPrintJobs()[1].Sheets[0]);
+    EXPECT_NE(printed.find("Bold"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("<b>"), std::string::npos) << "read as HTML: " << printed;
+    EXPECT_EQ(printed.find("&amp;"), std::string::npos) << printed;
+    EXPECT_TRUE(headless->MessageBoxTexts.empty());
+}
+
+// --- the preview ---
+
+TEST_F(ExportsTest, ViewItShowsEveryPageAndPrintsFromThePreview) {
+    const std::string file = WriteFile("five.html", FivePages);
+    std::string label, enabled;
+    bool statusAround = false;
+    headless->ScriptModalOf<TPreviewForm>([&](TCustomForm& f) {
+        auto& preview = static_cast<TPreviewForm&>(f);
+        label = preview.CurPageLabel().Caption();
+        for (TControl* c :
+             {static_cast<TControl*>(&preview.PrevPageBut()), static_cast<TControl*>(&preview.NextPageBut()),
+              static_cast<TControl*>(&preview.FirstPageSpeed()),
+              static_cast<TControl*>(&preview.LastPageSpeed()),
+              static_cast<TControl*>(&preview.PageNumSpeed())})
+            enabled += c->Enabled() ? '1' : '0';
+        statusAround = StatusWindows().size() == 1 && !headless->WindowShown(*StatusWindows()[0]);
+        headless->Click(preview.PrintBut());
+        // Left to run: the click prints, then the idle run closes the window.
+        return mrNone;
+    });
+    headless->ScriptModalAnswer("TPrintDialogForm", mrOk);
+    EXPECT_EQ(ViewIt(file.c_str()), 1);
+    EXPECT_EQ(label, "Page 1 of 5");
+    EXPECT_EQ(enabled, "01011") << "backwards disabled, forwards and go-to-page enabled";
+    EXPECT_TRUE(statusAround) << "the call's status window exists and is never shown";
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "the preview ran, and its print dialog";
+    ASSERT_EQ(TestPrintJobs().size(), 1u) << "printed from the preview";
+    EXPECT_EQ(TestPrintJobs()[0].Printer, "Letter");
+    ExpectFivePages(TestPrintJobs()[0], "printed from the preview");
+    EXPECT_TRUE(headless->MessageBoxTexts.empty());
+    ExpectNothingLeft("preview closed");
+}
+
+TEST_F(ExportsTest, ViewItOfNothingShowsPageOneOfZero) {
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         headless->Reset();
-        PrintIt(name, 0, -1);
-        for (const std::string& text : headless->MessageBoxTexts)
-            EXPECT_EQ(text.find("Can't locate file"), std::string::npos) << text;
-        ExpectNothingLeft(name ? "empty name" : "null name");
+        std::string label, enabled;
+        headless->ScriptModalOf<TPreviewForm>([&](TCustomForm& f) {
+            auto& preview = static_cast<TPreviewForm&>(f);
+            label = preview.CurPageLabel().Caption();
+            for (TControl* c : {static_cast<TControl*>(&preview.PrevPageBut()),
+                                static_cast<TControl*>(&preview.NextPageBut()),
+                                static_cast<TControl*>(&preview.FirstPageSpeed()),
+                                static_cast<TControl*>(&preview.LastPageSpeed()),
+                                static_cast<TControl*>(&preview.PageNumSpeed())})
+                enabled += c->Enabled() ? '1' : '0';
+            return mrCancel;
+        });
+        const std::string what = name ? "an empty name" : "a null name";
+        EXPECT_EQ(ViewIt(name), 1) << what;
+        EXPECT_EQ(label, "Page 1 of 0") << what;
+        EXPECT_EQ(enabled, "00000") << what;
+        EXPECT_TRUE(headless->MessageBoxTexts.empty()) << what;
+        ExpectNothingLeft(what);
     }
+}
+
+TEST_F(ExportsTest, ViewItWithoutAPrinterOrAfterCancelShowsNoPreview) {
+    const std::string file = WriteFile("five.html", FivePages);
+    // Cancel while the pages are recorded.
+    headless->ScriptModalOf<TPreviewForm>([](TCustomForm&) { return mrCancel; });
+    headless->AtPump(3, [&] {
+        auto* status = dynamic_cast<TPrnStatusForm*>(app->ModalForm());
+        ASSERT_NE(status, nullptr);
+        headless->Click(status->CancelButton());
+    });
+    EXPECT_EQ(ViewIt(file.c_str()), 1);
+    EXPECT_EQ(headless->PendingScripts(), 1u) << "no preview after a cancelled build";
+    EXPECT_TRUE(headless->MessageBoxTexts.empty());
+    ExpectNothingLeft("cancelled build");
+
+    headless->Reset();
+    Install({});
+    headless->ScriptModalOf<TPreviewForm>([](TCustomForm&) { return mrCancel; });
+    EXPECT_EQ(ViewIt(file.c_str()), 1);
+    EXPECT_EQ(headless->MessageBoxTexts, std::vector<std::string>{"Printer not available"});
+    EXPECT_EQ(headless->PendingScripts(), 1u) << "no preview without a printer";
+    ExpectNothingLeft("no printer");
 }
 
 } // namespace
