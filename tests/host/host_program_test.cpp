@@ -73,6 +73,36 @@ TEST_F(HostProgramTest, APrinterIndexOutOfRangeIsReported) {
     EXPECT_TRUE(scratch.Files("pdf").empty());
 }
 
+TEST_F(HostProgramTest, PrintingGoesToThePdfPrinterWithoutAPrintServer) {
+    const std::string file =
+        scratch.Write("five.html", "<html><head><title>Five</title></head><body><p>Alpha</p><page>"
+                                   "<p>Bravo</p><page><p>Charlie</p><page><p>Delta</p><page>"
+                                   "<p>Echo</p></body></html>");
+    struct Case {
+        std::vector<std::string> args;
+        const char* pdf;
+    };
+    const Case cases[] = {
+        {{"print", file}, "Five.pdf"},
+        {{"print", file, "--printer", "0"}, "Five-2.pdf"},
+        // Headless, the dialog answers OK with the printer selected.
+        {{"print", file, "--dialog"}, "Five-3.pdf"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Host(c.args);
+        EXPECT_EQ(r.status, 0) << c.pdf << r.err;
+        EXPECT_EQ(r.err.find("orvane:"), std::string::npos) << r.err;
+        const std::string pdf = scratch.Path() + "/pdf/" + c.pdf;
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << c.pdf << " in " << scratch.Path() << r.err;
+        if (std::filesystem::exists("/usr/bin/pdfinfo")) {
+            const RunResult info =
+                RunProgram({"/usr/bin/pdfinfo", pdf}, HeadlessEnvironment(scratch), scratch.Path());
+            EXPECT_NE(info.out.find("Pages:           5\n"), std::string::npos) << info.out;
+        }
+    }
+    EXPECT_EQ(scratch.Files("pdf").size(), 3u);
+}
+
 // --- the library loaded by name ---
 
 using PrintItFunction = int32_t (*)(const char*, uint8_t, int32_t);

@@ -128,7 +128,7 @@ public:
             if (ms >= 0) usleep(10000);
         }
     }
-    int Status() const { return status_; }
+    int ExitStatus() const { return status_; }
     std::string Out() const { return ReadWholeFile(outPath_); }
     std::string Err() const { return ReadWholeFile(errPath_); }
     pid_t Pid() const { return pid_; }
@@ -181,7 +181,7 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::vec
         ADD_FAILURE() << argv[0] << " did not end";
         return r;
     }
-    r.status = p.Status();
+    r.status = p.ExitStatus();
     r.out = p.Out();
     r.err = p.Err();
     return r;
