@@ -28,8 +28,9 @@
 //     wheel, link following, auto-scroll and form delivery have placeholder
 //     bodies that do only the platform's part (they fire the host's mouse,
 //     key and wheel events) or nothing (doc_viewer_interaction_pending.cpp,
-//     to be replaced by the interaction files); LinkAtPoint and
-//     WordAtPoint are declared only;
+//     to be replaced by the interaction files); LinkAtPoint,
+//     WordAtPoint, WheelScroll, FollowLink and IsWordCharacter are declared
+//     only;
 //   - OnDragDrop and OnDragOver: the windows layer has no drag and drop.
 #pragma once
 
