@@ -13,32 +13,32 @@
 //   doc_viewer_paint.cpp    painting, scroll anchors, frame, palette
 //   doc_viewer_links.cpp    anchors, the visited list and the history
 //                           that a load records
+//   doc_viewer_print.cpp    printing and the preview build (the two page
+//                           loops, run under a TProcessingScope so that a
+//                           message pumped between pages cannot reload or
+//                           clear the document whose images the print copy
+//                           shares), the page background, the header and
+//                           footer viewers; print_page_geometry.cpp
+//   doc_viewer_mouse.cpp    the mouse on the paint panel: hover, selection,
+//                           pan mode, clicks on links and image inputs,
+//                           right clicks, double clicks, the hover timer
+//   doc_viewer_scrolling.cpp  wheel, keys and the auto-scroll steps
+//   doc_viewer_follow.cpp   following links, keyboard follows and form
+//                           submissions delivered through posted messages
 //   paint_panel.cpp, scroll_bar_32.cpp, background_tiles.cpp,
 //   print_settings.cpp      the panel, the vertical bar, background tiles,
 //                           the settings file
-// Not built yet, each behind a boundary of its own:
-//   - printing and preview page rendering (PrintPages, RenderPreviewPages,
-//     PaintPageBackground, CreateHeaderFooterViewer): the two page loops
-//     refuse with EInvalidOperation (doc_viewer_print_pending.cpp, to be
-//     replaced by the printing files); the other two are declared only.
-//     A page loop runs under a TProcessingScope, so that a message pumped
-//     between pages cannot reload or clear the document whose images the
-//     print copy shares;
-//   - interaction: the mouse handlers, double click, hover timer, keys,
-//     wheel, link following, auto-scroll and form delivery have placeholder
-//     bodies that do only the platform's part (they fire the host's mouse,
-//     key and wheel events) or nothing (doc_viewer_interaction_pending.cpp,
-//     to be replaced by the interaction files); LinkAtPoint,
-//     WordAtPoint, WheelScroll, FollowLink and IsWordCharacter are declared
-//     only;
+// Not built:
 //   - OnDragDrop and OnDragOver: the windows layer has no drag and drop.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/free_list.h"
 #include "document/document_events.h"
@@ -168,6 +168,9 @@ public:
     static constexpr size_t LongSourceLength = 10000;
     static constexpr int32_t VLineStep = 16;
     static constexpr int32_t HLineStep = 15;
+    // A middle-button pan scrolls once the pointer is more than this far
+    // above or below where it started.
+    static constexpr int32_t PanDeadZone = 20;
 
     explicit TDocViewer(TComponent* owner);
     ~TDocViewer() override;
@@ -288,7 +291,8 @@ public:
     void ClearHistory();
     std::unique_ptr<TFreeList<TStringList>> CollectFormState();
 
-    // --- interaction (not built yet; see the head of this file) ---
+    // --- interaction (doc_viewer_mouse.cpp, doc_viewer_scrolling.cpp,
+    //     doc_viewer_follow.cpp) ---
 
     void PanelDoubleClick(TMessage& message);
     void HoverTimerTick();
@@ -306,12 +310,20 @@ public:
     void DeliverFormSubmit();
     void AutoScrollLoop();
 
-    // --- printing (not built yet; see the head of this file) ---
+    // --- printing (doc_viewer_print.cpp) ---
 
+    // The page loops (see TPrintableViewer). PageNumber counts the pages
+    // while a loop runs and is the number of pages gone through after it.
     void PrintPages(int32_t fromPage, int32_t toPage) override;
     int32_t RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput) override;
+    // Fills (x, y, width, height) with color and tiles the document's
+    // background image there as the screen does, placed from the
+    // rectangle's corner, in the printer's manner.
     void PaintPageBackground(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
                              TColor color);
+    // An invisible viewer without owner beside this one (same parent), with
+    // its default background, font and character set and no top margin:
+    // the host fills it in OnOrvaneHeader / OnOrvaneFooter.
     std::unique_ptr<TDocViewer> CreateHeaderFooterViewer();
 
     // --- TViewerAccess ---
@@ -487,13 +499,25 @@ public:
     bool Selecting = false;
     bool LinkClicked = false;
     bool FocusingLink = false;
+    // One queued form submission.
     struct TPendingSubmit {
         std::string Action;
         std::string Target;
         std::string EncType;
         std::string Method;
         std::unique_ptr<TStringList> Results;
-    } PendingSubmit;
+    };
+    // The submissions not yet delivered, oldest first: each posted message
+    // delivers one, so a second submission before the first is delivered
+    // neither replaces nor repeats it. What is left goes with the viewer.
+    std::deque<TPendingSubmit> PendingSubmit;
+    // The links chosen from the keyboard and not yet followed (URL and
+    // target), oldest first: each posted message follows its own link, even
+    // when the mouse has moved over another one meanwhile.
+    std::deque<std::pair<std::string, std::string>> PendingFollow;
+    // Steps the auto-scroll every 100 ms while it runs; made at its first
+    // start, owned by the viewer (so it goes with it).
+    TTimer* AutoScrollTimer = nullptr;
 
 protected:
     // Focus enter and exit: the platform's handling, then the frame.
@@ -521,6 +545,20 @@ private:
     bool NeedVScrollBar() const;
     // The frame width: 0 with htNone, else 2.
     int32_t FrameWidth() const { return borderStyle_ == htNone ? 0 : 2; }
+
+    // Interaction (doc_viewer_mouse.cpp, doc_viewer_scrolling.cpp).
+    // The document Y of a paint-panel Y.
+    int32_t DocumentY(int32_t y) const;
+    // The focus goes to the tab stop of the clicked link (serial number),
+    // without moving the view.
+    void FocusClickedLink(int64_t serialNumber);
+    // One auto-scroll step; false, with the auto-scroll ended, when its
+    // conditions no longer hold.
+    bool AutoScrollStep();
+    // The auto-scroll stops (AutoScrolling off, no more steps); ending it
+    // also puts the pan cursor back while pan mode goes on.
+    void StopAutoScroll();
+    void EndAutoScroll();
 
     TPaintPanel* paintPanel_ = nullptr;
     std::unique_ptr<TStringBitmapList> imageCache_;

@@ -261,10 +261,13 @@ TEST_F(LoadTest, AMessagePumpedDuringAPageLoopCannotReloadOrClear) {
     EXPECT_EQ(viewer->Document->Count(), 0);
 }
 
-TEST_F(LoadTest, TheTwoPageLoopsAreNotBuiltYet) {
+// Nothing loaded: neither loop touches a printer or the recorder.
+TEST_F(LoadTest, ThePageLoopsOfAnEmptyViewerStartNothing) {
     TMetaFilePrinter recorder(nullptr);
-    EXPECT_THROW(viewer->RenderPreviewPages(recorder, false), EInvalidOperation);
-    EXPECT_THROW(viewer->PrintPages(1, 9999), EInvalidOperation);
+    EXPECT_EQ(viewer->RenderPreviewPages(recorder, false), 0);
+    EXPECT_EQ(recorder.PixelsPerInchX(), 0);
+    EXPECT_NO_THROW(viewer->PrintPages(1, 9999));
+    EXPECT_EQ(viewer->PageNumber, 0);
 }
 
 TEST_F(LoadTest, ClearingEmptiesTheViewerButKeepsItsFile) {
