@@ -1,9 +1,12 @@
-// Loads through the library's HTML reader (over the reader tests' builder of
-// fake elements): the title and base it found, the host's META, LINK,
-// BGSOUND and include events with the viewer as sender, the refresh after
-// the load, the image page's name read back intact, and broken HTML.
+// Loads through the library's HTML reader, over the reader tests' builder of
+// fake elements (the title and base it found, the host's META, LINK, BGSOUND
+// and include events with the viewer as sender, the refresh after the load,
+// the image page's name read back intact, broken HTML, linked sheets) and
+// over the document's own element kinds (anchors and places on a long page,
+// visited links, an image page of a broken picture).
 #include <gtest/gtest.h>
 
+#include "document/font_obj.h"
 #include "reader/reader_fixture.h"
 #include "viewer_test_support.h"
 
@@ -120,6 +123,85 @@ TEST_F(HtmlLoadTest, TheHostsStreamServesLinkedSheets) {
     viewer->UrlExpander = nullptr;
     EXPECT_TRUE(viewer->RequestLinkedSheet("style.css", content));
     EXPECT_EQ(content, "p { color: red }");
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The library's own reader and element kinds.
+class RealHtmlTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        MakeViewer(400, 300);
+        viewer->SetReader(CreateHtmlDocumentReader());
+    }
+    void TearDown() override {
+        CurrentForm = nullptr;
+        ViewerTest::TearDown();
+    }
+    static std::string Paragraphs(int count) {
+        std::string html;
+        for (int i = 0; i < count; ++i)
+            html += "<p>Paragraph " + std::to_string(i) +
+                    " of the manual, with enough words to fill a line or two of the view.</p>\n";
+        return html;
+    }
+};
+
+TEST_F(RealHtmlTest, ALongPageScrollsToItsAnchorAndKeepsItsPlace) {
+    const std::string path = WriteFile(
+        "manual.htm", "<html><head><title>Manual</title></head><body>" + Paragraphs(40) +
+                          "<h2><a name=\"middle\">Middle</a></h2>" + Paragraphs(40) + "</body></html>");
+    viewer->OpenHTMLFile(path);
+    EXPECT_EQ(viewer->DocumentTitle, "Manual");
+    EXPECT_GT(viewer->DocHeight, 2 * viewer->PaintPanel()->Height());
+    EXPECT_TRUE(viewer->VScrollBar->Visible());
+    EXPECT_EQ(viewer->GetVScrollPos(), 0);
+
+    viewer->OpenHTMLFile(path + "#middle");
+    const int32_t middle = viewer->GetVScrollPos();
+    EXPECT_GT(middle, viewer->DocHeight / 4);
+    EXPECT_LT(middle, viewer->DocHeight * 3 / 4);
+    EXPECT_EQ(viewer->Document->ScrollTop, middle);
+
+    // Reloading the same file keeps the view where it is.
+    viewer->ScrollToY(middle + 50);
+    viewer->OpenHTMLFile(path);
+    EXPECT_EQ(viewer->GetVScrollPos(), middle + 50);
+    // A narrower view re-lays the page out, taller, at the same element.
+    const int32_t height = viewer->DocHeight;
+    viewer->SetWidth(250);
+    EXPECT_GT(viewer->DocHeight, height);
+    EXPECT_GT(viewer->GetVScrollPos(), 0);
+}
+
+TEST_F(RealHtmlTest, VisitedLinksAreFlaggedOnTheRealRuns) {
+    viewer->RememberVisited(dir + "/seen.htm");
+    const std::string path =
+        WriteFile("links.htm", "<p><a href=\"seen.htm\">seen</a> and <a href=\"new.htm\">new</a></p>");
+    viewer->OpenHTMLFile(path);
+    ASSERT_TRUE(viewer->Document->LinkFonts);
+    int seen = 0;
+    for (TFontObj* run : *viewer->Document->LinkFonts) {
+        if (run->GetLinkURL() == "seen.htm") {
+            ++seen;
+            EXPECT_TRUE(run->Visited);
+        }
+        if (run->GetLinkURL() == "new.htm") EXPECT_FALSE(run->Visited);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(RealHtmlTest, AnImagePageOfABrokenPictureStillLoads) {
+    const std::string path = WriteFile("broken & \"odd\".gif", "not a picture");
+    EXPECT_NO_THROW(viewer->OpenImageFile(path));
+    EXPECT_EQ(viewer->DocType, TDocViewer::ImgType);
+    EXPECT_GT(viewer->Document->Count(), 0);
+    EXPECT_GT(viewer->DocHeight, 0);
 }
 
 } // namespace
