@@ -281,18 +281,32 @@ TEST_F(PrintPagesTest, ARangePrintsItsPagesOnlyAndTheCallbackCountsEveryPage) {
     EXPECT_FALSE(v.Document->Printing());
 }
 
-TEST_F(PrintPagesTest, ARangeBeyondTheDocumentAbortsTheJob) {
-    for (int32_t from : {6, 7}) {
+// A range none of whose pages is painted discards its job, so that no
+// empty sheet comes out: beyond the document, empty, or ending before page 1.
+TEST_F(PrintPagesTest, ARangeWithoutPagesAbortsTheJob) {
+    struct Case {
+        int32_t from, to;
+        std::vector<int32_t> progress;
+        int32_t pagesGoneThrough;
+    };
+    const Case cases[] = {
+        {6, 9, {0, 1, 1, 2, 3, 4, 5}, 5},
+        {7, 9, {0, 1, 1, 2, 3, 4, 5}, 5},
+        {3, 2, {0, 1, 1, 2}, 2},
+        {0, 0, {0, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
         ClearTestPrintJobs();
         progress.clear();
         TDocViewer& v = ViewerWith(FivePages());
-        v.PrintPages(from, 9);
+        v.PrintPages(c.from, c.to);
         const TRecordedJob& job = OnlyJob();
-        EXPECT_TRUE(job.Aborted) << from;
-        EXPECT_FALSE(job.Ended) << from;
-        EXPECT_TRUE(job.Sheets.empty()) << from;
-        EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 1, 2, 3, 4, 5})) << from;
-        EXPECT_EQ(v.PageNumber, 5) << from;
+        EXPECT_TRUE(job.Aborted);
+        EXPECT_FALSE(job.Ended);
+        EXPECT_TRUE(job.Sheets.empty());
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_EQ(v.PageNumber, c.pagesGoneThrough);
     }
 }
 
