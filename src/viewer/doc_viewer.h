@@ -19,24 +19,26 @@
 //                           clear the document whose images the print copy
 //                           shares), the page background, the header and
 //                           footer viewers; print_page_geometry.cpp
+//   doc_viewer_mouse.cpp    the mouse on the paint panel: hover, selection,
+//                           pan mode, clicks on links and image inputs,
+//                           right clicks, double clicks, the hover timer
+//   doc_viewer_scrolling.cpp  wheel, keys and the auto-scroll steps
+//   doc_viewer_follow.cpp   following links, keyboard follows and form
+//                           submissions delivered through posted messages
 //   paint_panel.cpp, scroll_bar_32.cpp, background_tiles.cpp,
 //   print_settings.cpp      the panel, the vertical bar, background tiles,
 //                           the settings file
 // Not built yet, each behind a boundary of its own:
-//   - interaction: the mouse handlers, double click, hover timer, keys,
-//     wheel, link following, auto-scroll and form delivery have placeholder
-//     bodies that do only the platform's part (they fire the host's mouse,
-//     key and wheel events) or nothing (doc_viewer_interaction_pending.cpp,
-//     to be replaced by the interaction files); LinkAtPoint and
-//     WordAtPoint are declared only;
 //   - OnDragDrop and OnDragOver: the windows layer has no drag and drop.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/free_list.h"
 #include "document/document_events.h"
@@ -166,6 +168,9 @@ public:
     static constexpr size_t LongSourceLength = 10000;
     static constexpr int32_t VLineStep = 16;
     static constexpr int32_t HLineStep = 15;
+    // A middle-button pan scrolls once the pointer is more than this far
+    // above or below where it started.
+    static constexpr int32_t PanDeadZone = 20;
 
     explicit TDocViewer(TComponent* owner);
     ~TDocViewer() override;
@@ -286,7 +291,8 @@ public:
     void ClearHistory();
     std::unique_ptr<TFreeList<TStringList>> CollectFormState();
 
-    // --- interaction (not built yet; see the head of this file) ---
+    // --- interaction (doc_viewer_mouse.cpp, doc_viewer_scrolling.cpp,
+    //     doc_viewer_follow.cpp) ---
 
     void PanelDoubleClick(TMessage& message);
     void HoverTimerTick();
@@ -323,6 +329,11 @@ public:
     // --- TViewerAccess ---
 
     void NotifyProgress(int32_t percent) override;
+    // ExpandLinkFileName against the BASE of the document being read.
+    std::string ExpandLinkFileNameWithBase(const std::string& name, const std::string& base) override;
+    // The host's stream for a linked style sheet (OnhtStreamRequest, after
+    // UrlExpander when one is set).
+    bool RequestLinkedSheet(const std::string& href, std::string& content) override;
     int32_t MarginWidth() const override { return marginWidth_; }
     int32_t MarginHeight() const override { return marginHeight_; }
     void PostFollowLink(const std::string& url, const std::string& target) override;
@@ -488,13 +499,25 @@ public:
     bool Selecting = false;
     bool LinkClicked = false;
     bool FocusingLink = false;
+    // One queued form submission.
     struct TPendingSubmit {
         std::string Action;
         std::string Target;
         std::string EncType;
         std::string Method;
         std::unique_ptr<TStringList> Results;
-    } PendingSubmit;
+    };
+    // The submissions not yet delivered, oldest first: each posted message
+    // delivers one, so a second submission before the first is delivered
+    // neither replaces nor repeats it. What is left goes with the viewer.
+    std::deque<TPendingSubmit> PendingSubmit;
+    // The links chosen from the keyboard and not yet followed (URL and
+    // target), oldest first: each posted message follows its own link, even
+    // when the mouse has moved over another one meanwhile.
+    std::deque<std::pair<std::string, std::string>> PendingFollow;
+    // Steps the auto-scroll every 100 ms while it runs; made at its first
+    // start, owned by the viewer (so it goes with it).
+    TTimer* AutoScrollTimer = nullptr;
 
 protected:
     // Focus enter and exit: the platform's handling, then the frame.
@@ -507,6 +530,8 @@ protected:
     void Paint(TUiCanvas& canvas) override;
 
 private:
+    // ExpandLinkFileName with base in place of the document's BASE.
+    std::string ExpandAgainst(const std::string& name, const std::string& base);
     // OpenHTMLFile and OpenImageFile.
     void OpenFile(const std::string& fileName, uint8_t kind);
     // WM_SIZE.
@@ -520,6 +545,20 @@ private:
     bool NeedVScrollBar() const;
     // The frame width: 0 with htNone, else 2.
     int32_t FrameWidth() const { return borderStyle_ == htNone ? 0 : 2; }
+
+    // Interaction (doc_viewer_mouse.cpp, doc_viewer_scrolling.cpp).
+    // The document Y of a paint-panel Y.
+    int32_t DocumentY(int32_t y) const;
+    // The focus goes to the tab stop of the clicked link (serial number),
+    // without moving the view.
+    void FocusClickedLink(int64_t serialNumber);
+    // One auto-scroll step; false, with the auto-scroll ended, when its
+    // conditions no longer hold.
+    bool AutoScrollStep();
+    // The auto-scroll stops (AutoScrolling off, no more steps); ending it
+    // also puts the pan cursor back while pan mode goes on.
+    void StopAutoScroll();
+    void EndAutoScroll();
 
     TPaintPanel* paintPanel_ = nullptr;
     std::unique_ptr<TStringBitmapList> imageCache_;
