@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/css_values.h"
+#include "document/font_list.h"
 #include "document/section.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
@@ -39,7 +40,11 @@ TFontObj::TFontObj(TSection* section, const TFontObj& source)
     UpdateMetrics();
 }
 
-TFontObj::~TFontObj() = default;
+TFontObj::~TFontObj() {
+    // A run freed outside its document's clearing (a refused or abandoned
+    // text run) takes itself out of the link list that points at it.
+    if (InLinkFonts && Section) LeaveLinkFonts(*this, Section->Document);
+}
 
 void TFontObj::UpdateMetrics() {
     const TTextMetric tm = Font->Realized()->Metrics();

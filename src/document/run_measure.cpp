@@ -21,7 +21,7 @@ constexpr int64_t kMinChunk = 16;
 TRunMeasure::TRunMeasure(TCanvas& canvas) : canvas_(canvas), dc_(canvas.Handle()) {}
 
 TRunMeasure::~TRunMeasure() {
-    if (!selected_) return;
+    if (!selectedAny_) return;
     try {
         canvas_.Refresh();
     } catch (...) {
@@ -31,8 +31,20 @@ TRunMeasure::~TRunMeasure() {
 
 void TRunMeasure::Select(const TFontObj& run) {
     if (selected_ == &run) return;
-    run.Font->SelectInto(dc_);
     selected_ = &run;
+    const TMyFont& font = *run.Font;
+    if (selectedAny_ && font.Height() == height_ && font.Style().Bits() == style_ &&
+        font.Charset() == charset_ && static_cast<uint8_t>(font.Pitch()) == pitch_ &&
+        font.CharExtra == extra_ && font.Name() == name_)
+        return;
+    font.SelectInto(dc_);
+    selectedAny_ = true;
+    name_ = font.Name();
+    height_ = font.Height();
+    style_ = font.Style().Bits();
+    charset_ = font.Charset();
+    pitch_ = static_cast<uint8_t>(font.Pitch());
+    extra_ = font.CharExtra;
 }
 
 int32_t TRunMeasure::Width(const char16_t* text, int32_t count) {

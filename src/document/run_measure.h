@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/text_measure.h"
 
@@ -30,7 +31,10 @@ public:
     // The run's font with its character extra.
     void Select(const TFontObj& run);
     // Something else selected a font: the next Select selects again.
-    void Forget() { selected_ = nullptr; }
+    void Forget() {
+        selected_ = nullptr;
+        selectedAny_ = false;
+    }
 
     // Width of count units in the selected font (with the context's
     // character extra and justification).
@@ -43,6 +47,15 @@ private:
     TCanvas& canvas_;
     TDeviceContext& dc_;
     const TFontObj* selected_ = nullptr;
+    // What is selected: runs of one description (the plain text around a
+    // bold word) share a selection.
+    bool selectedAny_ = false;
+    std::string name_;
+    int32_t height_ = 0;
+    uint8_t style_ = 0;
+    uint8_t charset_ = 0;
+    uint8_t pitch_ = 0;
+    int32_t extra_ = 0;
 };
 
 } // namespace orvane

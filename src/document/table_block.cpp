@@ -167,13 +167,7 @@ int32_t TTableBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, 
         }
     }
 
-    // A CSS background-color wins over BGCOLOR; the table's cells take the
-    // colour unless the box has a picture.
-    if (HasAttrBgColor && BoxValues[bxBackgroundColor] == clNone) BoxValues[bxBackgroundColor] = AttrBgColor;
-    if (Table) {
-        Table->HasBgColor = BoxValues[bxBackgroundColor] != clNone && !BackgroundImage;
-        Table->BgColor = BoxValues[bxBackgroundColor];
-    }
+    PassBackgroundToTable();
 
     const int32_t pl = BoxValues[bxPaddingLeft], pr = BoxValues[bxPaddingRight];
     const int32_t bl = BoxValues[bxBorderLeftWidth], br = BoxValues[bxBorderRightWidth];
@@ -211,7 +205,19 @@ int32_t TTableBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, 
     return width;
 }
 
+void TTableBlock::PassBackgroundToTable() {
+    // A CSS background-color wins over BGCOLOR; the table's cells take the
+    // colour unless the box has a picture.
+    if (HasAttrBgColor && BoxValues[bxBackgroundColor] == clNone) BoxValues[bxBackgroundColor] = AttrBgColor;
+    if (!Table) return;
+    Table->HasBgColor = BoxValues[bxBackgroundColor] != clNone && !BackgroundImage;
+    Table->BgColor = BoxValues[bxBackgroundColor];
+}
+
 int32_t TTableBlock::TableWidth(TCanvas& canvas, int32_t availWidth, int32_t marginSum) {
+    // The wrapper asks before this block's own layout: the table is
+    // normalized here, and its cells must find the colour already.
+    PassBackgroundToTable();
     BoxValues[bxMarginLeft] = BoxValues[bxMarginRight] = 0;
     BoxValues[bxMarginTop] = BoxValues[bxMarginBottom] = 0;
     const int32_t extra = Sum({BoxValues[bxPaddingLeft], BoxValues[bxBorderLeftWidth],

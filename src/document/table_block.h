@@ -83,6 +83,12 @@ public:
 
 protected:
     TTableBlock(TSectionList* document, const TTableBlock& source);
+
+private:
+    // The box's background colour (BGCOLOR unless CSS gives one) goes to
+    // the table, for cells without their own, unless the box has a
+    // picture.
+    void PassBackgroundToTable();
 };
 
 } // namespace orvane

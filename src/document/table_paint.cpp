@@ -199,8 +199,9 @@ int32_t TCellList::Paint(TCanvas& canvas, TSectionList& document, const TRect& c
         }
         // A row that starts in the lower third of the page, would be cut
         // and fits on a page goes to the next page.
-        if (screenY > SafeAdd(clipRect.Top, pageHeight * 2 / 3) &&
-            SafeAdd(y, RowSpanHeight) > document.PageBottom && pageHeight > RowSpanHeight) {
+        const int32_t lowerThird = ClampToInt32(int64_t{clipRect.Top} + int64_t{pageHeight} * 2 / 3);
+        if (screenY > lowerThird && SafeAdd(y, RowSpanHeight) > document.PageBottom &&
+            pageHeight > RowSpanHeight) {
             BreakAt(document, rowIndex == 0 ? y : SafeAdd(y, half));
             return next;
         }

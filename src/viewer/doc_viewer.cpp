@@ -19,6 +19,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/timer.h"
+#include "reader/html_reader.h"
 #include "viewer/print_settings.h"
 
 namespace orvane {
@@ -692,7 +693,13 @@ bool TDocViewer::ViewerAndParentsVisible() const {
     return true;
 }
 
-std::string TDocViewer::ExpandLinkFileName(const std::string& name) {
+std::string TDocViewer::ExpandLinkFileName(const std::string& name) { return ExpandAgainst(name, Base); }
+
+std::string TDocViewer::ExpandLinkFileNameWithBase(const std::string& name, const std::string& base) {
+    return ExpandAgainst(name, base);
+}
+
+std::string TDocViewer::ExpandAgainst(const std::string& name, const std::string& base) {
     const size_t scheme = name.find("://");
     if (scheme != std::string::npos && scheme > 0 && !Contains(LowerCase(name), "file://")) return name;
     // Names from a document are local paths: "\" separates and a drive
@@ -704,9 +711,33 @@ std::string TDocViewer::ExpandLinkFileName(const std::string& name) {
     const std::string path = NormalizeFileName(
         IsRootedFileUrl(trimmed) ? FileUrlToPath(trimmed) : LocalPathWithDrive(trimmed, serverRoot_));
     if (!path.empty() && path[0] == '/') return ExpandFileName(path);
-    if (SameText(Base, "DosPath")) return path;
-    if (!Base.empty()) return ExpandFileName(ExtractFilePath(FileUrlToPath(Base)) + path);
+    if (SameText(base, "DosPath")) return path;
+    if (!base.empty()) return ExpandFileName(ExtractFilePath(FileUrlToPath(base)) + path);
     return ExpandFileName(ExtractFilePath(CurrentFile) + path);
+}
+
+bool TDocViewer::RequestLinkedSheet(const std::string& href, std::string& content) {
+    if (!OnhtStreamRequest) return false;
+    std::string name = href;
+    if (UrlExpander) UrlExpander(this, href, name);
+    TStream* stream = nullptr;
+    OnhtStreamRequest(this, name, stream);
+    if (!stream) {
+        // With the expander the name is a URL: there is no file to fall
+        // back to.
+        content.clear();
+        return static_cast<bool>(UrlExpander);
+    }
+    content.clear();
+    const int64_t size = stream->Size();
+    // The host's stream stays the host's; a sheet beyond the reader's cap is
+    // not read.
+    if (size <= 0 || size > MaxLinkedSheetBytes) return true;
+    content.resize(static_cast<size_t>(size));
+    stream->SetPosition(0);
+    const int64_t got = stream->Read(content.data(), size);
+    content.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
+    return true;
 }
 
 } // namespace orvane

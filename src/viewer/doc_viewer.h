@@ -13,6 +13,12 @@
 //   doc_viewer_paint.cpp    painting, scroll anchors, frame, palette
 //   doc_viewer_links.cpp    anchors, the visited list and the history
 //                           that a load records
+//   doc_viewer_print.cpp    printing and the preview build (the two page
+//                           loops, run under a TProcessingScope so that a
+//                           message pumped between pages cannot reload or
+//                           clear the document whose images the print copy
+//                           shares), the page background, the header and
+//                           footer viewers; print_page_geometry.cpp
 //   doc_viewer_mouse.cpp    the mouse on the paint panel: hover, selection,
 //                           pan mode, clicks on links and image inputs,
 //                           right clicks, double clicks, the hover timer
@@ -23,13 +29,6 @@
 //   print_settings.cpp      the panel, the vertical bar, background tiles,
 //                           the settings file
 // Not built yet, each behind a boundary of its own:
-//   - printing and preview page rendering (PrintPages, RenderPreviewPages,
-//     PaintPageBackground, CreateHeaderFooterViewer): the two page loops
-//     refuse with EInvalidOperation (doc_viewer_print_pending.cpp, to be
-//     replaced by the printing files); the other two are declared only.
-//     A page loop runs under a TProcessingScope, so that a message pumped
-//     between pages cannot reload or clear the document whose images the
-//     print copy shares;
 //   - OnDragDrop and OnDragOver: the windows layer has no drag and drop.
 #pragma once
 
@@ -311,17 +310,30 @@ public:
     void DeliverFormSubmit();
     void AutoScrollLoop();
 
-    // --- printing (not built yet; see the head of this file) ---
+    // --- printing (doc_viewer_print.cpp) ---
 
+    // The page loops (see TPrintableViewer). PageNumber counts the pages
+    // while a loop runs and is the number of pages gone through after it.
     void PrintPages(int32_t fromPage, int32_t toPage) override;
     int32_t RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput) override;
+    // Fills (x, y, width, height) with color and tiles the document's
+    // background image there as the screen does, placed from the
+    // rectangle's corner, in the printer's manner.
     void PaintPageBackground(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
                              TColor color);
+    // An invisible viewer without owner beside this one (same parent), with
+    // its default background, font and character set and no top margin:
+    // the host fills it in OnOrvaneHeader / OnOrvaneFooter.
     std::unique_ptr<TDocViewer> CreateHeaderFooterViewer();
 
     // --- TViewerAccess ---
 
     void NotifyProgress(int32_t percent) override;
+    // ExpandLinkFileName against the BASE of the document being read.
+    std::string ExpandLinkFileNameWithBase(const std::string& name, const std::string& base) override;
+    // The host's stream for a linked style sheet (OnhtStreamRequest, after
+    // UrlExpander when one is set).
+    bool RequestLinkedSheet(const std::string& href, std::string& content) override;
     int32_t MarginWidth() const override { return marginWidth_; }
     int32_t MarginHeight() const override { return marginHeight_; }
     void PostFollowLink(const std::string& url, const std::string& target) override;
@@ -518,6 +530,8 @@ protected:
     void Paint(TUiCanvas& canvas) override;
 
 private:
+    // ExpandLinkFileName with base in place of the document's BASE.
+    std::string ExpandAgainst(const std::string& name, const std::string& base);
     // OpenHTMLFile and OpenImageFile.
     void OpenFile(const std::string& fileName, uint8_t kind);
     // WM_SIZE.

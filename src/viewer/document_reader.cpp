@@ -1,10 +1,42 @@
-// The library's HTML reader is not part of the build yet: a load finds no
-// reader and fails with "No HTML reader" (after the file has been read and
-// the host's parse-begin event has run).
 #include "viewer/document_reader.h"
+
+#include "reader/element_builder.h"
+#include "reader/html_reader.h"
+#include "viewer/doc_viewer.h"
 
 namespace orvane {
 
+void THtmlDocumentReader::ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+                                   bool withHostEvents) {
+    std::unique_ptr<TElementBuilder> builder = makeBuilder_(document);
+    TReaderEvents events;
+    if (withHostEvents) {
+        // The reader's callbacks carry no sender; the host's get the viewer.
+        if (viewer.OnInclude)
+            events.OnInclude = [&viewer](const std::string& command, TStringList& params, std::string& text) {
+                viewer.OnInclude(&viewer, command, params, text);
+            };
+        if (viewer.OnSoundRequest)
+            events.OnSound = [&viewer](const std::string& src, int32_t loop, bool terminate) {
+                viewer.OnSoundRequest(&viewer, src, loop, terminate);
+            };
+        events.OnMeta = [&viewer](const std::string& httpEq, const std::string& name,
+                                  const std::string& content) {
+            viewer.HandleMeta(&viewer, httpEq, name, content);
+        };
+        if (viewer.OnLink)
+            events.OnLink = [&viewer](const std::string& rel, const std::string& rev,
+                                      const std::string& href) { viewer.OnLink(&viewer, rel, rev, href); };
+    }
+    ReadHtmlDocument(std::move(source), document, *builder, events);
+}
+
+void THtmlDocumentReader::ReadText(std::string source, TSectionList& document) {
+    std::unique_ptr<TElementBuilder> builder = makeBuilder_(document);
+    ReadTextDocument(std::move(source), document, *builder);
+}
+
+// The builder of the document's own kinds is not in the library yet.
 std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader() { return nullptr; }
 
 } // namespace orvane

@@ -1,15 +1,18 @@
 // How a load reaches the HTML reader: the viewer hands the source and its
-// document to a TDocumentReader. The library's own reader stands behind
-// CreateHtmlDocumentReader; tests put readers of their own in its place that
-// build documents from fake elements.
+// document to a TDocumentReader. THtmlDocumentReader is the library's HTML
+// reader (ReadHtmlDocument, ReadTextDocument) with the viewer's host events
+// bound to it; it builds through the element builder its factory makes for
+// each reading. Tests put readers of their own in its place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace orvane {
 
 class TDocViewer;
+class TElementBuilder;
 class TSectionList;
 
 class TDocumentReader {
@@ -25,8 +28,23 @@ public:
     virtual void ReadText(std::string source, TSectionList& document) = 0;
 };
 
-// The library's HTML reader; nullptr while it is not part of the build, and
-// a load then fails with EInvalidOperation "No HTML reader".
+class THtmlDocumentReader : public TDocumentReader {
+public:
+    using BuilderFactory = std::function<std::unique_ptr<TElementBuilder>(TSectionList& document)>;
+    explicit THtmlDocumentReader(BuilderFactory makeBuilder) : makeBuilder_(std::move(makeBuilder)) {}
+
+    void ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+                  bool withHostEvents) override;
+    void ReadText(std::string source, TSectionList& document) override;
+
+private:
+    BuilderFactory makeBuilder_;
+};
+
+// The reader a new viewer reads with: the library's HTML reader over the
+// builder of the document's own element kinds. None while that builder is
+// not part of the library; a load then fails with EInvalidOperation
+// "No HTML reader" (after the file was read and OnParseBegin has run).
 std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader();
 
 } // namespace orvane

@@ -4,6 +4,9 @@
 // their state fonts and tab stops, and print copies.
 #include <gtest/gtest.h>
 
+#include "document/button_form_control_obj.h"
+#include "document/edit_form_control_obj.h"
+#include "document/image_form_control_obj.h"
 #include "text_run_support.h"
 
 namespace orvane::test {
@@ -367,6 +370,15 @@ TEST_F(SectionLinkTest, NoLinkTabStopsAndRefusedRunsLeaveNothingBehind) {
     EXPECT_EQ(document->LinkFonts->size(), 1u);
 }
 
+TEST_F(SectionLinkTest, ARunFreedBeforeItsCellHasItLeavesTheLinkList) {
+    TSection* run = NewRun();
+    OpenLink(*run, "gone.html");
+    Append(*run, u"x");
+    ASSERT_EQ(document->LinkFonts->size(), 1u);
+    runs_.clear(); // the reader gave up on the run
+    EXPECT_TRUE(document->LinkFonts->empty());
+}
+
 TEST_F(SectionLinkTest, APrintCopyHasTheTextAndNormalLinkFontsButNoStates) {
     TSection* run = NewRun();
     OpenLink(*run, "p.html", 1);
@@ -403,6 +415,134 @@ TEST_F(SectionBuildTest, PreformattedTextKeepsItsSpacesAndNeverBreaks) {
     // An empty preformatted line is kept by its cell.
     TPreFormated* empty = NewPre();
     EXPECT_NE(AddToDocument(empty), nullptr);
+}
+
+TEST_F(SectionBuildTest, ASpaceAfterAFloatGoesOneAfterAnInlineImageStays) {
+    TSection* run = NewRun();
+    Append(*run, u"a ");
+    AppendImage(*run, 10, 10, acLeft);
+    Append(*run, u" b ");
+    AppendImage(*run, 10, 10, acBaseline);
+    Append(*run, u" c");
+    run->FinishText();
+    EXPECT_EQ(Visible(run->Text), "a_#b_#_c_");
+    // The objects moved back with the deletions before them.
+    EXPECT_EQ(run->Images[0]->Pos, 2);
+    EXPECT_EQ(run->Images[1]->Pos, 5);
+}
+
+TEST_F(SectionBuildTest, TheElementAndItsTypeChooseTheControl) {
+    struct Case {
+        Symb element;
+        const char* type; // null: no TYPE
+        bool multiple;
+        int32_t size; // 0: no SIZE
+        TControlKind kind;
+        const char* typeText;
+    };
+    const Case cases[] = {
+        {symInput, nullptr, false, 0, TControlKind::Edit, ""},
+        {symInput, "text", false, 0, TControlKind::Edit, "text"},
+        {symInput, "PASSWORD", false, 0, TControlKind::Edit, "password"},
+        {symInput, "File", false, 0, TControlKind::Edit, "file"},
+        {symInput, "color", false, 0, TControlKind::Edit, "color"},
+        {symInput, "submit", false, 0, TControlKind::Button, "submit"},
+        {symInput, "RESET", false, 0, TControlKind::Button, "reset"},
+        {symInput, "button", false, 0, TControlKind::Button, "button"},
+        {symInput, "radio", false, 0, TControlKind::RadioButton, "radio"},
+        {symInput, "checkbox", false, 0, TControlKind::CheckBox, "checkbox"},
+        {symInput, "hidden", false, 0, TControlKind::Hidden, "hidden"},
+        {symInput, "image", false, 0, TControlKind::ImageInput, "image"},
+        // TYPE is cut to 20 characters before it is compared.
+        {symInput, "submitxxxxxxxxxxxxxxxxxx", false, 0, TControlKind::Edit, "submitxxxxxxxxxxxxxx"},
+        {symSelect, nullptr, false, 0, TControlKind::Combo, ""},
+        {symSelect, nullptr, false, 1, TControlKind::Combo, ""},
+        {symSelect, nullptr, false, 2, TControlKind::ListBox, ""},
+        {symSelect, nullptr, true, 0, TControlKind::ListBox, ""},
+        {symTextarea, nullptr, false, 0, TControlKind::TextArea, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type ? c.type : "-") + " size " + std::to_string(c.size));
+        TAttributeList attributes;
+        if (c.type) attributes.Add(std::make_unique<TAttribute>(symType, 0, "TYPE", c.type));
+        if (c.multiple) attributes.Add(std::make_unique<TAttribute>(symMultiple, 0, "MULTIPLE", ""));
+        if (c.size)
+            attributes.Add(std::make_unique<TAttribute>(symSize, c.size, "SIZE", std::to_string(c.size)));
+        const TControlChoice choice = ChooseFormControl(c.element, &attributes);
+        EXPECT_EQ(choice.Kind, c.kind);
+        EXPECT_EQ(choice.Type, c.typeText);
+    }
+}
+
+TEST_F(SectionBuildTest, ControlsTakeTheirPlaceholders) {
+    struct Case {
+        const char* type;
+        const char* text;  // after "a" and the control
+        const char* flags; // of those characters
+        int entries;       // in the run's FormControls
+    };
+    const Case cases[] = {
+        {"text", "a@", "yy", 1},
+        {"file", "a@@", "ynn", 2}, // the edit and its browse button never part
+        {"hidden", "a", "y", 0},
+        {"image", "a#", "yy", 0}, // the picture stands in the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TSection* run = NewRun();
+        Append(*run, u"a");
+        TFormControlObj* control = AppendControl(*run, c.type);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(Visible(run->Text), c.text);
+        EXPECT_EQ(run->BreakFlags, c.flags);
+        EXPECT_EQ(run->FormControls.Count(), c.entries);
+        EXPECT_EQ(control->TextPos, 1);
+    }
+    EXPECT_EQ(factory.browseButtons, 1);
+    // The image input's picture is tied to it.
+    ASSERT_EQ(factory.pictures.size(), 4u);
+    ASSERT_NE(factory.pictures[3], nullptr);
+    EXPECT_EQ(factory.pictures[3]->Pos, 1);
+    EXPECT_NE(factory.pictures[3]->FormControl, nullptr);
+}
+
+TEST_F(SectionBuildTest, TheStandardFactoryMakesTheRealControls) {
+    document->ObjectFactory = nullptr;
+    TSection* run = NewRun();
+    TAttributeList file;
+    file.Add(std::make_unique<TAttribute>(symType, 0, "TYPE", "file"));
+    file.Add(std::make_unique<TAttribute>(symId, 0, "ID", "upload"));
+    file.Add(std::make_unique<TAttribute>(symValue, 0, "VALUE", "secret.txt"));
+    TFormControlObj* edit = run->AppendFormControl(symInput, document.get(), Top(), 10, nullptr, &file);
+    TAttributeList image;
+    image.Add(std::make_unique<TAttribute>(symType, 0, "TYPE", "image"));
+    TFormControlObj* input = run->AppendFormControl(symInput, document.get(), Top(), 20, nullptr, &image);
+
+    ASSERT_NE(dynamic_cast<TEditFormControlObj*>(edit), nullptr);
+    ASSERT_EQ(run->FormControls.Count(), 2);
+    auto* browse = dynamic_cast<TButtonFormControlObj*>(run->FormControls.Items(1));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->LinkedEdit, edit);
+    EXPECT_EQ(browse->TextPos, 1);
+    EXPECT_TRUE(edit->Value.empty());
+    EXPECT_EQ(document->IDMap->Lookup("upload"), edit);
+
+    auto* imageInput = dynamic_cast<TImageFormControlObj*>(input);
+    ASSERT_NE(imageInput, nullptr);
+    ASSERT_EQ(run->Images.Count(), 1);
+    auto* picture = dynamic_cast<TImageObj*>(run->Images[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(imageInput->Image, picture);
+    EXPECT_EQ(picture->FormControl, imageInput);
+    EXPECT_EQ(Visible(run->Text), "@@#");
+}
+
+TEST_F(SectionBuildTest, AControlWithABorderOpensAnInlineBorderRange) {
+    TSection* run = NewRun();
+    Push("input", {{"border-style", "solid"}});
+    AppendControl(*run);
+    EXPECT_EQ(document->InlineList->Count(), 1);
+    EXPECT_EQ(document->InlineList->Items(0)->StartPos, 100);
 }
 
 } // namespace

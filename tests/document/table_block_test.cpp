@@ -254,6 +254,17 @@ TEST_F(TableBlockTest, ACaptionWiderThanItsTableWidensTheWrapperAndCentresTheTab
     EXPECT_EQ(mx, 500); // the caption's maximum is not used
 }
 
+// The wrapper asks for the table's width before the table block is laid
+// out; the cells still take the table's colour.
+TEST_F(TableBlockTest, CellsOfACaptionedTableTakeTheTablesColour) {
+    TTableBlock* inner = nullptr;
+    AddCaptioned({{symBgcolor, "yellow"}}, {}, 100, &inner);
+    LayoutDoc(700);
+    const TCellObj& cell = *(*inner->Table->Rows[0])[0];
+    EXPECT_TRUE(cell.Content->HasBackground);
+    EXPECT_EQ(cell.Content->BackgroundColor, Colour("yellow"));
+}
+
 TEST_F(TableBlockTest, AWrapperTreatsAutoMarginsAsZeroBeforeItsAlignment) {
     TTableAndCaptionBlock* wrapper =
         AddCaptioned({{symWidth, "300"}}, {{"margin-left", "auto"}, {"margin-right", "auto"}}, 100);

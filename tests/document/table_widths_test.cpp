@@ -120,6 +120,33 @@ TEST_F(TableWidthsTest, FittingAnAutomaticWidth) {
     }
 }
 
+// Percentages squeezed into an absurd width would creep down a pixel per
+// pass for hundreds of thousands of passes; the fit gives up after a bounded
+// number and interpolates, so the widths still fill the room.
+TEST_F(TableWidthsTest, SqueezingPercentagesIntoAnAbsurdWidthEnds) {
+    const Ints percents{123, 117, 189, 166, 171, 3, 192, 39, 0};
+    const Ints minima{9113644, 1, 1, 0, 0, 1, 0, 0, 15016783};
+    ThtmlTable* table = Columns(static_cast<int>(percents.size()));
+    table->Percents = percents;
+    table->MinWidths = minima;
+    table->MaxWidths = minima;
+    // The first column asks for more than the whole width.
+    table->MaxWidths[0] = 20000000;
+    int64_t minTotal = 0, maxTotal = 0;
+    for (size_t i = 0; i < minima.size(); ++i) {
+        minTotal += table->MinWidths[i];
+        maxTotal += table->MaxWidths[i];
+    }
+    const int32_t width = 100000000;
+    table->FitAutoWidth(static_cast<int32_t>(minTotal), static_cast<int32_t>(maxTotal), width);
+    int64_t sum = 0;
+    for (size_t i = 0; i < minima.size(); ++i) {
+        EXPECT_GE(table->Widths[i], minima[i]) << i;
+        sum += table->Widths[i];
+    }
+    EXPECT_EQ(sum, width);
+}
+
 // An empty table (no rows, or rows without cells) has no columns: nothing
 // is written to column 0, nothing is divided by the column count, and the
 // table is as wide and as tall as its spacing.

@@ -43,6 +43,10 @@ public:
     std::unique_ptr<TImageObj> CreateImage(TSectionList*, TAttributeList&, int32_t pos) override {
         auto image = std::make_unique<FakeImage>("image" + std::to_string(pos), log);
         Apply(*image, pos);
+        // Settled, so that a print copy (a real image) keeps the size.
+        image->ImageWidth = image->ObjWidth;
+        image->ImageHeight = image->ObjHeight;
+        image->SizeSettled = true;
         return image;
     }
     std::unique_ptr<TPanelObj> CreatePanel(TSectionList*, TCellBasic*, TAttributeList&,

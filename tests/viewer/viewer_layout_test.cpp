@@ -32,20 +32,100 @@ const std::vector<FitCase> FitCases = {
     {"tall", ssBoth, false, htFocused, 10, 500, 100, {298, 282}, 100, true, true, false, {1, 1, 283, 199}},
     // Slightly shorter than the view and wider: the horizontal bar would
     // cover its last lines, so both bars come.
-    {"wide and nearly full", ssBoth, false, htFocused, 10, 190, 320, {298, 282}, 320, true, true, true,
+    {"wide and nearly full",
+     ssBoth,
+     false,
+     htFocused,
+     10,
+     190,
+     320,
+     {298, 282},
+     320,
+     true,
+     true,
+     true,
      {1, 1, 283, 183}},
     // Exactly as tall as the view: laid out at the full width, and it fits.
-    {"exactly full", ssBoth, false, htFocused, 10, 198, 100, {298}, 100, false, true, false, {1, 1, 299, 199}},
-    {"wider than 6000", ssBoth, false, htFocused, 10, 100, 8000, {298}, 6000, false, true, true, {1, 1, 299, 183}},
+    {"exactly full",
+     ssBoth,
+     false,
+     htFocused,
+     10,
+     198,
+     100,
+     {298},
+     100,
+     false,
+     true,
+     false,
+     {1, 1, 299, 199}},
+    {"wider than 6000",
+     ssBoth,
+     false,
+     htFocused,
+     10,
+     100,
+     8000,
+     {298},
+     6000,
+     false,
+     true,
+     true,
+     {1, 1, 299, 183}},
     // The bar stays, disabled, and the layout is always the narrower one.
     {"kept bar", ssBoth, true, htFocused, 10, 100, 100, {282}, 100, true, false, false, {1, 1, 283, 199}},
-    {"long source", ssBoth, false, htFocused, 10000, 100, 100, {282}, 100, false, true, false, {1, 1, 299, 199}},
-    {"source just short", ssBoth, false, htFocused, 9999, 100, 100, {298}, 100, false, true, false,
+    {"long source",
+     ssBoth,
+     false,
+     htFocused,
+     10000,
+     100,
+     100,
+     {282},
+     100,
+     false,
+     true,
+     false,
+     {1, 1, 299, 199}},
+    {"source just short",
+     ssBoth,
+     false,
+     htFocused,
+     9999,
+     100,
+     100,
+     {298},
+     100,
+     false,
+     true,
+     false,
      {1, 1, 299, 199}},
     {"no bars", ssNone, false, htFocused, 10, 500, 400, {298}, 400, false, true, false, {1, 1, 299, 199}},
-    {"horizontal only", ssHorizontal, false, htFocused, 10, 500, 400, {298}, 400, false, true, true,
+    {"horizontal only",
+     ssHorizontal,
+     false,
+     htFocused,
+     10,
+     500,
+     400,
+     {298},
+     400,
+     false,
+     true,
+     true,
      {1, 1, 299, 183}},
-    {"vertical only", ssVertical, false, htFocused, 10, 500, 400, {298, 282}, 400, true, true, false,
+    {"vertical only",
+     ssVertical,
+     false,
+     htFocused,
+     10,
+     500,
+     400,
+     {298, 282},
+     400,
+     true,
+     true,
+     false,
      {1, 1, 283, 199}},
     {"no frame", ssBoth, false, htNone, 10, 500, 100, {300, 284}, 100, true, true, false, {0, 0, 284, 200}},
 };
@@ -168,9 +248,9 @@ TEST_F(ViewerLayoutTest, TheVerticalBarsCodes) {
         int32_t from, to;
     };
     const std::vector<Code> codes = {
-        {SB_LINEUP, 300, 284},    {SB_LINEDOWN, 300, 316},     {SB_PAGEUP, 300, 300 - page},
-        {SB_PAGEDOWN, 300, 300 + page}, {SB_TOP, 300, 0},      {SB_BOTTOM, 300, last},
-        {SB_THUMBPOSITION, 300, 300},   {SB_ENDSCROLL, 300, 300}, {SB_LINEUP, 5, 0},
+        {SB_LINEUP, 300, 284},          {SB_LINEDOWN, 300, 316},   {SB_PAGEUP, 300, 300 - page},
+        {SB_PAGEDOWN, 300, 300 + page}, {SB_TOP, 300, 0},          {SB_BOTTOM, 300, last},
+        {SB_THUMBPOSITION, 300, 300},   {SB_ENDSCROLL, 300, 300},  {SB_LINEUP, 5, 0},
         {SB_PAGEDOWN, last - 10, last}, {SB_LINEDOWN, last, last},
     };
     for (const Code& c : codes) {
@@ -214,8 +294,8 @@ TEST_F(ViewerLayoutTest, AnchorsHoldInsideElementsTallerThan16Bits) {
     std::vector<BandElement*> bands;
     Load("a.htm", [&](TSectionList& document, TDocViewer&) {
         for (int32_t h : {100, 100000, 100})
-            bands.push_back(static_cast<BandElement*>(
-                document.Add(std::make_unique<BandElement>(&document, h))));
+            bands.push_back(
+                static_cast<BandElement*>(document.Add(std::make_unique<BandElement>(&document, h))));
     });
     viewer->ScrollToY(70000);
     const TScrollAnchor anchor = viewer->GetScrollAnchor();
@@ -230,7 +310,8 @@ TEST_F(ViewerLayoutTest, AnchorsHoldBeyond65535Elements) {
     std::vector<BandElement*> bands;
     Load("a.htm", [&](TSectionList& document, TDocViewer&) {
         for (int i = 0; i < 70000; ++i)
-            bands.push_back(static_cast<BandElement*>(document.Add(std::make_unique<BandElement>(&document, 1))));
+            bands.push_back(
+                static_cast<BandElement*>(document.Add(std::make_unique<BandElement>(&document, 1))));
     });
     viewer->ScrollToY(68000);
     EXPECT_EQ(viewer->GetScrollAnchor(), EncodeScrollAnchor(68000, 0));

@@ -102,7 +102,7 @@ TEST_F(LoadTest, EventsComeInTheirOrder) {
 TEST_F(LoadTest, LayoutProgressRunsFromSeventyFiveOnEveryLoad) {
     // Text runs report every 50 runs of the layout.
     auto runs = [](TSectionList& document, TDocViewer&) {
-        for (int i = 0; i < 100; ++i) document.Add(std::make_unique<FakeTextRun>(&document, 1));
+        for (int i = 0; i < 100; ++i) document.Add(std::make_unique<ProgressRun>(&document, 1));
     };
     for (const char* name : {"runs.htm", "again.htm"}) {
         events.clear();
@@ -261,10 +261,13 @@ TEST_F(LoadTest, AMessagePumpedDuringAPageLoopCannotReloadOrClear) {
     EXPECT_EQ(viewer->Document->Count(), 0);
 }
 
-TEST_F(LoadTest, TheTwoPageLoopsAreNotBuiltYet) {
+// Nothing loaded: neither loop touches a printer or the recorder.
+TEST_F(LoadTest, ThePageLoopsOfAnEmptyViewerStartNothing) {
     TMetaFilePrinter recorder(nullptr);
-    EXPECT_THROW(viewer->RenderPreviewPages(recorder, false), EInvalidOperation);
-    EXPECT_THROW(viewer->PrintPages(1, 9999), EInvalidOperation);
+    EXPECT_EQ(viewer->RenderPreviewPages(recorder, false), 0);
+    EXPECT_EQ(recorder.PixelsPerInchX(), 0);
+    EXPECT_NO_THROW(viewer->PrintPages(1, 9999));
+    EXPECT_EQ(viewer->PageNumber, 0);
 }
 
 TEST_F(LoadTest, ClearingEmptiesTheViewerButKeepsItsFile) {
@@ -326,7 +329,7 @@ TEST_F(LoadTest, VisitedLinksAreFlaggedAfterEveryLoad) {
     std::vector<TFontObj*> runs;
     auto build = [&](TSectionList& document, TDocViewer&) {
         runs.clear();
-        auto run = std::make_unique<FakeTextRun>(&document, 3);
+        auto run = std::make_unique<ProgressRun>(&document, 3);
         runs.push_back(run->AddLinkRun(1, "b.htm"));
         runs.push_back(run->AddLinkRun(2, "#part"));
         runs.push_back(run->AddLinkRun(3, "other.htm"));

@@ -19,7 +19,12 @@
 #include <vector>
 
 #include "core/property_stack.h"
-#include "document/document_test_support.h"
+#include "document/font_obj.h"
+#include "document/form_control_obj.h"
+#include "document/html_form.h"
+#include "document/indent_manager.h"
+#include "document/section.h"
+#include "document/section_base.h"
 #include "document/section_list.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/form.h"
@@ -73,6 +78,57 @@ private:
     TColor color_;
     std::vector<int32_t>* widths_;
     int32_t width_ = 0;
+};
+
+// A text run of a given length that reports layout progress as the real
+// runs do; it can carry font runs of links (entered in the document's
+// LinkFonts).
+class ProgressRun : public TSection {
+public:
+    ProgressRun(TSectionList* document, int32_t length) : TSection(document), length_(length) {
+        Fonts.Add(std::make_unique<TFontObj>(this, 0));
+        if (length_ > 0) SourcePositions.assign(static_cast<size_t>(length_), 0);
+    }
+    std::unique_ptr<TSectionBase> CloneFrom(TSectionList* document) const override {
+        return std::make_unique<ProgressRun>(document, 0);
+    }
+    void FinishText() override {
+        SourcePositions.clear();
+        CharCount = length_;
+        if (CharCount > 0 && Document) SectionNumber = ++Document->SectionCount;
+    }
+    int32_t Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, int32_t originY,
+                   int32_t availWidth, int32_t containerHeight, int32_t viewportHeight,
+                   IndentManager& indents, int32_t& neededWidth, int32_t& charIndex) override {
+        const int32_t h = TSectionBase::Layout(canvas, x, y, originX, originY, availWidth, containerHeight,
+                                               viewportHeight, indents, neededWidth, charIndex);
+        charIndex += CharCount;
+        if (CharCount > 0 && Document) Document->ReportLayoutProgress(SectionNumber, LastProgressCycle);
+        return h;
+    }
+    TFontObj* AddLinkRun(int64_t serial, const std::string& url) {
+        auto run = std::make_unique<TFontObj>(this, Fonts.Count());
+        run->Link.Url = url;
+        run->Link.SerialNumber = serial;
+        TFontObj* raw = run.get();
+        Fonts.Add(std::move(run));
+        if (Document && Document->LinkFonts) Document->LinkFonts->push_back(raw);
+        return raw;
+    }
+
+private:
+    int32_t length_;
+};
+
+// A form control with a window on the document's paint panel.
+class WindowedControl : public TFormControlObj {
+public:
+    WindowedControl(TSectionList* document, ThtmlForm* form) : TFormControlObj(document, form) {
+        Control = std::make_unique<TCustomControl>(nullptr);
+        if (document && document->PaintPanel) Control->SetParent(document->PaintPanel);
+        Control->Hide();
+        if (document && document->FormControls) document->FormControls->push_back(this);
+    }
 };
 
 // A reader that calls the test's builder; it notes the sources and whether
