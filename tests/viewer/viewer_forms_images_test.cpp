@@ -250,6 +250,18 @@ TEST_F(ImageTest, ARightClickTellsTheImageTheLinkAndTheWord) {
     EXPECT_EQ(viewer->CurrentFile, dir + "/img.htm");
 }
 
+TEST_F(ImageTest, ARightClickAfterAnImageClickThatLoadedAnotherPageTellsTheNewPage) {
+    viewer->OnImageClick = [this](TObject*, TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+        LoadPage("text.htm", [](PageWriter& page) { page.Text(u"no pictures here").End(); });
+    };
+    std::vector<TRightClickParameters> seen;
+    viewer->OnRightClick = [&](TObject*, TRightClickParameters& p) { seen.push_back(p); };
+    Click(ImagePoint(*image, 7, 9), mbRight);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(viewer->CurrentFile, dir + "/text.htm");
+    EXPECT_EQ(seen[0].ClickedImage, nullptr);
+}
+
 TEST_F(ImageTest, ARightClickHandlerThatFailsStillLeavesTheHoverTimerRunning) {
     viewer->OnRightClick = [](TObject*, TRightClickParameters&) { throw Exception("no menu"); };
     Click(TextPoint(u"end", 1), mbRight);
