@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_test_support.h"
 #include "document/section_base.h"
 #include "document/section_list.h"
 #include "platform/base/exceptions.h"
