@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/property_stack.h"
+#include "core/text_buffers.h"
+#include "document/page.h"
+#include "document/section.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/raster_context.h"
 #include "platform/print/print_test_support.h"
@@ -277,18 +281,32 @@ TEST_F(PrintPagesTest, ARangePrintsItsPagesOnlyAndTheCallbackCountsEveryPage) {
     EXPECT_FALSE(v.Document->Printing());
 }
 
-TEST_F(PrintPagesTest, ARangeBeyondTheDocumentAbortsTheJob) {
-    for (int32_t from : {6, 7}) {
+// A range none of whose pages is painted discards its job, so that no
+// empty sheet comes out: beyond the document, empty, or ending before page 1.
+TEST_F(PrintPagesTest, ARangeWithoutPagesAbortsTheJob) {
+    struct Case {
+        int32_t from, to;
+        std::vector<int32_t> progress;
+        int32_t pagesGoneThrough;
+    };
+    const Case cases[] = {
+        {6, 9, {0, 1, 1, 2, 3, 4, 5}, 5},
+        {7, 9, {0, 1, 1, 2, 3, 4, 5}, 5},
+        {3, 2, {0, 1, 1, 2}, 2},
+        {0, 0, {0, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
         ClearTestPrintJobs();
         progress.clear();
         TDocViewer& v = ViewerWith(FivePages());
-        v.PrintPages(from, 9);
+        v.PrintPages(c.from, c.to);
         const TRecordedJob& job = OnlyJob();
-        EXPECT_TRUE(job.Aborted) << from;
-        EXPECT_FALSE(job.Ended) << from;
-        EXPECT_TRUE(job.Sheets.empty()) << from;
-        EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 1, 2, 3, 4, 5})) << from;
-        EXPECT_EQ(v.PageNumber, 5) << from;
+        EXPECT_TRUE(job.Aborted);
+        EXPECT_FALSE(job.Ended);
+        EXPECT_TRUE(job.Sheets.empty());
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_EQ(v.PageNumber, c.pagesGoneThrough);
     }
 }
 
@@ -354,6 +372,63 @@ TEST_F(PrintPagesTest, APageEndThatDoesNotAdvanceStillAdvances) {
         for (const RecordedCall& call : sheet.Calls)
             EXPECT_FALSE(call.Op == "Rectangle" && call.Args.rfind("66,8,", 0) == 0)
                 << "no page is whitened from its top: " << call.Args;
+}
+
+// Real text runs and a real PAGE element: lines are never cut at a page
+// end, every word is printed once and in order, and the PAGE element
+// starts a new sheet.
+TEST_F(PrintPagesTest, TextRunsBreakIntoPagesAtWholeLines) {
+    const int words = 1500;
+    auto word = [](int i) { return "w" + std::to_string(1000 + i); };
+    TDocViewer& v = ViewerWith([&](TSectionList& d, TDocViewer&) {
+        PropStack().StartWith(d.StyleSheet.get());
+        PropStack().PushProperties(d.StyleSheet.get(), "p", "", "", "", "", nullptr);
+        int32_t pos = 0;
+        auto paragraph = [&](const std::string& text) {
+            auto run =
+                std::make_unique<TSection>(&d, nullptr, *PropStack().TopItem(), nullptr, nullptr, true);
+            TokenObj token;
+            for (char c : text) token.AddWideChar(static_cast<char16_t>(c), pos++);
+            run->AppendToken(token);
+            d.Add(std::move(run));
+        };
+        std::string text;
+        for (int i = 0; i < words; ++i) text += (i ? " " : "") + word(i);
+        paragraph(text);
+        d.Add(std::make_unique<TPage>(&d));
+        paragraph("after the page break");
+        PropStack().ClearAndFree();
+    });
+    v.PrintPages(1, 9999);
+    const TRecordedJob& job = OnlyJob();
+    ASSERT_GE(job.Sheets.size(), 3u);
+    std::vector<std::string> printed;
+    for (size_t s = 0; s < job.Sheets.size(); ++s) {
+        bool first = true;
+        for (const RecordedCall& call : job.Sheets[s].Calls) {
+            if (call.Op != "ExtTextOutW" || call.Text.empty()) continue;
+            // The line lies inside the content area (T 6, H 1026): its
+            // baseline at least a 16-pixel font's ascent below the top, and
+            // at most its descent above the bottom.
+            ASSERT_EQ(call.TextAlign & TA_VERTICAL_MASK, TA_BASELINE);
+            const int32_t baseline = std::stoi(call.Args.substr(call.Args.find(',') + 1));
+            EXPECT_GE(baseline, 6 + 12) << s << " " << call.Args;
+            EXPECT_LE(baseline + 3, 6 + 1026) << s << " " << call.Args;
+            std::string line(call.Text.begin(), call.Text.end());
+            if (first && s + 1 == job.Sheets.size()) EXPECT_EQ(line.rfind("after", 0), 0u) << line;
+            first = false;
+            size_t start = 0;
+            while (start < line.size()) {
+                const size_t end = std::min(line.find(' ', start), line.size());
+                if (end > start) printed.push_back(line.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < words; ++i) expected.push_back(word(i));
+    for (const char* w : {"after", "the", "page", "break"}) expected.push_back(w);
+    EXPECT_EQ(printed, expected);
 }
 
 // ---- stopping ----------------------------------------------------------------
