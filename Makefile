@@ -5,7 +5,9 @@ RELEASE := build/release
 FUZZDIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test release bench fuzz print view format clean
+PREFIX  ?= /usr/local
+
+.PHONY: all deps test release bench fuzz print view install format clean
 
 all: test
 
@@ -39,10 +41,16 @@ fuzz:
 
 HOST := $(RELEASE)/src/host/orvane
 
+# `make print FILE=...` prints on the default printer (the "PDF file" printer,
+# which writes <title>.pdf into the current folder, on a machine without
+# printers); `make view FILE=...` opens the print preview.
 print view: release
 	@test -n "$(FILE)" || { echo "usage: make $@ FILE=path.html"; exit 2; }
-	@test -x $(HOST) || { echo "make $@: the host program is not part of this build yet"; exit 2; }
 	$(HOST) $@ "$(FILE)"
+
+# The library, orvane.h, orvane.pc and the host program under PREFIX.
+install: release
+	cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,9 +5,7 @@
 // shape made here (some 500 KB of headings, paragraphs with inline code and
 // variables, example blocks, definition lists, menus and a long index of
 // links). A re-layout for a new width is measured on its own.
-//
-// Runs once the library's reader has the builder of the document's own
-// element kinds; until then each benchmark reports that it was skipped.
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -127,7 +125,7 @@ std::unique_ptr<TDocViewer> NewViewer(benchmark::State& state) {
     auto viewer = std::make_unique<TDocViewer>(nullptr);
     viewer->SetBounds(0, 0, 800, 600);
     if (!viewer->Reader()) {
-        state.SkipWithError("the HTML reader has no builder of the document's element kinds yet");
+        state.SkipWithError("the viewer has no HTML reader");
         return nullptr;
     }
     return viewer;

@@ -5,8 +5,9 @@ set(ORVANE_LAYERS platform/base platform/graphics platform/print platform/ui cor
     host)
 
 # orvane_library(NAME DIR [DEPS...])
-# A static library of every .cpp in DIR (not recursive). A folder that has no
-# sources yet becomes an interface library so that the link graph stays whole.
+# A static library of every .cpp in DIR (not recursive) but main.cpp. A folder
+# that has no sources yet becomes an interface library so that the link graph
+# stays whole.
 #
 # Each library has an include root of its own in the build tree that holds
 # only its folder (a link to src/DIR); the roots of the libraries it links
@@ -51,6 +52,8 @@ function(orvane_library name dir)
   endif()
 
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+  # A folder's main.cpp is a program's entry point, not part of its library.
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${root})

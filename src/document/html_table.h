@@ -143,7 +143,11 @@ private:
         int32_t Row;
         int32_t Column;
     };
-    std::vector<SpanEntry> EntriesBySpan() const;
+    // Built at the first need after normalization; the grid does not
+    // change from then on.
+    const std::vector<SpanEntry>& EntriesBySpan();
+    std::vector<SpanEntry> spanEntries_;
+    bool spanEntriesBuilt_ = false;
     int32_t MinMaxCurrentCycle() const;
 };
 

@@ -746,7 +746,7 @@ void TSection::GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWi
         for (int32_t i = 0; i < len; ++i) {
             const char16_t c = Text[static_cast<size_t>(i)];
             if (IsPlaceholder(c) || c == u' ') continue;
-            minW = std::max(minW, SegmentWidth(measure, i, 1, false));
+            minW = std::max(minW, RunWidthWith(measure, i, false, 1));
         }
     } else {
         int32_t i = 0;

@@ -378,7 +378,7 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
         if (measureOnly || noText) {
             x += measure_.Width(run.Text.data() + p, drawn);
             needMove = true;
-        } else {
+        } else if (drawn > 0) {
             SetColors(*font, selected);
             if (needMove || shift != 0) dc_.MoveToEx(Clamp(x), Win(baseline + shift));
             needMove = shift != 0;
@@ -392,11 +392,10 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
             }
             TPoint pos{};
             dc_.GetCurrentPositionEx(&pos);
-            x = drawn > 0 ? pos.X : x;
-            if (drawn <= 0) needMove = true;
+            x = pos.X;
         }
         if (!measureOnly && caretInRun_ && !selected && caret_ == p) DrawCaret(*font, startX, baseline);
-        if (!measureOnly && font->Focused && !printing_) {
+        if (!measureOnly && drawn > 0 && font->Focused && !printing_) {
             dc_.SetTextColor(0);
             dc_.SetBkColor(kWhite);
             dc_.DrawFocusRect(TRect{Clamp(startX), Win(fontTop - 1), Clamp(x + 1), Win(fontBottom)});

@@ -203,8 +203,10 @@ void ThtmlTable::Normalize() {
     Normalized = true;
 }
 
-std::vector<ThtmlTable::SpanEntry> ThtmlTable::EntriesBySpan() const {
-    std::vector<SpanEntry> entries;
+const std::vector<ThtmlTable::SpanEntry>& ThtmlTable::EntriesBySpan() {
+    if (spanEntriesBuilt_) return spanEntries_;
+    std::vector<SpanEntry>& entries = spanEntries_;
+    entries.clear();
     for (int32_t r = 0; r < Rows.Count(); ++r) {
         const TCellList* row = Rows[r];
         if (!row) continue;
@@ -215,6 +217,7 @@ std::vector<ThtmlTable::SpanEntry> ThtmlTable::EntriesBySpan() const {
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SpanEntry& a, const SpanEntry& b) { return a.Span < b.Span; });
+    spanEntriesBuilt_ = Normalized;
     return entries;
 }
 

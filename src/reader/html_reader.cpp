@@ -109,8 +109,8 @@ void THtmlReader::ReadHtml(std::string source, const TReaderEvents& events) {
 
 void THtmlReader::ReadText(std::string source) {
     TReadingClaim claim(t_);
-    StartReading(std::move(source));
     try {
+        StartReading(std::move(source));
         t_.NoCommentMode = true;
         t_.ReadChar();
         ReadPlainText();

@@ -365,7 +365,9 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
 
         Document->ProgressStart = 75;
         ProgressStart();
-        LayingOut = true;
+        // No paint of the document from here until it is laid out, and the
+        // flag cleared again whatever fails.
+        FlagOn layingOut(LayingOut);
         PrepareLoad();
         CaretPos = 0;
         SelectionAnchor = -1;
@@ -402,18 +404,15 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
             readFailure = std::current_exception();
         }
 
-        {
-            // Cleared again whatever the layout does.
-            FlagOn layingOut(LayingOut);
-            FinishParse();
-            FlagVisitedLinks();
-            if (anchor.empty() || !JumpToAnchor(anchor)) {
-                if (CurrentFile != previousFile) {
-                    ScrollToY(0);
-                    HScrollBar->SetPosition(0);
-                }
+        FinishParse();
+        FlagVisitedLinks();
+        if (anchor.empty() || !JumpToAnchor(anchor)) {
+            if (CurrentFile != previousFile) {
+                ScrollToY(0);
+                HScrollBar->SetPosition(0);
             }
         }
+        LayingOut = false;
         paintPanel_->Invalidate();
         if (readFailure) std::rethrow_exception(readFailure);
     }

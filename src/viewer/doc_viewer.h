@@ -28,7 +28,7 @@
 //   paint_panel.cpp, scroll_bar_32.cpp, background_tiles.cpp,
 //   print_settings.cpp      the panel, the vertical bar, background tiles,
 //                           the settings file
-// Not built yet, each behind a boundary of its own:
+// Not built:
 //   - OnDragDrop and OnDragOver: the windows layer has no drag and drop.
 #pragma once
 

@@ -173,6 +173,9 @@ void TDocViewer::PanelMouseUp(TObject*, TMouseButton button, TShiftState shift, 
 
     if (button == mbRight && OnRightClick) {
         TRightClickParameters parameters;
+        // Asked again: the image click's handler may have loaded another
+        // document meanwhile.
+        if (OnImageClick && found) found = Document->ObjectAtPoint(x, DocumentY(y), obj, insideX, insideY);
         if (auto* image = found ? dynamic_cast<TImageObj*>(obj) : nullptr) {
             parameters.ClickedImage = image;
             parameters.ImageOffsetX = insideX;

@@ -1,5 +1,6 @@
 #include "viewer/document_reader.h"
 
+#include "reader/document_element_builder.h"
 #include "reader/element_builder.h"
 #include "reader/html_reader.h"
 #include "viewer/doc_viewer.h"
@@ -36,7 +37,9 @@ void THtmlDocumentReader::ReadText(std::string source, TSectionList& document) {
     ReadTextDocument(std::move(source), document, *builder);
 }
 
-// The builder of the document's own kinds is not in the library yet.
-std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader() { return nullptr; }
+std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader() {
+    return std::make_unique<THtmlDocumentReader>(
+        [](TSectionList& document) { return std::make_unique<TDocumentElementBuilder>(document); });
+}
 
 } // namespace orvane

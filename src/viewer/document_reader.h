@@ -42,9 +42,9 @@ private:
 };
 
 // The reader a new viewer reads with: the library's HTML reader over the
-// builder of the document's own element kinds. None while that builder is
-// not part of the library; a load then fails with EInvalidOperation
-// "No HTML reader" (after the file was read and OnParseBegin has run).
+// builder of the document's own element kinds. (A viewer whose reader was
+// taken away fails its loads with EInvalidOperation "No HTML reader", after
+// the file was read and OnParseBegin has run.)
 std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader();
 
 } // namespace orvane

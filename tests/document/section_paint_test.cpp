@@ -77,6 +77,20 @@ TEST_F(SectionPaintTest, PiecesSplitByFontAndSelection) {
     EXPECT_EQ(context->Find("MoveToEx").size(), 1u);
 }
 
+TEST_F(SectionPaintTest, ForcedBreaksAndTrailingSpacesAreNotDrawn) {
+    TSection* run = NewRun();
+    Append(*run, u"aa");
+    run->AppendChar(BreakChar, 200);
+    Append(*run, u"bb cc");
+    AddToDocument(run);
+    LayoutAt(50);
+    context->Clear();
+    Paint(*document);
+    std::vector<std::string> texts;
+    for (const RecordedCall* call : TextCalls()) texts.push_back(Utf8(call->Text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"aa", "bb_cc"}));
+}
+
 TEST_F(SectionPaintTest, PrintColourRules) {
     struct Case {
         const char* name;

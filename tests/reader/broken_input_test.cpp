@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/property_stack.h"
+#include "reader/document_element_builder.h"
 #include "reader/tokenizer.h"
 #include "reader_fixture.h"
 
@@ -114,30 +117,47 @@ const char* const kPieces[] = {
     "<!--#inc-->",
 };
 
-TEST_F(ReaderTest, BrokenInputAlwaysEndsInADocument) {
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    TReaderEvents events;
-    events.OnInclude = [](const std::string&, TStringList&, std::string& text) {
-        text = "<td><!--#inc--><li>";
-    };
-    const size_t pieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
-    for (int round = 0; round < 1500; ++round) {
-        std::string html;
-        const int count = 1 + static_cast<int>(next() % 120);
-        for (int i = 0; i < count; ++i) html += kPieces[next() % pieceCount];
-        SCOPED_TRACE(html);
-        Fresh();
-        ReadHtmlDocument(html, *document, *builder, events);
-        EXPECT_EQ(PropStackTopIndex(), -1);
-        EXPECT_FALSE(ReaderTokenizer().Claimed());
-        Dump();
+class BrokenInputTest : public ReaderTest {
+protected:
+    // rounds documents glued from the pieces, read with the builder that
+    // make gives for each fresh document.
+    void ReadGlued(int rounds, const std::function<std::unique_ptr<TElementBuilder>(TSectionList&)>& make) {
+        uint64_t seed = 0x9E3779B97F4A7C15ull;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            return seed;
+        };
+        TReaderEvents events;
+        events.OnInclude = [](const std::string&, TStringList&, std::string& text) {
+            text = "<td><!--#inc--><li>";
+        };
+        const size_t pieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
+        for (int round = 0; round < rounds; ++round) {
+            std::string html;
+            const int count = 1 + static_cast<int>(next() % 120);
+            for (int i = 0; i < count; ++i) html += kPieces[next() % pieceCount];
+            SCOPED_TRACE(html);
+            Fresh();
+            std::unique_ptr<TElementBuilder> builder = make(*document);
+            ReadHtmlDocument(html, *document, *builder, events);
+            EXPECT_EQ(PropStackTopIndex(), -1);
+            EXPECT_FALSE(ReaderTokenizer().Claimed());
+            Dump();
+            // What was built can be copied for printing and freed.
+            TSectionList::CloneForPrinting(*document).reset();
+        }
     }
+};
+
+TEST_F(BrokenInputTest, EndsInADocumentOfFakes) {
+    ReadGlued(1500, [](TSectionList& document) { return std::make_unique<TFakeBuilder>(document); });
+}
+
+TEST_F(BrokenInputTest, EndsInADocumentOfTheRealKinds) {
+    ReadGlued(1000,
+              [](TSectionList& document) { return std::make_unique<TDocumentElementBuilder>(document); });
 }
 
 } // namespace

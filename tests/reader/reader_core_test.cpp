@@ -211,8 +211,23 @@ TEST_F(ReaderTest, PlainTextFailuresReachTheCaller) {
         void AppendToken(TSection&, const TokenObj&) override { throw Exception("append failed"); }
     } failing(*document);
     EXPECT_THROW(ReadTextDocument("abc", *document, failing), Exception);
-    // The reading was ended: another one starts.
+    // The reading was ended: another one starts, and the stack is empty.
+    EXPECT_EQ(PropStackTopIndex(), -1);
     ReadTextDocument("d", *document, *builder);
+    // A source too large to prepare fails the same way, after ending the reading.
+    class FailingBody : public TFakeBuilder {
+    public:
+        using TFakeBuilder::TFakeBuilder;
+        std::unique_ptr<TBlock> NewBody(TProperties&, TCellBasic&, TAttributeList*) override {
+            throw Exception("no body");
+        }
+    } failingBody(*document);
+    EXPECT_THROW(ReadTextDocument("e", *document, failingBody), Exception);
+    EXPECT_EQ(PropStackTopIndex(), -1);
+    EXPECT_FALSE(ReaderTokenizer().Claimed());
+    // An HTML reading with the same failure ends quietly.
+    ReadHtmlDocument("f", *document, failingBody);
+    EXPECT_EQ(PropStackTopIndex(), -1);
 }
 
 TEST_F(ReaderTest, StrayTagsAreSkipped) {

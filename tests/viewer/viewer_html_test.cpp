@@ -1,34 +1,108 @@
-// Loads through the library's HTML reader (over the reader tests' builder of
-// fake elements): the title and base it found, the host's META, LINK,
-// BGSOUND and include events with the viewer as sender, the refresh after
-// the load, the image page's name read back intact, and broken HTML.
+// Loads through the library's HTML reader and the document's own element
+// kinds: the title and base found, the host's META, LINK, BGSOUND and
+// include events with the viewer as sender, the refresh after the load, the
+// image page's name reaching the host intact, broken HTML, linked sheets
+// from the host's stream, anchors and places on a long page, visited links.
 #include <gtest/gtest.h>
 
-#include "reader/reader_fixture.h"
+#include "document/block.h"
+#include "document/block_cell.h"
+#include "document/font_obj.h"
+#include "document/section.h"
+#include "platform/base/code_page.h"
+#include "platform/base/streams.h"
 #include "viewer_test_support.h"
 
 namespace orvane::test {
 namespace {
 
-class HtmlLoadTest : public ViewerTest {
+class RealHtmlTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        MakeViewer(300, 200);
-        viewer->SetReader(std::make_unique<THtmlDocumentReader>(
-            [](TSectionList& document) { return std::make_unique<TFakeBuilder>(document); }));
+        MakeViewer(400, 300);
+        viewer->SetReader(CreateHtmlDocumentReader());
     }
     void TearDown() override {
         CurrentForm = nullptr;
         ViewerTest::TearDown();
     }
-    std::string Tree() const {
-        TReaderDump dump;
-        return dump.Dump(*viewer->Document);
+    // The text of every run of the document, one run per line.
+    std::string Text() const {
+        std::string out;
+        Collect(*viewer->Document, out);
+        return out;
+    }
+    static void Collect(const TCellBasic& cell, std::string& out) {
+        for (const auto& element : cell) {
+            if (const auto* run = dynamic_cast<const TSection*>(element.get()))
+                out += WideToUtf8(run->Text) + "\n";
+            else if (const auto* block = dynamic_cast<const TBlock*>(element.get()))
+                if (block->ContentCell) Collect(*block->ContentCell, out);
+        }
+    }
+    static std::string Paragraphs(int count) {
+        std::string html;
+        for (int i = 0; i < count; ++i)
+            html += "<p>Paragraph " + std::to_string(i) +
+                    " of the manual, with enough words to fill a line or two of the view.</p>\n";
+        return html;
     }
 };
 
-TEST_F(HtmlLoadTest, HeadElementsReachTheHostWithTheViewerAsSender) {
+TEST_F(RealHtmlTest, ALongPageScrollsToItsAnchorAndKeepsItsPlace) {
+    const std::string path = WriteFile(
+        "manual.htm", "<html><head><title>Manual</title></head><body>" + Paragraphs(40) +
+                          "<h2><a name=\"middle\">Middle</a></h2>" + Paragraphs(40) + "</body></html>");
+    viewer->OpenHTMLFile(path);
+    EXPECT_EQ(viewer->DocumentTitle, "Manual");
+    EXPECT_GT(viewer->DocHeight, 2 * viewer->PaintPanel()->Height());
+    EXPECT_TRUE(viewer->VScrollBar->Visible());
+    EXPECT_EQ(viewer->GetVScrollPos(), 0);
+
+    viewer->OpenHTMLFile(path + "#middle");
+    const int32_t middle = viewer->GetVScrollPos();
+    EXPECT_GT(middle, viewer->DocHeight / 4);
+    EXPECT_LT(middle, viewer->DocHeight * 3 / 4);
+    EXPECT_EQ(viewer->Document->ScrollTop, middle);
+
+    // Reloading the same file keeps the view where it is.
+    viewer->ScrollToY(middle + 50);
+    viewer->OpenHTMLFile(path);
+    EXPECT_EQ(viewer->GetVScrollPos(), middle + 50);
+    // A narrower view re-lays the page out, taller, at the same element.
+    const int32_t height = viewer->DocHeight;
+    viewer->SetWidth(250);
+    EXPECT_GT(viewer->DocHeight, height);
+    EXPECT_GT(viewer->GetVScrollPos(), 0);
+}
+
+TEST_F(RealHtmlTest, VisitedLinksAreFlaggedOnTheRealRuns) {
+    viewer->RememberVisited(dir + "/seen.htm");
+    const std::string path =
+        WriteFile("links.htm", "<p><a href=\"seen.htm\">seen</a> and <a href=\"new.htm\">new</a></p>");
+    viewer->OpenHTMLFile(path);
+    ASSERT_TRUE(viewer->Document->LinkFonts);
+    int seen = 0;
+    for (TFontObj* run : *viewer->Document->LinkFonts) {
+        if (run->GetLinkURL() == "seen.htm") {
+            ++seen;
+            EXPECT_TRUE(run->Visited);
+        }
+        if (run->GetLinkURL() == "new.htm") EXPECT_FALSE(run->Visited);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(RealHtmlTest, AnImagePageOfABrokenPictureStillLoads) {
+    const std::string path = WriteFile("broken & \"odd\".gif", "not a picture");
+    EXPECT_NO_THROW(viewer->OpenImageFile(path));
+    EXPECT_EQ(viewer->DocType, TDocViewer::ImgType);
+    EXPECT_GT(viewer->Document->Count(), 0);
+    EXPECT_GT(viewer->DocHeight, 0);
+}
+
+TEST_F(RealHtmlTest, HeadElementsReachTheHostWithTheViewerAsSender) {
     std::vector<std::string> events;
     auto sender = [this](TObject* s) { EXPECT_EQ(s, viewer.get()); };
     viewer->OnMeta = [&](TObject* s, const std::string& httpEq, const std::string& name,
@@ -74,27 +148,33 @@ TEST_F(HtmlLoadTest, HeadElementsReachTheHostWithTheViewerAsSender) {
                           "include echo",
                           "refresh 1 next.htm",
                       }));
-    EXPECT_NE(Tree().find("Hi included"), std::string::npos) << Tree();
+    EXPECT_NE(Text().find("Hi included"), std::string::npos) << Text();
     // Names of the page now go against its BASE.
     EXPECT_EQ(viewer->ExpandLinkFileName("pic.gif"), "/docs/pic.gif");
 }
 
-TEST_F(HtmlLoadTest, TheImagePagesNameIsReadBackIntact) {
+TEST_F(RealHtmlTest, TheImagePagesNameReachesTheHostIntact) {
+    std::vector<std::string> asked;
+    viewer->SetOnImageRequest([&](TObject*, const std::string& src, TStream*& stream) {
+        asked.push_back(src);
+        stream = nullptr;
+    });
     const std::string path = WriteFile("we\"ird&amp;<b>name.gif", "GIF89a");
     viewer->OpenImageFile(path);
     EXPECT_EQ(viewer->DocType, TDocViewer::ImgType);
-    EXPECT_NE(Tree().find("[img SRC=" + path + "]"), std::string::npos) << Tree();
+    EXPECT_EQ(asked, (std::vector<std::string>{path}));
 }
 
-TEST_F(HtmlLoadTest, BrokenHtmlKeepsWhatWasRead) {
+TEST_F(RealHtmlTest, BrokenHtmlKeepsWhatWasRead) {
     const std::string path = WriteFile("broken.htm", "<p>one<b>two<table><tr><td>three<!-- open comment");
     EXPECT_NO_THROW(viewer->OpenHTMLFile(path));
-    EXPECT_NE(Tree().find("one"), std::string::npos) << Tree();
+    EXPECT_NE(Text().find("one"), std::string::npos) << Text();
     EXPECT_EQ(viewer->CurrentFile, path);
     EXPECT_FALSE(viewer->Processing);
+    EXPECT_FALSE(viewer->LayingOut);
 }
 
-TEST_F(HtmlLoadTest, TheHostsStreamServesLinkedSheets) {
+TEST_F(RealHtmlTest, TheHostsStreamServesLinkedSheets) {
     std::vector<std::string> asked;
     TStringStream sheet("p { color: red }");
     viewer->OnhtStreamRequest = [&](TObject*, const std::string& src, TStream*& stream) {

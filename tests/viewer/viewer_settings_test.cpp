@@ -32,6 +32,7 @@ TEST_F(SettingsFileTest, ValuesAreTakenAsWritten) {
 }
 
 struct BadSettings {
+    const char* name;
     const char* text;
     double top, bottom, scale;
 };
@@ -48,16 +49,19 @@ TEST_P(BadSettingsTest, FallsBackToTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BadSettingsTest,
-    ::testing::Values(BadSettings{"PrintScale=abc\nPrintMarginTop=1x\nPrintMarginBottom=\n", 0.5, 0.3, 1.0},
-                      BadSettings{"PrintScale=0\n", 0.5, 0.3, 1.0},
-                      BadSettings{"PrintScale=-2\n", 0.5, 0.3, 1.0},
-                      BadSettings{"PrintScale=1e400\n", 0.5, 0.3, 1.0},
-                      BadSettings{"PrintScale=nan\nPrintMarginTop=inf\n", 0.5, 0.3, 1.0},
-                      // A negative margin takes its own default only.
-                      BadSettings{"PrintMarginTop=-1\nPrintMarginBottom=2\n", 0.5, 2.0, 1.0},
-                      // Together they leave nothing of a Letter page: both go.
-                      BadSettings{"PrintMarginTop=20\nPrintMarginBottom=10\nPrintScale=2\n", 0.5, 0.3, 2.0},
-                      BadSettings{"PrintMarginTop=27.94\nPrintMarginBottom=0\n", 0.5, 0.3, 1.0}));
+    ::testing::Values(
+        BadSettings{"no_numbers", "PrintScale=abc\nPrintMarginTop=1x\nPrintMarginBottom=\n", 0.5, 0.3, 1.0},
+        BadSettings{"zero_scale", "PrintScale=0\n", 0.5, 0.3, 1.0},
+        BadSettings{"negative_scale", "PrintScale=-2\n", 0.5, 0.3, 1.0},
+        BadSettings{"scale_beyond_double", "PrintScale=1e400\n", 0.5, 0.3, 1.0},
+        BadSettings{"not_finite", "PrintScale=nan\nPrintMarginTop=inf\n", 0.5, 0.3, 1.0},
+        // A negative margin takes its own default only.
+        BadSettings{"negative_margin", "PrintMarginTop=-1\nPrintMarginBottom=2\n", 0.5, 2.0, 1.0},
+        // Together they leave nothing of a Letter page: both go.
+        BadSettings{"no_content_left", "PrintMarginTop=20\nPrintMarginBottom=10\nPrintScale=2\n", 0.5, 0.3,
+                    2.0},
+        BadSettings{"exactly_a_page", "PrintMarginTop=27.94\nPrintMarginBottom=0\n", 0.5, 0.3, 1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintMargins, LeaveContentOnlyWithRoomToSpare) {
     EXPECT_TRUE(PrintMarginsLeaveContent(0, 0, 10));

@@ -36,6 +36,9 @@
 
 namespace orvane::test {
 
+// What fakes note happening to them, in order (the document tests' log).
+using EventLog = std::vector<std::string>;
+
 // An element of a given height that answers a needed width, logs every
 // layout's width and paints itself as a band of its colour across its
 // width (clNone: nothing).
