@@ -3,6 +3,7 @@
 // middle-button pan mode, clicks on links and image inputs, right-click
 // information, and the hover timer that notices the mouse leaving.
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/engine_basics.h"
 #include "core/url_target.h"

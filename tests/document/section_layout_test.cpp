@@ -281,6 +281,28 @@ TEST_F(SectionLayoutTest, EveryJustifiedLineButTheLastEndsAtTheRightEdge) {
     EXPECT_EQ(run->Lines[0]->Spaces, 0);
 }
 
+TEST_F(SectionLayoutTest, AJustifiedLineWiderThanItsRoomKeepsItsSpaces) {
+    // Inside NOBR the words cannot break: the line overflows, and its
+    // spaces are not squeezed (which would draw the words over each other).
+    Push("div", {{"text-align", "justify"}});
+    TSection* run = Paragraph("aa_bb_cc_dd", "nnnnnnnn");
+    LayoutAt(50);
+    ASSERT_EQ(run->Lines.Count(), 2);
+    EXPECT_EQ(run->Lines[0]->Extra, 0);
+}
+
+TEST_F(SectionLayoutTest, PlaceholderCodesFromTheSourceTextAreEmptyCharacters) {
+    // The text itself held the codes of an image and a control, with no
+    // object behind them.
+    TSection* run = Paragraph("a#b@c");
+    EXPECT_EQ(Dump(500), "TSection top=0 height=18 bottom=18 chars=0+6\n"
+                         "  line 0+6 base=13 height=18 x=0 width=30 \"a#b@c_\"\n");
+    int32_t minWidth = 0, maxWidth = 0;
+    run->GetMinMaxWidth(*canvas, minWidth, maxWidth);
+    EXPECT_EQ(maxWidth, 30);
+    Paint(*document);
+}
+
 TEST_F(SectionLayoutTest, ClearanceStartsTheRunBelowTheClearedFloats) {
     struct Case {
         const char* clear; // CSS clear of the run

@@ -1,7 +1,8 @@
 // The viewer's page loops on test printers and the page recorder: page
 // ranges, where pages end, the page callback, the whitened margins, the
 // header and footer callbacks and viewers, the viewer's processing state,
-// failures and the page geometry.
+// failures and the page geometry; documents of test elements, of real text
+// runs and read from HTML.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -841,8 +842,50 @@ TEST_F(PrintPagesTest, ARecordingThatFailsPassesTheFailureOn) {
     EXPECT_EQ(Failure([&] { v.RenderPreviewPages(recorder, false); }), "Printer not available");
 }
 
+// ---- through the library's HTML reader ----------------------------------------
+
+TEST_F(PrintPagesTest, AnHtmlDocumentPrintsTheRangeAsked) {
+    TDocViewer& v = ViewerWithHtml(FivePagesHtml());
+    ASSERT_EQ(v.DocumentTitle, "Five pages");
+    v.PrintPages(3, 4);
+    const TRecordedJob& job = OnlyJob();
+    EXPECT_EQ(job.Title, "Five pages");
+    EXPECT_EQ(SheetTexts(job),
+              (std::vector<Texts>{{u"Page 3 text", u"end of page 3"}, {u"Page 4 text", u"end of page 4"}}));
+    EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 1, 2, 3, 4}));
+
+    // The preview counts the same pages, with and without text output.
+    TMetaFilePrinter recorder(nullptr);
+    EXPECT_EQ(v.RenderPreviewPages(recorder, false), 5);
+    EXPECT_EQ(v.RenderPreviewPages(recorder, true), 5);
+}
+
+// A long paragraph of HTML over several sheets: every word once, in
+// order, no line cut.
+TEST_F(PrintPagesTest, ALongHtmlParagraphGoesOnOverTheSheets) {
+    std::string html = "<p>";
+    for (int i = 0; i < 1500; ++i) html += " w" + std::to_string(1000 + i);
+    TDocViewer& v = ViewerWithHtml(html + "</p>");
+    v.PrintPages(1, 9999);
+    const TRecordedJob& job = OnlyJob();
+    ASSERT_GE(job.Sheets.size(), 2u);
+    std::string words;
+    for (const TRecordedSheet& sheet : job.Sheets)
+        for (const std::u16string& t : sheet.Texts()) words += " " + std::string(t.begin(), t.end());
+    std::string expected;
+    for (int i = 0; i < 1500; ++i) expected += " w" + std::to_string(1000 + i);
+    // Lines are drawn without the spaces they break at.
+    auto squeeze = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    EXPECT_EQ(squeeze(words), squeeze(expected));
+}
+
 // ---- the PDF printer ------------------------------------------------------------------
 
+// An HTML file printed on the built-in PDF printer: one page of the file per
+// sheet, in order, the text 2 cm from the paper's edge.
 TEST_F(PrintPagesTest, ThePdfPrinterWritesThePagesInOrder) {
     print_test::ScratchFolder folder;
     ASSERT_FALSE(folder.Path().empty());
@@ -851,7 +894,7 @@ TEST_F(PrintPagesTest, ThePdfPrinterWritesThePagesInOrder) {
     RemoveTestPrinters();
     ASSERT_EQ(Printer().Printers()[Printer().PrinterIndex()], "PDF file");
 
-    TDocViewer& v = ViewerWith(FivePages(), "Five pages");
+    TDocViewer& v = ViewerWithHtml(FivePagesHtml());
     v.PrintPages(1, 9999);
     ASSERT_EQ(folder.Files(), std::vector<std::string>{"Five pages.pdf"});
     const std::string file = folder.Path() + "/Five pages.pdf";

@@ -18,6 +18,8 @@
 #include "platform/print/print_test_support.h"
 #include "platform/print/printer.h"
 #include "platform/print/test_printers.h"
+#include "reader/document_element_builder.h"
+#include "viewer/document_reader.h"
 #include "viewer/vw_printer.h"
 #include "viewer_test_support.h"
 
@@ -215,6 +217,30 @@ protected:
         TDocViewer& v = MakeViewer();
         reader->title = title;
         Load("doc.html", std::move(build));
+        return Ready(v);
+    }
+    // A viewer that loaded html through the library's reader and the
+    // document's own element kinds, with no page margin of its own.
+    TDocViewer& ViewerWithHtml(const std::string& html) {
+        TDocViewer& v = MakeViewer();
+        v.SetMarginWidth(0);
+        v.SetReader(std::make_unique<THtmlDocumentReader>(
+            [](TSectionList& document) { return std::make_unique<TDocumentElementBuilder>(document); }));
+        reader = nullptr;
+        v.OpenHTMLFile(WriteFile("doc.html", html));
+        return Ready(v);
+    }
+    // Five paragraphs "Page k text", "end of page k", pages 1 to 4 ended by
+    // a PAGE element.
+    static std::string FivePagesHtml() {
+        std::string html = "<html><head><title>Five pages</title></head><body>";
+        for (int k = 1; k <= 5; ++k) {
+            html += "<p>Page " + std::to_string(k) + " text</p><p>end of page " + std::to_string(k) + "</p>";
+            if (k < 5) html += "<page>";
+        }
+        return html + "</body></html>";
+    }
+    TDocViewer& Ready(TDocViewer& v) {
         // What the screen shows is not what the tests look at.
         Pump();
         log.clear();
