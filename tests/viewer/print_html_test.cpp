@@ -69,5 +69,26 @@ TEST_F(PrintHtmlTest, TextAfterAPrintedControlStaysOnItsLine) {
     EXPECT_LT(stars->X, gamma->X);
 }
 
+// A captioned table that starts in the lower third of a page and would be
+// cut moves to the next page with its caption: the caption is never left
+// alone at a page's bottom.
+TEST_F(PrintHtmlTest, ACaptionMovesWithItsTable) {
+    std::string html = "<div style=\"height: 750px\">top</div><table border=1><caption>Thecaption</caption>";
+    for (int i = 0; i < 20; ++i) html += "<tr><td>row" + std::to_string(i) + "</td></tr>";
+    TDocViewer& v = ViewerWithHtml(html + "</table>");
+    v.PrintPages(1, 9999);
+    const TRecordedJob& job = OnlyJob();
+    ASSERT_EQ(job.Sheets.size(), 2u);
+    auto onSheet = [&](size_t sheet, const std::string& word) {
+        return Find(TextsOf(job.Sheets[sheet]), word) != nullptr;
+    };
+    EXPECT_TRUE(onSheet(0, "top"));
+    EXPECT_FALSE(onSheet(0, "Thecaption"));
+    EXPECT_FALSE(onSheet(0, "row0"));
+    EXPECT_TRUE(onSheet(1, "Thecaption"));
+    EXPECT_TRUE(onSheet(1, "row0"));
+    EXPECT_TRUE(onSheet(1, "row19"));
+}
+
 } // namespace
 } // namespace orvane::test
