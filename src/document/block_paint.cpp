@@ -291,7 +291,24 @@ void TBlock::PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int
                           int32_t originY) {
     IndentManager* indents = ContentCell ? ContentCell->Indents : nullptr;
     if (!indents) return; // never laid out: nothing placed to paint
-    for (TSectionBase* element : DrawOrder) element->Paint(canvas, clipRect, *indents, x, originX, originY);
+    size_t first = 0, last = DrawOrder.size();
+    if (Document && Document->Printing() && ReachBottomUpTo.size() == DrawOrder.size() &&
+        ReachTopFrom.size() == DrawOrder.size()) {
+        // A page can only concern the elements whose reach meets it: those
+        // before first end above it, those from last on start below it.
+        const int64_t st = Document->ScrollTop;
+        const int64_t pageTop = clipRect.Top + st, pageBottom = clipRect.Bottom + st;
+        first =
+            static_cast<size_t>(std::partition_point(ReachBottomUpTo.begin(), ReachBottomUpTo.end(),
+                                                     [pageTop](int32_t bottom) { return bottom < pageTop; }) -
+                                ReachBottomUpTo.begin());
+        last =
+            static_cast<size_t>(std::partition_point(ReachTopFrom.begin(), ReachTopFrom.end(),
+                                                     [pageBottom](int32_t top) { return top < pageBottom; }) -
+                                ReachTopFrom.begin());
+    }
+    for (size_t i = first; i < last; ++i)
+        DrawOrder[i]->Paint(canvas, clipRect, *indents, x, originX, originY);
 }
 
 void TBlock::PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& paddingBox) {
