@@ -76,7 +76,7 @@ inline std::vector<std::string> Environment(const std::map<std::string, std::str
     // A sanitized program of ours is told which reports are fontconfig's.
     if (!changes.count("LSAN_OPTIONS"))
         env.push_back("LSAN_OPTIONS=suppressions=" + std::string(ORVANE_SOURCE_DIR) +
-                      "/tests/host/lsan.supp");
+                      "/tests/host/lsan.supp:print_suppressions=0");
     return env;
 }
 
