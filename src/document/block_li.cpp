@@ -130,6 +130,12 @@ int32_t TBlockLI::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& i
     if (DisplayNone || VisibilityKind == visHidden || FirstLineBaseline <= 0) return result;
     const int64_t baseY = int64_t{FirstLineBaseline} - (Document ? Document->ScrollTop : 0);
     if (baseY < int64_t{clipRect.Top} - 50 || baseY > int64_t{clipRect.Bottom} + 50) return result;
+    // On paper the marker goes with the item's first line: not on a page
+    // that line is not printed on (above the page's start, or moved on to
+    // the next page).
+    if (Document && Document->Printing() &&
+        (FirstLineBaseline > Document->PageBottom || baseY <= clipRect.Top))
+        return result;
     PaintMarker(canvas, SafeAdd(x, ContentOffsetX), static_cast<int32_t>(baseY));
     return result;
 }

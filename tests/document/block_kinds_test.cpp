@@ -597,7 +597,7 @@ TEST_F(Rules, PrintedRulesAndThePageEnd) {
     TBlock* block = AddBlock(*document, "div", {{"page-break-before", "always"}});
     AddFixed(*block->ContentCell, 10, 0, "inside");
     const int32_t height = LayoutDocument();
-    const auto pages = PrintPages(*document, *canvas, height, 500);
+    const auto pages = PaintPrintPages(*document, *canvas, height, 500, 600, 0, 20);
     // The rule (480..482) was painted on page 1, so the page is no longer
     // empty and the block breaks before itself.
     EXPECT_EQ(pages, (std::vector<PrintedPage>{{0, 482}, {482, 982}}));
@@ -667,7 +667,7 @@ TEST_F(BlockTest, PageElementAtThePageTopMakesNoEmptyPage) {
     AddTo<TPage>(*document, document.get());
     AddFixed(*document, 100);
     const int32_t height = LayoutDocument();
-    EXPECT_EQ(PrintPages(*document, *canvas, height, 500),
+    EXPECT_EQ(PaintPrintPages(*document, *canvas, height, 500, 600, 0, 20),
               (std::vector<PrintedPage>{{0, 300}, {300, 600}, {600, 1100}}));
     auto copy = TSectionList::CloneForPrinting(*document);
     EXPECT_TRUE(dynamic_cast<TPage*>(copy->Items(1)));

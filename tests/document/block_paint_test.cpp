@@ -161,7 +161,7 @@ protected:
     std::vector<PrintedPage> Print(int32_t pageHeight = 500) {
         const int32_t height = LayoutDocument();
         log.clear();
-        return PrintPages(*document, *canvas, height, pageHeight);
+        return PaintPrintPages(*document, *canvas, height, pageHeight, 600, 0, 20);
     }
     // The names painted on page i (0-based) of the last print.
     std::vector<std::string> Painted() const {

@@ -1,7 +1,8 @@
 // Test support for blocks, list items, rules and page elements: property
 // sets written as CSS, a fixture that builds blocks in a cell, picture
 // objects that stand in for images (with the picture access that blocks
-// reach them through), and a small print loop for the page-end rules.
+// reach them through). The print loop is PaintPrintPages of
+// document_test_support.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -197,35 +198,5 @@ protected:
     int32_t needed = 0;
     int32_t chars = 0;
 };
-
-// The print loop of the tests: each page is painted with the page rectangle
-// as the clip (its top at clipTop) and the document scrolled so that the
-// page starts there; the page ends where the document's page end was left.
-// The loop stops when the end lies at or below the document's height or did
-// not advance.
-struct PrintedPage {
-    int32_t Top;
-    int32_t End;
-    friend bool operator==(const PrintedPage&, const PrintedPage&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const PrintedPage& p) {
-        return os << "[" << p.Top << "," << p.End << ")";
-    }
-};
-inline std::vector<PrintedPage> PrintPages(TSectionList& doc, TCanvas& canvas, int32_t docHeight,
-                                           int32_t pageHeight, int32_t width = 600, int32_t clipTop = 20,
-                                           int maxPages = 1000) {
-    std::vector<PrintedPage> pages;
-    int32_t top = 0;
-    const TRect clip{0, clipTop, width, clipTop + pageHeight};
-    for (int n = 0; n < maxPages; ++n) {
-        doc.SetScrollTop(top - clipTop);
-        doc.PaintItems(canvas, clip, 6000, 0, 0, 0, 0);
-        const int32_t end = doc.PageBottom;
-        pages.push_back({top, end});
-        if (end >= docHeight || end <= top) break;
-        top = end;
-    }
-    return pages;
-}
 
 } // namespace orvane::test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,13 +400,39 @@ protected:
     std::unique_ptr<TCanvas> canvas;
 };
 
-// A print loop as printing runs one, for the page-end rules of every kind:
-// a print copy (Printing set) is laid out at width with the page height as
-// its container height, then each page is painted on the page rectangle
-// (left, top, left + width, top + pageHeight) after SetScrollTop(page top -
-// top); the page ends where PageBottom stands after the paint, and the next
-// page starts there. The loop stops when a page ends at or below the
-// document's height, or does not end below where it started.
+// A print loop as printing runs one, for the page-end rules of every kind.
+// PaintPrintPages paints a document laid out already: each page is painted
+// on the page rectangle (left, top, left + width, top + pageHeight) after
+// SetScrollTop(page top - top); the page ends where PageBottom stands after
+// the paint, and the next page starts there. The loop stops when a page
+// ends at or below the document's height, or does not end below where it
+// started. RunPrintLoop first lays the print copy (Printing set) out at
+// width with the page height as its container height.
+struct PrintedPage {
+    int32_t Top;
+    int32_t End;
+    friend bool operator==(const PrintedPage&, const PrintedPage&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const PrintedPage& p) {
+        return os << "[" << p.Top << "," << p.End << ")";
+    }
+};
+inline std::vector<PrintedPage> PaintPrintPages(TSectionList& doc, TCanvas& canvas, int32_t docHeight,
+                                                int32_t pageHeight, int32_t width, int32_t left = 0,
+                                                int32_t top = 0, int maxPages = 1000) {
+    std::vector<PrintedPage> pages;
+    const TRect page{left, top, left + width, top + pageHeight};
+    int32_t pageTop = 0;
+    for (int n = 0; n < maxPages; ++n) {
+        doc.SetScrollTop(pageTop - top);
+        doc.PaintItems(canvas, page, width, left, 0, 0, 0);
+        const int32_t end = doc.PageBottom;
+        pages.push_back({pageTop, end});
+        if (end >= docHeight || end <= pageTop) break;
+        pageTop = end;
+    }
+    return pages;
+}
+
 struct TPrintedPages {
     int32_t DocumentHeight = 0;
     // Document Y where each page ends, in order.
@@ -417,16 +444,9 @@ inline TPrintedPages RunPrintLoop(TSectionList& copy, TCanvas& canvas, int32_t w
     int32_t needed = 0;
     int32_t chars = 0;
     printed.DocumentHeight = copy.LayoutItems(canvas, 0, width, pageHeight, 0, needed, chars);
-    const TRect page{left, top, left + width, top + pageHeight};
-    int32_t pageTop = 0;
-    for (int n = 0; n < maxPages; ++n) {
-        copy.SetScrollTop(pageTop - top);
-        copy.PaintItems(canvas, page, width, left, 0, 0, 0);
-        const int32_t end = copy.PageBottom;
-        printed.PageEnds.push_back(end);
-        if (end >= printed.DocumentHeight || end <= pageTop) break;
-        pageTop = end;
-    }
+    for (const PrintedPage& p :
+         PaintPrintPages(copy, canvas, printed.DocumentHeight, pageHeight, width, left, top, maxPages))
+        printed.PageEnds.push_back(p.End);
     return printed;
 }
 

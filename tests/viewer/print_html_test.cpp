@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,25 @@ TEST_F(PrintHtmlTest, ACaptionMovesWithItsTable) {
     EXPECT_TRUE(onSheet(1, "Thecaption"));
     EXPECT_TRUE(onSheet(1, "row0"));
     EXPECT_TRUE(onSheet(1, "row19"));
+}
+
+// A list item's number is printed once, on the sheet of the item's first
+// line, also for an item whose first line moves to the next page.
+TEST_F(PrintHtmlTest, AListNumberIsPrintedWithItsItem) {
+    std::string html = "<ol>";
+    for (int i = 1; i <= 150; ++i) html += "<li>item" + std::to_string(i) + "</li>";
+    TDocViewer& v = ViewerWithHtml(html + "</ol>");
+    v.PrintPages(1, 9999);
+    const TRecordedJob& job = OnlyJob();
+    ASSERT_GE(job.Sheets.size(), 3u);
+    std::map<std::string, std::vector<size_t>> sheetsOf;
+    for (size_t sheet = 0; sheet < job.Sheets.size(); ++sheet)
+        for (const SheetText& t : TextsOf(job.Sheets[sheet])) sheetsOf[t.Text].push_back(sheet);
+    for (int i = 1; i <= 150; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(sheetsOf["item" + n].size(), 1u) << n;
+        EXPECT_EQ(sheetsOf[n + "."], sheetsOf["item" + n]) << n;
+    }
 }
 
 } // namespace
