@@ -240,6 +240,11 @@ int32_t TBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, int32
     auto autoWidth = [&]() -> int32_t {
         int64_t w = int64_t{availWidth} - borderPadding - NotAuto(ml) - NotAuto(mr);
         if (IsAbsolute()) w = std::min<int64_t>(contentMax, w - LeftPos);
+        // Paper does not scroll: content wider than the page (a long PRE
+        // line, a wide table) sticks out of its block and only it is cut at
+        // the margin, instead of widening every block around it so that all
+        // of their lines are cut.
+        if (Document && Document->Printing()) return std::max<int32_t>(0, ClampToInt32(w));
         return std::max<int32_t>(contentMin, ClampToInt32(w));
     };
     auto rest = [&](int64_t less) { return std::max<int32_t>(0, ClampToInt32(int64_t{availWidth} - less)); };

@@ -118,6 +118,8 @@ public:
     void BuildDrawList();
     // Background, border and content with the margin box at x, y (document
     // Y).
+    // Whether the lower-third page rule of tables is this block's.
+    bool TakesTablePageRule() const;
     void PaintBlock(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t y,
                     int32_t originX, int32_t originY);
     // Fills the paint reaches below from the layout just done.

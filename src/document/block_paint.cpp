@@ -13,6 +13,7 @@
 #include "document/image_obj.h"
 #include "document/indent_manager.h"
 #include "document/section_list.h"
+#include "document/table_block.h"
 #include "images/masked_print.h"
 #include "platform/base/numeric.h"
 #include "platform/graphics/canvas.h"
@@ -75,7 +76,7 @@ int32_t TBlock::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& ind
             }
         } else if (BreakAfter) {
             if (pageStart < result && result < doc.PageBottom) doc.PageBottom = result;
-        } else if (Role == TBlockRole::Table) {
+        } else if (TakesTablePageRule()) {
             if (clipRect.Top + pageHeight * 2 / 3 < y0 - st && int64_t{y0} + HangingHeight > doc.PageBottom &&
                 pageHeight > HangingHeight) {
                 breakAt(y0);
@@ -94,6 +95,16 @@ int32_t TBlock::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& ind
     else
         PaintBlock(canvas, clipRect, indents, x, y0, originX, originY);
     return result;
+}
+
+// A table that starts in the lower third of a page and would be cut moves
+// to the next one; a captioned table moves with its caption, so the wrapper
+// takes the rule and the table inside it does not.
+bool TBlock::TakesTablePageRule() const {
+    if (Role == TBlockRole::TableAndCaption) return true;
+    if (Role != TBlockRole::Table) return false;
+    const auto* table = dynamic_cast<const TTableBlock*>(this);
+    return !table || !table->HasCaption;
 }
 
 void TBlock::PaintBlock(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t y,
