@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -64,6 +65,7 @@ VectorContext::VectorContext(cairo_surface_t* surface, double unitsPerPixel, con
 }
 
 VectorContext::~VectorContext() {
+    FlushText();
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
@@ -85,11 +87,13 @@ std::unique_ptr<VectorContext> VectorContext::CreateRecording(int32_t width, int
 
 void VectorContext::ShowPage() {
     if (finished_) return;
+    FlushText();
     cairo_show_page(cr_);
 }
 
 void VectorContext::Finish() {
     if (finished_) return;
+    FlushText();
     finished_ = true;
     cairo_surface_flush(surface_);
     cairo_surface_finish(surface_);
@@ -101,10 +105,26 @@ void VectorContext::ApplyClip() {
     if (!clipDirty_) return;
     clipDirty_ = false;
     cairo_reset_clip(cr_);
-    if (!ClipRegion()) return;
+    visible_.clear();
+    if (!ClipRegion()) {
+        visible_.push_back(DeviceBounds());
+        return;
+    }
+    visible_ = VisibleRects();
     cairo_new_path(cr_);
-    for (const TRect& r : VisibleRects()) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+    for (const TRect& r : visible_) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
     cairo_clip(cr_); // an empty path clips everything away
+}
+
+bool VectorContext::VisibleCell(double left, double top, double right, double bottom,
+                                const TRect* clip) const {
+    auto inside = [&](const TRect& r) {
+        return r.Left <= left && right <= r.Right && r.Top <= top && bottom <= r.Bottom;
+    };
+    if (clip && !inside(*clip)) return false;
+    for (const TRect& r : visible_)
+        if (inside(r)) return true;
+    return false;
 }
 
 void VectorContext::SetColor(COLORREF c) {
@@ -113,6 +133,7 @@ void VectorContext::SetColor(COLORREF c) {
 
 void VectorContext::DevFillRegion(const RegionObject& region, COLORREF color) {
     if (finished_) return;
+    FlushText();
     ApplyClip();
     cairo_new_path(cr_);
     for (const TRect& r : region.Rects()) cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
@@ -123,6 +144,7 @@ void VectorContext::DevFillRegion(const RegionObject& region, COLORREF color) {
 
 void VectorContext::DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) {
     if (finished_) return;
+    FlushText();
     ApplyClip();
     cairo_new_path(cr_);
     for (const DeviceFigure& f : figures) {
@@ -138,6 +160,7 @@ void VectorContext::DevFillFigures(const std::vector<DeviceFigure>& figures, int
 
 void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen) {
     if (finished_) return;
+    FlushText();
     ApplyClip();
     cairo_set_line_width(cr_, pen.Width);
     const cairo_line_cap_t cap = pen.Cosmetic ? CAIRO_LINE_CAP_BUTT : CairoLineCap(pen.Style);
@@ -151,6 +174,7 @@ void VectorContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, c
 
 void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
     if (finished_ || rect.IsEmpty()) return;
+    FlushText();
     ApplyClip();
     COLORREF color = brush;
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -182,15 +206,20 @@ void VectorContext::DevFocusRect(const TRect&) {
 void VectorContext::DevText(const DeviceTextRun& run, const TRect* clip) {
     if (finished_ || run.Glyphs.empty()) return;
     ApplyClip();
-    cairo_save(cr_);
-    if (clip) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, clip->Left, clip->Top, clip->Width(), clip->Height());
-        cairo_clip(cr_);
-    }
-    SetColor(run.Color);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, run.PixelsPerEm * run.HorizontalStretch, run.PixelsPerEm);
+    const double scaleX = run.PixelsPerEm * run.HorizontalStretch, scaleY = run.PixelsPerEm;
+    // Text waits for more only when cairo would surely show it alone: some
+    // glyph's whole cell (half an em left and below its origin, one and a
+    // half right and above) lies inside the clip. cairo leaves out a call it
+    // finds outside the clip, and such text (beyond a page's edge) must stay
+    // out of the page as before.
+    const double em = std::fabs(scaleY), emX = std::fabs(scaleX);
+    bool batch = false;
+    for (const DeviceGlyph& g : run.Glyphs)
+        if (VisibleCell(g.X - emX / 2, g.Y - 1.5 * em, g.X + 1.5 * emX, g.Y + em / 2, clip)) {
+            batch = true;
+            break;
+        }
+    if (!batch) FlushText();
     std::vector<cairo_glyph_t> glyphs;
     size_t i = 0;
     while (i < run.Glyphs.size()) {
@@ -204,14 +233,52 @@ void VectorContext::DevText(const DeviceTextRun& run, const TRect* clip) {
             glyphs.push_back(cairo_glyph_t{run.Glyphs[j].Glyph.Index, run.Glyphs[j].X, run.Glyphs[j].Y});
             ++j;
         }
-        if (cairo_font_face_t* face = CairoFontFace(first)) {
-            cairo_set_font_face(cr_, face);
-            cairo_set_font_matrix(cr_, &m);
-            cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
-        }
+        if (cairo_font_face_t* face = CairoFontFace(first))
+            QueueGlyphs(face, scaleX, scaleY, run.Color, clip, glyphs.data(), glyphs.size());
         i = j;
     }
+    if (!batch) FlushText();
+}
+
+void VectorContext::QueueGlyphs(cairo_font_face_t* face, double scaleX, double scaleY, COLORREF color,
+                                const TRect* clip, const cairo_glyph_t* glyphs, size_t count) {
+    // Bounded, so that a page of one font holds no more than this at once.
+    constexpr size_t MaxPendingGlyphs = 8192;
+    PendingText& p = pending_;
+    const bool same = !p.Glyphs.empty() && p.Face == face && p.ScaleX == scaleX && p.ScaleY == scaleY &&
+                      p.Color == color && p.Clipped == (clip != nullptr) && (!clip || p.Clip == *clip) &&
+                      p.Glyphs.size() + count <= MaxPendingGlyphs;
+    if (!same) {
+        FlushText();
+        p.Face = face;
+        p.ScaleX = scaleX;
+        p.ScaleY = scaleY;
+        p.Color = color;
+        p.Clipped = clip != nullptr;
+        p.Clip = clip ? *clip : TRect{};
+    }
+    p.Glyphs.insert(p.Glyphs.end(), glyphs, glyphs + count);
+}
+
+void VectorContext::FlushText() const {
+    PendingText& p = pending_;
+    if (p.Glyphs.empty()) return;
+    // The clip the glyphs were queued under is still the one applied.
+    cairo_save(cr_);
+    if (p.Clipped) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, p.Clip.Left, p.Clip.Top, p.Clip.Width(), p.Clip.Height());
+        cairo_clip(cr_);
+    }
+    cairo_set_source_rgb(cr_, GetRValue(p.Color) / 255.0, GetGValue(p.Color) / 255.0,
+                         GetBValue(p.Color) / 255.0);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, p.ScaleX, p.ScaleY);
+    cairo_set_font_face(cr_, p.Face);
+    cairo_set_font_matrix(cr_, &m);
+    cairo_show_glyphs(cr_, p.Glyphs.data(), static_cast<int>(p.Glyphs.size()));
     cairo_restore(cr_);
+    p.Glyphs.clear();
 }
 
 bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
@@ -284,6 +351,7 @@ bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTar
     }
     cairo_surface_mark_dirty(img);
 
+    FlushText();
     ApplyClip();
     cairo_save(cr_);
     cairo_set_operator(cr_, op);
@@ -324,6 +392,7 @@ bool VectorContext::DevStretchBlt(const BlitArgs& args, RasterTarget* src) {
 
 bool VectorContext::DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) {
     if (finished_) return false;
+    FlushText();
     ApplyClip();
     cairo_save(cr_);
     cairo_new_path(cr_);

@@ -11,12 +11,12 @@
 // answer false.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/graphics/device_context.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace orvane {
 
@@ -36,8 +36,16 @@ public:
     static std::unique_ptr<VectorContext> CreateRecording(int32_t width, int32_t height, int dpi);
 
     Kind ContextKind() const override { return Kind::Vector; }
-    cairo_t* Cairo() const { return cr_; }
-    cairo_surface_t* Surface() const { return surface_; }
+    // Whoever draws on the cairo context or surface directly comes after
+    // the text waiting to be shown.
+    cairo_t* Cairo() const {
+        FlushText();
+        return cr_;
+    }
+    cairo_surface_t* Surface() const {
+        FlushText();
+        return surface_;
+    }
     double UnitsPerPixel() const { return unitsPerPixel_; }
 
     // Ends the page (PDF: the next drawing starts a new one).
@@ -57,10 +65,33 @@ protected:
     bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
                            int32_t maskY) override;
     bool DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) override;
-    void ClipChanged() override { clipDirty_ = true; }
+    void ClipChanged() override {
+        FlushText();
+        clipDirty_ = true;
+    }
 
 private:
+    // Glyphs of consecutive text calls in one face, size, colour and clip
+    // are shown by one cairo call: a PDF surface analyses every call (its
+    // extents go into a region of the page) and opens a text object for it,
+    // so a line's pieces and a paragraph's lines go together. Everything
+    // else that draws, and every clip change, shows them first.
+    struct PendingText {
+        cairo_font_face_t* Face = nullptr;
+        double ScaleX = 0;
+        double ScaleY = 0;
+        COLORREF Color = 0;
+        bool Clipped = false;
+        TRect Clip{};
+        std::vector<cairo_glyph_t> Glyphs;
+    };
+    void QueueGlyphs(cairo_font_face_t* face, double scaleX, double scaleY, COLORREF color, const TRect* clip,
+                     const cairo_glyph_t* glyphs, size_t count);
+    void FlushText() const;
     void ApplyClip();
+    // The device box lies inside the applied clip and inside clip (when
+    // given).
+    bool VisibleCell(double left, double top, double right, double bottom, const TRect* clip) const;
     void SetColor(COLORREF c);
     bool DrawImage(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX, int32_t maskY);
 
@@ -69,6 +100,9 @@ private:
     double unitsPerPixel_ = 1;
     bool clipDirty_ = true;
     bool finished_ = false;
+    mutable PendingText pending_;
+    // The clip's rectangles as last applied.
+    std::vector<TRect> visible_;
 };
 
 } // namespace orvane
