@@ -135,11 +135,13 @@ void THtmlTokenizer::Release() {
     CurrentSymbol = symEof;
     TagStartPos = 0;
     HeadingLevel = 0;
+    openCommentPending_ = false;
     claimed_ = false;
 }
 
 void THtmlTokenizer::BeginReading(std::string source, TReaderDocument* document, TIncludeType onInclude) {
     BuildEntityList();
+    openCommentPending_ = false;
     SetDocumentText(std::move(source), document);
     OnInclude = std::move(onInclude);
     NoCommentMode = false;
@@ -544,20 +546,26 @@ bool THtmlTokenizer::ReadTextRun() {
     CurrentSymbol = symText;
     const int codePage = TopCodePage();
     TCharCollection bytes;
-    while (!EndsTextRun(InputChar())) {
-        const char c = InputChar();
-        if (c == '&') {
-            SharedToken.AddCollection(bytes, codePage);
-            bytes.Reset();
-            DecodeEntityToToken(SharedToken, codePage);
-        } else if (IsWhite(c)) {
-            bytes.AddChar(' ', SourcePos());
-            do ReadChar();
-            while (IsWhite(InputChar()));
-        } else {
-            bytes.AddChar(c, SourcePos());
-            ReadChar();
+    try {
+        while (!EndsTextRun(InputChar())) {
+            const char c = InputChar();
+            if (c == '&') {
+                SharedToken.AddCollection(bytes, codePage);
+                bytes.Reset();
+                DecodeEntityToToken(SharedToken, codePage);
+            } else if (IsWhite(c)) {
+                bytes.AddChar(' ', SourcePos());
+                do ReadChar();
+                while (IsWhite(InputChar()));
+            } else {
+                bytes.AddChar(c, SourcePos());
+                ReadChar();
+            }
         }
+    } catch (const EParseError&) {
+        // The text read before the open comment belongs to the document.
+        if (!InComment()) throw;
+        openCommentPending_ = true;
     }
     SharedToken.AddCollection(bytes, codePage);
     return true;
@@ -565,6 +573,10 @@ bool THtmlTokenizer::ReadTextRun() {
 
 void THtmlTokenizer::NextSymbol() {
     SharedToken.Reset();
+    if (openCommentPending_) {
+        openCommentPending_ = false;
+        throw EParseError("Open Comment at End of HTML File");
+    }
     if (InputChar() == 0) {
         CurrentSymbol = symEof;
         return;

@@ -108,6 +108,9 @@ private:
     void DecodeEntity(int codePage, std::string& s, bool raw);
 
     bool claimed_ = false;
+    // A text run ended by a comment left open at the end of input: the run
+    // is given as a symbol and the open comment raises at the next symbol.
+    bool openCommentPending_ = false;
 };
 
 // The reader's one tokenizer (created at first use).

@@ -113,7 +113,11 @@ TEST_F(ReaderTest, AFailureEndsReadingQuietlyWithWhatWasBuilt) {
         const char* tree;
     } cases[] = {
         {"a control byte", "<p>before\x01 after<p>more", "BODY\n  P\n    run indent \"before\"\n"},
-        {"a comment open at the end", "<div>a</div>b<!-- c", "BODY\n  DIV\n    run indent \"a\"\n"},
+        {"a comment open at the end", "<div>a</div>b<!-- c",
+         "BODY\n  DIV\n    run indent \"a\"\n  run indent \"b\"\n"},
+        {"a comment open at the end of a run", "<p>one <b>two</b> three<!-- c",
+         "BODY\n  P\n    run indent \"one {b}two{p} three\"\n"},
+        {"a declaration open at the end", "x<!y", "BODY\n  run indent \"x\"\n"},
         {"inside a table, which keeps its cells", "<table><tr><td>a<td>b\x02",
          "BODY\n  TABLEBLOCK level=1 justify=0\n    TABLE\n      TR\n        TD valign=2 align=left\n"
          "          run indent \"a\"\n        TD valign=2 align=left\n          run indent \"b\"\n"},

@@ -59,7 +59,9 @@ const TDumpCase kCommentsAndDeclarations[] = {
     {"empty declaration", "<!>u", "text \"u\" 3\n"},
     {"comment between tags", "<b><!-- x --></b>", "B@0\n/B@13\n"},
     {"comment inside a tag", "<b<!-- x -->>", "B@0\n"},
-    {"open comment at the end", "a<!-- never closed", "error: Open Comment at End of HTML File\n"},
+    // The text before the open comment still comes, then the error.
+    {"open comment at the end", "a<!-- never closed",
+     "text \"a\" 0\nerror: Open Comment at End of HTML File\n"},
     {"open declaration at the end", "<!DOCTYPE", "error: Open Comment at End of HTML File\n"},
     {"'<!' at the very end", "<!", "error: Open Comment at End of HTML File\n"},
 };
