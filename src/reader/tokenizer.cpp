@@ -24,6 +24,16 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Ends a text run: "<" or a control byte 0 to 8.
 bool EndsTextRun(char c) { return c == '<' || static_cast<uint8_t>(c) <= 8; }
 
+// Whether a text symbol may end after the byte last, with next the byte that
+// follows: after ASCII (never a lead byte in any code page), and in UTF-8
+// also before any byte that is not a continuation byte. White space stays
+// in one symbol, which collapses it.
+bool EndsCharacter(char last, char next, int codePage) {
+    if (IsWhite(next) || EndsTextRun(next)) return false;
+    if (static_cast<uint8_t>(last) < 0x80) return true;
+    return codePage == CP_UTF8 && (static_cast<uint8_t>(next) & 0xC0) != 0x80;
+}
+
 int DigitValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -560,6 +570,11 @@ bool THtmlTokenizer::ReadTextRun() {
             } else {
                 bytes.AddChar(c, SourcePos());
                 ReadChar();
+                // A long run comes as several text symbols, cut where a
+                // character ends, so that no buffer grows with the run.
+                if (int64_t{bytes.CharCount()} + SharedToken.Count() >= MaxTextSymbolChars &&
+                    EndsCharacter(c, InputChar(), codePage))
+                    break;
             }
         }
     } catch (const EParseError&) {
