@@ -122,8 +122,12 @@ std::unique_ptr<TSectionBase> TSection::CloneFrom(TSectionList* document) const 
 
 void TSection::ReserveSourceMap(int32_t n) {
     if (n <= Capacity) return;
-    SourcePositions.reserve(static_cast<size_t>(n));
-    Capacity = n;
+    // Half as much again at least: growing by a fixed step would copy the
+    // whole array again for every few hundred characters of a long run.
+    const size_t held = SourcePositions.capacity();
+    const size_t room = std::max(static_cast<size_t>(n), held + held / 2);
+    SourcePositions.reserve(room);
+    Capacity = ClampToInt32(static_cast<int64_t>(SourcePositions.capacity()));
 }
 
 void TSection::AppendChar(char16_t ch, int32_t sourcePos) {
