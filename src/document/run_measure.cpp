@@ -15,6 +15,8 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The first chunk holds a little more than fits at half the average width.
 constexpr int64_t kMinChunk = 16;
+// Width measures longer texts in pieces of this many units.
+constexpr int32_t kMaxMeasuredAtOnce = 1 << 16;
 
 } // namespace
 
@@ -49,9 +51,19 @@ void TRunMeasure::Select(const TFontObj& run) {
 
 int32_t TRunMeasure::Width(const char16_t* text, int32_t count) {
     if (count <= 0) return 0;
-    TSize size{};
-    if (!dc_.GetTextExtentExPointW(text, count, 0, nullptr, nullptr, &size)) return 0;
-    return size.cx;
+    // A very long text (a word of megabytes) is measured a piece at a time:
+    // the context holds an advance per character measured at once.
+    int64_t width = 0;
+    int32_t done = 0;
+    while (done < count) {
+        int32_t n = std::min(count - done, kMaxMeasuredAtOnce);
+        if (done + n < count && IsHighSurrogate(text[done + n - 1])) ++n;
+        TSize size{};
+        if (!dc_.GetTextExtentExPointW(text + done, n, 0, nullptr, nullptr, &size)) return 0;
+        width += size.cx;
+        done += n;
+    }
+    return ClampToInt32(width);
 }
 
 TFit TRunMeasure::Fit(const char16_t* text, int32_t count, int64_t maxExtent, int32_t averageWidth) {

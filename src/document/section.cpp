@@ -122,8 +122,12 @@ std::unique_ptr<TSectionBase> TSection::CloneFrom(TSectionList* document) const 
 
 void TSection::ReserveSourceMap(int32_t n) {
     if (n <= Capacity) return;
-    SourcePositions.reserve(static_cast<size_t>(n));
-    Capacity = n;
+    // Half as much again at least: growing by a fixed step would copy the
+    // whole array again for every few hundred characters of a long run.
+    const size_t held = SourcePositions.capacity();
+    const size_t room = std::max(static_cast<size_t>(n), held + held / 2);
+    SourcePositions.reserve(room);
+    Capacity = ClampToInt32(static_cast<int64_t>(SourcePositions.capacity()));
 }
 
 void TSection::AppendChar(char16_t ch, int32_t sourcePos) {
@@ -266,6 +270,7 @@ void TSection::Unregister() {
 
 void TSection::Compact(const std::vector<uint8_t>& keep) {
     const int32_t n = Length();
+    if (std::find(keep.begin(), keep.begin() + n, uint8_t{0}) == keep.begin() + n) return;
     // newPos[i]: the characters kept before old position i (n + 1 entries),
     // so an object at i moves back by the deletions before it.
     std::vector<int32_t> newPos(static_cast<size_t>(n) + 1);
@@ -322,10 +327,15 @@ void TSection::FinishText() {
     // The kept characters in order; the later steps look at neighbours among
     // them. No two spaces stand together any more, so no step's deletion
     // makes new work for itself.
+    // Those steps concern images, panels and forced breaks only, so a text
+    // without them is spared the index of every character.
+    const char16_t marks[] = {ImageChar, BreakChar};
+    const bool placeholders = Text.find_first_of(marks, 0, 2) != std::u16string::npos;
     std::vector<int32_t> order;
-    order.reserve(static_cast<size_t>(n));
+    if (placeholders) order.reserve(static_cast<size_t>(n));
     auto collect = [&] {
         order.clear();
+        if (!placeholders) return;
         for (int32_t k = 0; k < n; ++k)
             if (keep[static_cast<size_t>(k)]) order.push_back(k);
     };
@@ -346,6 +356,7 @@ void TSection::FinishText() {
     collect();
     // 5. A forced break that ends a longer text.
     if (order.size() > 1 && at(order.back()) == BreakChar) keep[static_cast<size_t>(order.back())] = 0;
+    std::vector<int32_t>().swap(order);
 
     Compact(keep);
 

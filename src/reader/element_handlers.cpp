@@ -268,6 +268,7 @@ void THtmlReader::ReadHeading(const SymbSet& terminators) {
         Next();
         return;
     }
+    if (SkipTooDeep()) return;
     TNestLevel level(Depth);
     FinishRun();
     const std::string tag = "h" + std::to_string(t_.HeadingLevel);
@@ -433,6 +434,7 @@ void THtmlReader::ReadParagraph(const SymbSet& terminators) {
 }
 
 void THtmlReader::ReadList(Symb sym, const SymbSet& terminators) {
+    if (SkipTooDeep()) return;
     TNestLevel level(Depth);
     const Symb endSym = EndSymbolOf(sym);
     const std::string tag = TagName(sym);
@@ -504,6 +506,7 @@ void THtmlReader::ReadList(Symb sym, const SymbSet& terminators) {
 
 void THtmlReader::ReadListItem(Symb listSym, Symb sym, int32_t number, const SymbSet& terminators, bool plain,
                                char listType) {
+    if (SkipTooDeep()) return;
     TNestLevel level(Depth);
     FinishRun();
     const std::string tag = TagName(sym);
@@ -556,6 +559,7 @@ void THtmlReader::ReadBlockElement(Symb sym, const SymbSet& terminators) {
         if (t_.CurrentSymbol == EndSymbolOf(sym)) Next();
         break;
     case symCenter: {
+        if (SkipTooDeep()) return;
         TNestLevel level(Depth);
         FinishRun();
         PropStack().PushProperties(Styles(), "center", "", "", "", "", nullptr);
@@ -568,6 +572,7 @@ void THtmlReader::ReadBlockElement(Symb sym, const SymbSet& terminators) {
     }
     case symForm:
         while (t_.CurrentSymbol == symForm) {
+            if (SkipTooDeep()) return;
             TNestLevel level(Depth);
             FinishRun();
             PushFor("form");
@@ -587,6 +592,7 @@ void THtmlReader::ReadBlockElement(Symb sym, const SymbSet& terminators) {
         }
         break;
     case symDiv: {
+        if (SkipTooDeep()) return;
         TNestLevel level(Depth);
         FinishRun();
         PushFor("div");

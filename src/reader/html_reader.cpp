@@ -412,6 +412,12 @@ void THtmlReader::SkipSymbol() {
     Next();
 }
 
+bool THtmlReader::SkipTooDeep() {
+    if (Depth < MaxNestingDepth) return false;
+    Next();
+    return true;
+}
+
 TCellBasic& THtmlReader::Cell() const {
     if (!CurrentCell) throw EParseError("No cell to read into");
     return *CurrentCell;

@@ -8,9 +8,10 @@
 // process-wide): a reading started while one runs, from a host event, gets
 // EReaderBusy and the first reading goes on untouched.
 //
-// A reading never fails towards its caller: a parse error, nesting deeper
-// than MaxNestingDepth or a failure of any element kind ends it quietly and
-// the document keeps what was built so far.
+// A reading never fails towards its caller: a parse error or a failure of
+// any element kind ends it quietly and the document keeps what was built so
+// far. Elements nested deeper than MaxNestingDepth are read as if their tags
+// were not there: their content goes to the innermost element open.
 //
 // Files: html_reader.cpp (entries, passes, body loop, BODY, plain text),
 // element_handlers.cpp (blocks, lists, inline elements, PRE), head_handlers.cpp
@@ -64,8 +65,8 @@ struct TReaderEvents {
     TLinkType OnLink;
 };
 
-// Nesting deeper than this many elements ends reading (quietly, like any
-// reading failure): the handlers recurse once per open element.
+// The handlers recurse once per open element; the start tag of an element
+// that would nest deeper than this is passed over (its content is kept).
 constexpr int MaxNestingDepth = 500;
 // Tables nest at most this deep; the TABLE, TR, TD and TH tags of a deeper
 // table are ignored and its content goes to the current cell.
@@ -129,6 +130,9 @@ private:
     // Passes over a symbol no handler takes; a STYLE or SCRIPT element is
     // still read as one, so its content never shows as text.
     void SkipSymbol();
+    // At MaxNestingDepth: passes over the start tag of an element that would
+    // nest deeper and answers true (its content then goes where reading is).
+    bool SkipTooDeep();
     void SkipSpaces();
     // The cell that receives elements (a handler never runs without one).
     TCellBasic& Cell() const;

@@ -119,7 +119,7 @@ void THtmlReader::FinishCell(TTableState& table) {
 }
 
 void THtmlReader::ReadTable() {
-    if (TableLevel >= MaxTableLevel) {
+    if (TableLevel >= MaxTableLevel || Depth >= MaxNestingDepth) {
         // Too deep: this table's own tags are passed over until its end
         // (Next), and its content goes to the cell being read.
         ++IgnoredTables;

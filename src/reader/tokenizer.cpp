@@ -24,6 +24,16 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Ends a text run: "<" or a control byte 0 to 8.
 bool EndsTextRun(char c) { return c == '<' || static_cast<uint8_t>(c) <= 8; }
 
+// Whether a text symbol may end after the byte last, with next the byte that
+// follows: after ASCII (never a lead byte in any code page), and in UTF-8
+// also before any byte that is not a continuation byte. White space stays
+// in one symbol, which collapses it.
+bool EndsCharacter(char last, char next, int codePage) {
+    if (IsWhite(next) || EndsTextRun(next)) return false;
+    if (static_cast<uint8_t>(last) < 0x80) return true;
+    return codePage == CP_UTF8 && (static_cast<uint8_t>(next) & 0xC0) != 0x80;
+}
+
 int DigitValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -135,11 +145,13 @@ void THtmlTokenizer::Release() {
     CurrentSymbol = symEof;
     TagStartPos = 0;
     HeadingLevel = 0;
+    openCommentPending_ = false;
     claimed_ = false;
 }
 
 void THtmlTokenizer::BeginReading(std::string source, TReaderDocument* document, TIncludeType onInclude) {
     BuildEntityList();
+    openCommentPending_ = false;
     SetDocumentText(std::move(source), document);
     OnInclude = std::move(onInclude);
     NoCommentMode = false;
@@ -544,20 +556,31 @@ bool THtmlTokenizer::ReadTextRun() {
     CurrentSymbol = symText;
     const int codePage = TopCodePage();
     TCharCollection bytes;
-    while (!EndsTextRun(InputChar())) {
-        const char c = InputChar();
-        if (c == '&') {
-            SharedToken.AddCollection(bytes, codePage);
-            bytes.Reset();
-            DecodeEntityToToken(SharedToken, codePage);
-        } else if (IsWhite(c)) {
-            bytes.AddChar(' ', SourcePos());
-            do ReadChar();
-            while (IsWhite(InputChar()));
-        } else {
-            bytes.AddChar(c, SourcePos());
-            ReadChar();
+    try {
+        while (!EndsTextRun(InputChar())) {
+            const char c = InputChar();
+            if (c == '&') {
+                SharedToken.AddCollection(bytes, codePage);
+                bytes.Reset();
+                DecodeEntityToToken(SharedToken, codePage);
+            } else if (IsWhite(c)) {
+                bytes.AddChar(' ', SourcePos());
+                do ReadChar();
+                while (IsWhite(InputChar()));
+            } else {
+                bytes.AddChar(c, SourcePos());
+                ReadChar();
+                // A long run comes as several text symbols, cut where a
+                // character ends, so that no buffer grows with the run.
+                if (int64_t{bytes.CharCount()} + SharedToken.Count() >= MaxTextSymbolChars &&
+                    EndsCharacter(c, InputChar(), codePage))
+                    break;
+            }
         }
+    } catch (const EParseError&) {
+        // The text read before the open comment belongs to the document.
+        if (!InComment()) throw;
+        openCommentPending_ = true;
     }
     SharedToken.AddCollection(bytes, codePage);
     return true;
@@ -565,6 +588,10 @@ bool THtmlTokenizer::ReadTextRun() {
 
 void THtmlTokenizer::NextSymbol() {
     SharedToken.Reset();
+    if (openCommentPending_) {
+        openCommentPending_ = false;
+        throw EParseError("Open Comment at End of HTML File");
+    }
     if (InputChar() == 0) {
         CurrentSymbol = symEof;
         return;

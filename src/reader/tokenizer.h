@@ -47,6 +47,10 @@ class THtmlTokenizer : public TReaderInput {
 public:
     static constexpr int MaxTagNameLength = 255;
     static constexpr int MaxEntityNameLength = 11;
+    // A text run longer than this many bytes comes as several text symbols
+    // in a row, each cut at the first character end past the count (never
+    // in white space).
+    static constexpr int MaxTextSymbolChars = 1 << 16;
 
     // One reading at a time: Claim raises EReaderBusy while a claim is held.
     void Claim();
@@ -108,6 +112,9 @@ private:
     void DecodeEntity(int codePage, std::string& s, bool raw);
 
     bool claimed_ = false;
+    // A text run ended by a comment left open at the end of input: the run
+    // is given as a symbol and the open comment raises at the next symbol.
+    bool openCommentPending_ = false;
 };
 
 // The reader's one tokenizer (created at first use).

@@ -83,6 +83,28 @@ TEST_F(SectionBuildTest, FinishingKeepsEachCharactersSourceOffset) {
     EXPECT_EQ(run->SourceOffsetOf(7), -1);
 }
 
+// A long run is appended in many tokens (the reader gives a run of
+// megabytes in pieces): the source map grows by a share of what it holds,
+// not by a fixed step, so the positions are copied a few dozen times in
+// all rather than once for every few hundred characters.
+TEST_F(SectionBuildTest, ALongRunGrowsItsSourceMapInFewSteps) {
+    TSection* run = NewRun();
+    const std::u16string piece(100, u'x');
+    int growths = 0;
+    const int32_t* held = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        Append(*run, piece);
+        if (run->SourcePositions.data() != held) ++growths;
+        held = run->SourcePositions.data();
+        ASSERT_GE(run->Capacity, static_cast<int32_t>(run->SourcePositions.size()));
+    }
+    EXPECT_LE(growths, 40);
+    run->FinishText();
+    EXPECT_EQ(run->CharCount, 500001); // and the final space
+    ASSERT_EQ(run->SourceMap.size(), 1u);
+    EXPECT_EQ(run->SourceOffsetOf(499999), run->SourceOffsetOf(0) + 499999);
+}
+
 TEST_F(SectionBuildTest, FinishingMovesFontRunsAndDropsEmptyOnes) {
     struct Case {
         std::vector<const char*> pieces; // a font switch before each piece but the first

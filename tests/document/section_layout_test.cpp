@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "document/run_measure.h"
 #include "document_dump.h"
 #include "text_run_support.h"
 
@@ -106,6 +107,27 @@ TEST_F(SectionLayoutTest, AWordLongerThanTheLineOverflowsItAndRaisesTheNeededWid
                         "  line 3+11 base=31 height=18 x=0 width=100 \"bbbbbbbbbb_\"\n"
                         "  line 14+3 base=49 height=18 x=0 width=20 \"cc_\"\n");
     EXPECT_EQ(needed, 100);
+}
+
+// A text of hundreds of thousands of units (a word of megabytes) is measured
+// in pieces, so the context never holds an advance for each of its
+// characters at once; a surrogate pair across a piece's end stays whole.
+TEST_F(SectionLayoutTest, AVeryLongTextMeasuresAsTheSumOfItsCharacters) {
+    TSection* run = NewRun();
+    Append(*run, u"x");
+    run->FinishText();
+    TRunMeasure measure(*canvas);
+    measure.Select(*run->Fonts[0]);
+    const int32_t x = measure.Width(u"x", 1);
+    const int32_t pair = measure.Width(u"\U0001D11E", 2);
+    ASSERT_GT(x, 0);
+    for (int32_t before : {65535, 65534, 131071}) {
+        SCOPED_TRACE(before);
+        std::u16string text(static_cast<size_t>(before), u'x');
+        text += u"\U0001D11E";
+        text += std::u16string(70000, u'x');
+        EXPECT_EQ(measure.Width(text.data(), static_cast<int32_t>(text.size())), (before + 70000) * x + pair);
+    }
 }
 
 TEST_F(SectionLayoutTest, ObjectsBreakLikeSpaces) {

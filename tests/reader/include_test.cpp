@@ -106,7 +106,8 @@ TEST_F(IncludeTest, SiblingIncludesDoNotNest) {
 }
 
 TEST_F(IncludeTest, AnOpenDirectiveAtTheEndEndsReading) {
-    EXPECT_EQ(Dump("a<!--#inc file=\"x", Handler()), "error: Open Comment at End of HTML File\n");
+    EXPECT_EQ(Dump("a<!--#inc file=\"x", Handler()),
+              "text \"a\" 0\nerror: Open Comment at End of HTML File\n");
     EXPECT_TRUE(calls.empty());
 }
 

@@ -113,7 +113,11 @@ TEST_F(ReaderTest, AFailureEndsReadingQuietlyWithWhatWasBuilt) {
         const char* tree;
     } cases[] = {
         {"a control byte", "<p>before\x01 after<p>more", "BODY\n  P\n    run indent \"before\"\n"},
-        {"a comment open at the end", "<div>a</div>b<!-- c", "BODY\n  DIV\n    run indent \"a\"\n"},
+        {"a comment open at the end", "<div>a</div>b<!-- c",
+         "BODY\n  DIV\n    run indent \"a\"\n  run indent \"b\"\n"},
+        {"a comment open at the end of a run", "<p>one <b>two</b> three<!-- c",
+         "BODY\n  P\n    run indent \"one {b}two{p} three\"\n"},
+        {"a declaration open at the end", "x<!y", "BODY\n  run indent \"x\"\n"},
         {"inside a table, which keeps its cells", "<table><tr><td>a<td>b\x02",
          "BODY\n  TABLEBLOCK level=1 justify=0\n    TABLE\n      TR\n        TD valign=2 align=left\n"
          "          run indent \"a\"\n        TD valign=2 align=left\n          run indent \"b\"\n"},
@@ -124,13 +128,15 @@ TEST_F(ReaderTest, AFailureEndsReadingQuietlyWithWhatWasBuilt) {
     }
 }
 
-TEST_F(ReaderTest, NestingBeyondTheLimitEndsReadingQuietly) {
-    // minDepth: what the nesting reaches before reading stops (CENTER makes
-    // no block; a FORM inside a form ends it).
+TEST_F(ReaderTest, NestingBeyondTheLimitKeepsTheContent) {
+    // minDepth: what the nesting reaches (CENTER makes no block; a FORM
+    // inside a form ends it). The tags beyond the limit are passed over;
+    // the text inside them and after them is still read.
     struct Case {
         const char* name;
         std::string open;
         int minDepth;
+        int extra = 0; // levels of table structure beside the nested elements
     } cases[] = {
         {"DIV", "<div>", MaxNestingDepth},
         {"UL with items", "<ul><li>", MaxNestingDepth},
@@ -139,17 +145,28 @@ TEST_F(ReaderTest, NestingBeyondTheLimitEndsReadingQuietly) {
         {"FORM in DIV", "<div><form>", 1},
         {"headings in DIVs", "<h1><div>", MaxNestingDepth},
         {"implicit items", "<li><div>", MaxNestingDepth},
+        {"tables", "<table><tr><td><div>", MaxNestingDepth, 2 * MaxTableLevel},
+        {"DL items", "<dl><dd>", MaxNestingDepth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ReadHtmlDocument(Repeat(c.open, 50000) + "x", *document, *builder);
+        ReadHtmlDocument(Repeat(c.open, 50000) + "inner", *document, *builder);
         const int depth = Depth(*document);
         EXPECT_GE(depth, c.minDepth);
         // The body block plus at most MaxNestingDepth nested elements.
-        EXPECT_LE(depth, MaxNestingDepth + 2);
+        EXPECT_LE(depth, MaxNestingDepth + 2 + c.extra);
         EXPECT_EQ(PropStackTopIndex(), -1) << "the stack is emptied after reading";
+        EXPECT_NE(Dump().find("inner"), std::string::npos);
     }
+    // Closed again, the document goes on after the deep part.
+    Fresh();
+    ReadHtmlDocument("<p>first" + Repeat("<div>", 50000) + "deep" + Repeat("</div>", 50000) + "<p>last",
+                     *document, *builder);
+    const std::string tree = Dump();
+    EXPECT_NE(tree.find("first"), std::string::npos);
+    EXPECT_NE(tree.find("deep"), std::string::npos);
+    EXPECT_NE(tree.find("last"), std::string::npos);
     // Nesting below the limit reads whole.
     ReadHtmlDocument(Repeat("<div>", 400) + "x" + Repeat("</div>", 400) + "after", *document, *builder);
     EXPECT_NE(Dump().find("after"), std::string::npos);

@@ -59,7 +59,9 @@ const TDumpCase kCommentsAndDeclarations[] = {
     {"empty declaration", "<!>u", "text \"u\" 3\n"},
     {"comment between tags", "<b><!-- x --></b>", "B@0\n/B@13\n"},
     {"comment inside a tag", "<b<!-- x -->>", "B@0\n"},
-    {"open comment at the end", "a<!-- never closed", "error: Open Comment at End of HTML File\n"},
+    // The text before the open comment still comes, then the error.
+    {"open comment at the end", "a<!-- never closed",
+     "text \"a\" 0\nerror: Open Comment at End of HTML File\n"},
     {"open declaration at the end", "<!DOCTYPE", "error: Open Comment at End of HTML File\n"},
     {"'<!' at the very end", "<!", "error: Open Comment at End of HTML File\n"},
 };
@@ -86,6 +88,55 @@ TEST_F(TokenizerTest, NoCommentModeReadsTheOpenerAsText) {
     tok.BeginReading("<!-- x -->", &doc, nullptr);
     tok.NoCommentMode = true;
     EXPECT_EQ(DumpSymbols(nullptr, true), "text \"<\" 0\ntext \"!-- x -->\" 1 2 3 4 5 6 7 8 9\n");
+}
+
+// A text run of megabytes would hold every byte several times over in the
+// token buffers: it comes as text symbols of about MaxTextSymbolChars each
+// (the cut comes after the next character that ends one), never inside
+// white space, which together hold the whole run with its positions.
+TEST_F(TokenizerTest, ALongRunComesAsSeveralTextSymbols) {
+    const int limit = THtmlTokenizer::MaxTextSymbolChars;
+    struct Case {
+        const char* name;
+        std::string prefix; // a UTF-8 signature switches the reading to UTF-8
+        std::string run;
+        std::u16string text;
+    } cases[] = {
+        {"one long word", "", std::string(3 * limit + 7, 'x'), std::u16string(3 * limit + 7, u'x')},
+        {"UTF-8 letters of two bytes", "\xEF\xBB\xBF",
+         [&] {
+             std::string s;
+             for (int i = 0; i < limit; ++i) s += "\xC3\xA9";
+             return s;
+         }(),
+         std::u16string(limit, u'\u00E9')},
+        {"spaces across the cut collapse", "",
+         std::string(limit - 1, 'y') + "   \r\n  z" + std::string(limit, 'y'),
+         std::u16string(limit - 1, u'y') + u" z" + std::u16string(limit, u'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.prefix + "<b>" + c.run + "<i>");
+        tok.NextSymbol(); // B
+        std::u16string text;
+        std::vector<int32_t> positions;
+        int symbols = 0;
+        for (tok.NextSymbol(); tok.CurrentSymbol == symText; tok.NextSymbol()) {
+            ++symbols;
+            EXPECT_LE(tok.SharedToken.Count(), limit + 2);
+            text += tok.SharedToken.AsWideString();
+            for (int i = 0; i < tok.SharedToken.Count(); ++i)
+                positions.push_back(tok.SharedToken.PositionAt(i));
+        }
+        EXPECT_EQ(tok.CurrentSymbol, symI);
+        EXPECT_GT(symbols, 1);
+        // (Compared without printing megabytes on a failure.)
+        EXPECT_EQ(text.size(), c.text.size());
+        EXPECT_TRUE(text == c.text);
+        ASSERT_EQ(positions.size(), text.size());
+        EXPECT_EQ(positions.front(), static_cast<int32_t>(c.prefix.size()) + 3);
+        for (size_t i = 1; i < positions.size(); ++i) ASSERT_LT(positions[i - 1], positions[i]) << i;
+    }
 }
 
 TEST_F(TokenizerTest, EndOfInputIsEofAgainAndAgain) {
