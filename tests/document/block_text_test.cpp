@@ -338,7 +338,7 @@ TEST_F(BlockTextTest, NestedItemsMarkTheirOwnFirstLines) {
     TBlockLI* bare = AddItem(*document, symOl, 2, {{"margin-left", "40px"}});
     TBlock* bareList = AddBlock(*bare->ContentCell, "ul", {{"margin-left", "40px"}});
     bareList->IsListBlock = true;
-    TSection* bareText = TextIn(*AddItem(*bareList->ContentCell, symUl)->ContentCell, u"only");
+    TextIn(*AddItem(*bareList->ContentCell, symUl)->ContentCell, u"only");
     LayoutAt(400);
     EXPECT_EQ(outer->FirstLineBaseline, Baselines(*outerText)[0]);
     EXPECT_EQ(inner->FirstLineBaseline, Baselines(*innerText)[0]);
@@ -356,7 +356,6 @@ TEST_F(BlockTextTest, NestedItemsMarkTheirOwnFirstLines) {
     ASSERT_EQ(discs.size(), 2u);
     EXPECT_EQ(discs[0]->Args, "65,27,70,32");
     EXPECT_EQ(discs[1]->Args, "65,45,70,50");
-    (void)bareText;
 }
 
 TEST_F(BlockTextTest, AnItemMovedToTheNextPageTakesItsMarkerAlong) {
