@@ -564,6 +564,47 @@ TEST_F(CellPictureTest, ATransparentPictureIsComposedWithWhatIsUnderIt) {
     ASSERT_NE(cell->WorkBitmap, nullptr);
 }
 
+// A tall cell tiles the part of it that is painted (on screen with some
+// rows around it, on paper the page's band), never its whole height: a
+// cell 200,000 rows high would otherwise cost its width times that.
+TEST_F(CellPictureTest, TallCellsTileOnlyWhatIsShown) {
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}});
+    TCellObj* cell = AddCell(*AddRow(*table), 200000, 40, 40, {{symBackground, "cell.gif"}});
+    Adopt();
+    LayoutDoc(44);
+    Paint(*document);
+    ASSERT_NE(cell->TiledImage, nullptr);
+    EXPECT_LE(cell->TiledImage->Height(), 3 * 602);
+    const TRect first = cell->TiledPart;
+
+    // Scrolling a little reuses the tiles; far down they are built there,
+    // and the band copied comes from the rows of the part it shows.
+    document->SetScrollTop(300);
+    Paint(*document);
+    EXPECT_EQ(cell->TiledPart, first);
+    document->SetScrollTop(150001);
+    context->Clear();
+    Paint(*document);
+    EXPECT_LE(cell->TiledImage->Height(), 3 * 602);
+    EXPECT_GT(cell->TiledPart.Top, 100000);
+    const int32_t srcY = 150001 - 2 - 2 - cell->TiledPart.Top; // the clip's top less 2, the inner top 2
+    EXPECT_EQ(
+        Calls("StretchBltFrom"),
+        (std::vector<std::string>{"2,-2,40,602 from 0," + std::to_string(srcY) + ",40,602 rop=13369376"}));
+
+    // On paper: the page's band only.
+    document->PrintBackgrounds = true;
+    auto copy = TSectionList::CloneForPrinting(*document);
+    copy->SetPrinting(true);
+    int32_t needed = 0, chars = 0;
+    copy->LayoutItems(*canvas, 0, 44, 0, 0, needed, chars);
+    copy->SetScrollTop(100000);
+    copy->PaintItems(*canvas, TRect{0, 0, 44, 500}, 6000, 0, 0, 0, 0);
+    TCellObj& printed = *(*dynamic_cast<ThtmlTable*>(copy->First())->Rows[0])[0];
+    ASSERT_NE(printed.TiledImage, nullptr);
+    EXPECT_EQ(printed.TiledImage->Height(), 502);
+}
+
 TEST_F(CellPictureTest, PrintCopiesKeepPicturesOnlyWhenBackgroundsArePrinted) {
     ThtmlTable* table = NewTable({{symCellpadding, "0"}});
     AddCell(*AddRow(*table), 20, 40, 40, {{symBackground, "cell.gif"}, {symBgcolor, "red"}});
