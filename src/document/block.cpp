@@ -240,6 +240,11 @@ int32_t TBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, int32
     auto autoWidth = [&]() -> int32_t {
         int64_t w = int64_t{availWidth} - borderPadding - NotAuto(ml) - NotAuto(mr);
         if (IsAbsolute()) w = std::min<int64_t>(contentMax, w - LeftPos);
+        // Paper does not scroll: content wider than the page (a long PRE
+        // line, a wide table) sticks out of its block and only it is cut at
+        // the margin, instead of widening every block around it so that all
+        // of their lines are cut.
+        if (Document && Document->Printing()) return std::max<int32_t>(0, ClampToInt32(w));
         return std::max<int32_t>(contentMin, ClampToInt32(w));
     };
     auto rest = [&](int64_t less) { return std::max<int32_t>(0, ClampToInt32(int64_t{availWidth} - less)); };
@@ -306,6 +311,11 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
         ContentBottom = 0;
         PaintBottom = 0;
         neededWidth = 0;
+        // Never painted: no page can concern it.
+        ReachTop = INT32_MAX;
+        ReachBottom = INT32_MIN;
+        ReachBottomUpTo.clear();
+        ReachTopFrom.clear();
         return 0;
     }
     PaintY = y;
@@ -430,7 +440,89 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     }
 
     if (DrawOrder.empty()) BuildDrawList();
+    NotePaintReach();
     return result;
+}
+
+namespace {
+
+// Text runs paint lines up to 40 px beyond the clip; every reach is widened
+// by more than that.
+constexpr int64_t ReachSlack = 64;
+
+int32_t ClampReach(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, int64_t{INT32_MIN} + 1, int64_t{INT32_MAX} - 1));
+}
+
+bool Unbounded(const TBlock& block) {
+    return block.IsAbsolute() || block.IsRelative() || block.ReachTop == INT32_MIN ||
+           block.ReachBottom == INT32_MAX;
+}
+
+// The element's own box and flow extent, without its content; for a block
+// also the top margin's edge, where its page rules break (above the box
+// when the margin is negative).
+void OwnExtent(const TSectionBase& e, int64_t& top, int64_t& bottom) {
+    top = std::min(e.PaintTop, e.PaintY);
+    bottom = std::max({int64_t{e.PaintBottom}, int64_t{e.ContentBottom},
+                       int64_t{e.PaintY} + std::max(e.LaidOutHeight, e.HangingHeight)});
+    if (const auto* block = dynamic_cast<const TBlock*>(&e))
+        top = std::min<int64_t>(top, int64_t{e.PaintY} + std::min(0, block->BoxValues[bxMarginTop]));
+}
+
+// Where painting an element of the content can have any effect.
+void ReachOf(const TSectionBase& e, int32_t& top, int32_t& bottom) {
+    if (const auto* block = dynamic_cast<const TBlock*>(&e)) {
+        if (block->DisplayNone) {
+            top = block->ReachTop;
+            bottom = block->ReachBottom;
+            return;
+        }
+        if (Unbounded(*block)) {
+            top = INT32_MIN;
+            bottom = INT32_MAX;
+            return;
+        }
+        top = block->ReachTop;
+        bottom = block->ReachBottom;
+        return;
+    }
+    int64_t t = 0, b = 0;
+    OwnExtent(e, t, b);
+    top = ClampReach(t - ReachSlack);
+    bottom = ClampReach(b + ReachSlack);
+}
+
+} // namespace
+
+void TBlock::NotePaintReach() {
+    const size_t n = DrawOrder.size();
+    ReachBottomUpTo.resize(n);
+    ReachTopFrom.resize(n);
+    bool unbounded = IsAbsolute() || IsRelative();
+    int64_t top = 0, bottom = 0;
+    OwnExtent(*this, top, bottom);
+    top -= ReachSlack;
+    bottom += ReachSlack;
+    int32_t runningBottom = INT32_MIN;
+    for (size_t i = 0; i < n; ++i) {
+        int32_t t = 0, b = 0;
+        ReachOf(*DrawOrder[i], t, b);
+        if (t == INT32_MIN || b == INT32_MAX) unbounded = true;
+        ReachTopFrom[i] = t;
+        runningBottom = std::max(runningBottom, b);
+        ReachBottomUpTo[i] = runningBottom;
+        top = std::min<int64_t>(top, t);
+        bottom = std::max<int64_t>(bottom, b);
+    }
+    for (size_t i = n; i-- > 1;) ReachTopFrom[i - 1] = std::min(ReachTopFrom[i - 1], ReachTopFrom[i]);
+    if (unbounded) {
+        ReachTop = INT32_MIN;
+        ReachBottom = INT32_MAX;
+    } else {
+        ReachTop = ClampReach(top);
+        ReachBottom = ClampReach(bottom);
+    }
 }
 
 void TBlock::BuildDrawList() {

@@ -118,9 +118,14 @@ public:
     void BuildDrawList();
     // Background, border and content with the margin box at x, y (document
     // Y).
+    // Whether the lower-third page rule of tables is this block's.
+    bool TakesTablePageRule() const;
     void PaintBlock(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t y,
                     int32_t originX, int32_t originY);
-    // DrawOrder, lowest z first.
+    // Fills the paint reaches below from the layout just done.
+    void NotePaintReach();
+    // DrawOrder, lowest z first; while printing, only the elements whose
+    // reach meets the page.
     void PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX, int32_t originY);
     // PaintBuffer ready for at least w x h (at least 2 x 2).
     void EnsurePrintBuffer(int32_t w, int32_t h);
@@ -210,6 +215,18 @@ public:
     int32_t TiledAreaWidth = 0;
     int32_t TiledAreaHeight = 0;
     bool TilesValid = false;
+    // Where painting the block can draw or move a page end, document Y
+    // (its own box, its margins and the page rules' lines, and all of its
+    // content, with room for the text runs' own margins). Unbounded until a
+    // layout has noted it, and for positioned blocks and whatever holds one.
+    int32_t ReachTop = INT32_MIN;
+    int32_t ReachBottom = INT32_MAX;
+    // For DrawOrder[i]: the largest reach bottom of the elements up to i and
+    // the smallest reach top from i on. Both grow with i, so the elements a
+    // page can concern are found by two binary searches instead of a walk
+    // over the whole document for every page. Empty until noted.
+    std::vector<int32_t> ReachBottomUpTo;
+    std::vector<int32_t> ReachTopFrom;
 
 protected:
     // The background colour and picture over the padding box (view

@@ -13,6 +13,7 @@
 #include "document/image_obj.h"
 #include "document/indent_manager.h"
 #include "document/section_list.h"
+#include "document/table_block.h"
 #include "images/masked_print.h"
 #include "platform/base/numeric.h"
 #include "platform/graphics/canvas.h"
@@ -75,7 +76,7 @@ int32_t TBlock::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& ind
             }
         } else if (BreakAfter) {
             if (pageStart < result && result < doc.PageBottom) doc.PageBottom = result;
-        } else if (Role == TBlockRole::Table) {
+        } else if (TakesTablePageRule()) {
             if (clipRect.Top + pageHeight * 2 / 3 < y0 - st && int64_t{y0} + HangingHeight > doc.PageBottom &&
                 pageHeight > HangingHeight) {
                 breakAt(y0);
@@ -94,6 +95,16 @@ int32_t TBlock::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& ind
     else
         PaintBlock(canvas, clipRect, indents, x, y0, originX, originY);
     return result;
+}
+
+// A table that starts in the lower third of a page and would be cut moves
+// to the next one; a captioned table moves with its caption, so the wrapper
+// takes the rule and the table inside it does not.
+bool TBlock::TakesTablePageRule() const {
+    if (Role == TBlockRole::TableAndCaption) return true;
+    if (Role != TBlockRole::Table) return false;
+    const auto* table = dynamic_cast<const TTableBlock*>(this);
+    return !table || !table->HasCaption;
 }
 
 void TBlock::PaintBlock(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t y,
@@ -280,7 +291,24 @@ void TBlock::PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int
                           int32_t originY) {
     IndentManager* indents = ContentCell ? ContentCell->Indents : nullptr;
     if (!indents) return; // never laid out: nothing placed to paint
-    for (TSectionBase* element : DrawOrder) element->Paint(canvas, clipRect, *indents, x, originX, originY);
+    size_t first = 0, last = DrawOrder.size();
+    if (Document && Document->Printing() && ReachBottomUpTo.size() == DrawOrder.size() &&
+        ReachTopFrom.size() == DrawOrder.size()) {
+        // A page can only concern the elements whose reach meets it: those
+        // before first end above it, those from last on start below it.
+        const int64_t st = Document->ScrollTop;
+        const int64_t pageTop = clipRect.Top + st, pageBottom = clipRect.Bottom + st;
+        first =
+            static_cast<size_t>(std::partition_point(ReachBottomUpTo.begin(), ReachBottomUpTo.end(),
+                                                     [pageTop](int32_t bottom) { return bottom < pageTop; }) -
+                                ReachBottomUpTo.begin());
+        last =
+            static_cast<size_t>(std::partition_point(ReachTopFrom.begin(), ReachTopFrom.end(),
+                                                     [pageBottom](int32_t top) { return top < pageBottom; }) -
+                                ReachTopFrom.begin());
+    }
+    for (size_t i = first; i < last; ++i)
+        DrawOrder[i]->Paint(canvas, clipRect, *indents, x, originX, originY);
 }
 
 void TBlock::PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& paddingBox) {

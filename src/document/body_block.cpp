@@ -85,6 +85,7 @@ int32_t TBodyBlock::Layout(TCanvas& canvas, int32_t, int32_t y, int32_t, int32_t
     neededWidth = std::max<int32_t>(indents.Width,
                                     ClampToInt32(int64_t{std::max(contentNeeded, ContentWidth)} + ml + mr));
     if (DrawOrder.empty()) BuildDrawList();
+    NotePaintReach();
     return result;
 }
 

@@ -321,6 +321,8 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
                     if (document_.IsCopy) {
                         control->PaintForPrint(measure_.Canvas(), Clamp(left), Win(top));
                         measure_.Forget();
+                        // The picture draws its text aligned to its own top.
+                        dc_.SetTextAlign(TA_BASELINE | TA_UPDATECP);
                     } else {
                         control->Shown = true;
                         window.SetBounds(Clamp(left), Win(top), window.Width(), window.Height());

@@ -75,11 +75,16 @@ void THtmlReader::ReadMeta() {
     const std::string httpEquiv = AttributeValue(t_.TagAttributes, symHttpequiv);
     const std::string name = AttributeValue(t_.TagAttributes, symName);
     const std::string content = AttributeValue(t_.TagAttributes, symContent);
-    if (Lower(httpEquiv) == "content-type") {
+    // <meta charset=...> names the set as the CONTENT of a Content-Type
+    // META does; most documents of today say it only so.
+    const std::string charsetAttribute = AttributeValue(t_.TagAttributes, symCharset);
+    const bool contentType = Lower(httpEquiv) == "content-type";
+    if (contentType || !charsetAttribute.empty()) {
+        const std::string& named = contentType ? content : charsetAttribute;
         uint8_t charset = 0;
-        if (t_.CharsetFromName(content, charset))
+        if (t_.CharsetFromName(named, charset))
             Top().SetCharsetAndCodePage(charset);
-        else if (Lower(content).find("utf-8") != std::string::npos)
+        else if (Lower(named).find("utf-8") != std::string::npos)
             Top().SetUtf8();
     }
     if (events_.OnMeta) events_.OnMeta(httpEquiv, name, content);

@@ -410,6 +410,11 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
             if (CurrentFile != previousFile) {
                 ScrollToY(0);
                 HScrollBar->SetPosition(0);
+            } else {
+                // The same file keeps its place, held to what the file is
+                // now: a file that became shorter would otherwise be shown
+                // from below its end, with the bar and the view apart.
+                ScrollToY(GetVScrollPos());
             }
         }
         LayingOut = false;

@@ -397,7 +397,9 @@ int32_t TDocViewer::RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput
         PaintPage(job, canvas);
         PumpMessages();
         ReportPage(job);
-        const bool more = job.pageEnd < job.docHeight;
+        // Each page is kept in memory: a document of millions of pages ends
+        // its recording where printing from the preview would end.
+        const bool more = job.pageEnd < job.docHeight && PageNumber < MaxRecordedPages;
         if (more && !job.stop) recorder.AddPage();
         ++PageNumber;
         job.pageTop = job.pageEnd;

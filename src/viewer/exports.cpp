@@ -54,12 +54,10 @@ void ReportCurrentFailure() noexcept {
     }
 }
 
-// The viewer of a call: owned by the status window, and freed first.
-std::unique_ptr<TDocViewer> MakeViewer(TfrmStatus& status) { return std::make_unique<TDocViewer>(&status); }
-
 int32_t PrintFile(const std::string& fileName, bool showDialog, int32_t printerIndex) {
     auto status = std::make_unique<TfrmStatus>(Application());
-    std::unique_ptr<TDocViewer> viewer = MakeViewer(*status);
+    // Owned by the status window, and freed before it.
+    auto viewer = std::make_unique<TDocViewer>(status.get());
     int32_t result = printerIndex;
     try {
         if (showDialog) {
@@ -101,7 +99,7 @@ int32_t PrintFile(const std::string& fileName, bool showDialog, int32_t printerI
 int32_t ViewFile(const std::string& fileName) {
     // Never shown: it parents the viewer and owns the preview window.
     auto status = std::make_unique<TfrmStatus>(Application());
-    std::unique_ptr<TDocViewer> viewer = MakeViewer(*status);
+    auto viewer = std::make_unique<TDocViewer>(status.get());
     viewer->SetParent(status.get());
     try {
         viewer->OpenHTMLFile(fileName);

@@ -21,6 +21,11 @@
 
 namespace orvane {
 
+// The most pages a recording keeps: as many as printing from the preview
+// can print, however long the document (a page millions of pixels tall is
+// a few bytes of HTML).
+constexpr int32_t MaxRecordedPages = 9999;
+
 class TPrintableViewer {
 public:
     virtual ~TPrintableViewer() = default;
@@ -28,7 +33,8 @@ public:
     // Records every page of the document into recorder, one metafile per
     // page (StartRecording, AddPage per further page, FinishRecording). With
     // noOutput the pages are painted without text output (to count them).
-    // Answers the number of pages recorded. A document with nothing to show,
+    // Answers the number of pages recorded (at most MaxRecordedPages: the
+    // recording ends after that page). A document with nothing to show,
     // or a viewer that is busy loading, records nothing and answers 0
     // without touching the recorder. Without any installed printer it
     // raises Exception "Printer not available".

@@ -273,6 +273,39 @@ TEST_F(Block, WidthResolution) {
     }
 }
 
+// On the screen a block with an auto width is never narrower than its
+// content (the view scrolls); on paper it keeps to the room, so that one
+// line wider than the page (a long PRE line) does not widen every block
+// around it and have all their lines cut at the margin.
+TEST_F(Block, AutoWidthKeepsToTheRoomOnPaper) {
+    struct Case {
+        bool printing;
+        CssList css;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {false, {}, 700},
+        {true, {}, 600},
+        {true, {{"margin-left", "20px"}}, 580},
+        {true, {{"margin-left", "auto"}, {"margin-right", "auto"}}, 600},
+        {true, {{"width", "40px"}}, 700}, // a given width still grows to the content
+    };
+    for (const Case& c : cases) {
+        document->SetPrinting(c.printing);
+        TCell cell(document.get());
+        TBlock* outer = AddBlock(cell, "div", c.css);
+        TBlock* inner = AddBlock(*outer->ContentCell, "p");
+        AddFixed(*outer->ContentCell, 10)->minAnswer = 700;
+        AddFixed(*inner->ContentCell, 10)->minAnswer = 50;
+        IndentManager indents;
+        LayoutAt(*outer, 0, 0, 600, indents);
+        EXPECT_EQ(outer->ContentWidth, c.width) << c.printing << " " << c.css.size();
+        // The paragraph beside the wide element takes the block's width.
+        EXPECT_EQ(inner->ContentWidth, c.width) << c.printing << " " << c.css.size();
+    }
+    document->SetPrinting(false);
+}
+
 TEST_F(Block, WidthResolutionOfFloatedAndAbsoluteBlocks) {
     TCell cell(document.get());
     TBlock* floated =

@@ -56,6 +56,9 @@ TEST_F(HeadTest, MetaCharsetSwitchesTheTextThatFollows) {
     EXPECT_EQ(metas, std::vector<std::string>{"Content-Type||text/html; charset=windows-1251"});
     EXPECT_EQ(Read("<meta http-equiv=content-type content=\"text/html; charset=UTF-8\">\xC3\xA9"),
               "BODY\n  run indent \"\xC3\xA9\"\n");
+    // The CHARSET attribute names the set alone.
+    EXPECT_EQ(Read("<meta charset=\"utf-8\">\xC3\xA9"), "BODY\n  run indent \"\xC3\xA9\"\n");
+    EXPECT_EQ(Read("<meta charset=windows-1251>\xE9"), "BODY\n  run indent \"\xD0\xB9\"\n");
     // Other META elements change nothing.
     EXPECT_EQ(Read("<meta name=charset content=windows-1251>\xE9"), "BODY\n  run indent \"\xC3\xA9\"\n");
 }

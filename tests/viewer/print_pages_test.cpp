@@ -882,6 +882,19 @@ TEST_F(PrintPagesTest, ALongHtmlParagraphGoesOnOverTheSheets) {
     EXPECT_EQ(squeeze(words), squeeze(expected));
 }
 
+// A few bytes of HTML can ask for a box millions of pages tall: the preview
+// keeps no more pages than it can print, and the last one is kept whole.
+TEST_F(PrintPagesTest, ARecordingKeepsNoMorePagesThanCanBePrinted) {
+    TDocViewer& v = ViewerWithHtml("<div style=\"height:2000000000px\">tall</div><p>end</p>");
+    ASSERT_GT(v.DocHeight, 1000000000);
+    TMetaFilePrinter recorder(nullptr);
+    EXPECT_EQ(v.RenderPreviewPages(recorder, true), MaxRecordedPages);
+    EXPECT_EQ(recorder.GetRecordedPageCount(), MaxRecordedPages);
+    EXPECT_EQ(v.PageNumber, MaxRecordedPages);
+    EXPECT_EQ(progress.back(), MaxRecordedPages);
+    EXPECT_FALSE(v.Processing);
+}
+
 // ---- the PDF printer ------------------------------------------------------------------
 
 // An HTML file printed on the built-in PDF printer: one page of the file per

@@ -143,6 +143,19 @@ TEST_F(LoadTest, TheSameFileKeepsItsPlaceAnotherStartsAtTheTop) {
     EXPECT_EQ(viewer->Document->ScrollTop, 0);
 }
 
+// The file changed on disk and became shorter than the place the view had:
+// the view and its bar both go to the new end, so the view does not show
+// the space below the document.
+TEST_F(LoadTest, AReloadedFileThatBecameShorterIsShownToItsEnd) {
+    Load("a.htm", Bands(std::vector<int32_t>(20, 100)));
+    viewer->ScrollToY(1500);
+    Load("a.htm", Bands(std::vector<int32_t>(5, 100)));
+    const int32_t end = viewer->DocHeight - viewer->PaintPanel()->Height();
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(viewer->GetVScrollPos(), end);
+    EXPECT_EQ(viewer->Document->ScrollTop, end);
+}
+
 TEST_F(LoadTest, TheImagePageEscapesTheFileName) {
     const std::string path = WriteFile("a\"b&c<d>.gif", "GIF89a");
     viewer->OpenImageFile(path);

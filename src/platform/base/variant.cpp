@@ -7,40 +7,47 @@
 
 namespace orvane {
 
-TVarType Variant::VarType() const {
-    switch (value_.index()) {
-    case 1: return TVarType::varNull;
-    case 2: return TVarType::varString;
-    case 3: return TVarType::varInteger;
-    case 4: return TVarType::varDouble;
-    default: return TVarType::varEmpty;
-    }
-}
-
 std::string Variant::AsString() const {
-    if (const auto* s = std::get_if<std::string>(&value_)) return *s;
-    if (const auto* i = std::get_if<int32_t>(&value_)) return IntToStr(*i);
-    if (const auto* d = std::get_if<double>(&value_)) return FloatToStr(*d);
-    return std::string();
+    switch (type_) {
+    case TVarType::varString: return p_.String->Text;
+    case TVarType::varInteger: return IntToStr(p_.Int);
+    case TVarType::varDouble: return FloatToStr(p_.Double);
+    default: return std::string();
+    }
 }
 
 int32_t Variant::AsInteger(int32_t defaultValue) const {
-    if (const auto* i = std::get_if<int32_t>(&value_)) return *i;
-    if (const auto* d = std::get_if<double>(&value_)) return std::isnan(*d) ? defaultValue : Round(*d);
-    if (const auto* s = std::get_if<std::string>(&value_)) {
+    switch (type_) {
+    case TVarType::varInteger: return p_.Int;
+    case TVarType::varDouble: return std::isnan(p_.Double) ? defaultValue : Round(p_.Double);
+    case TVarType::varString: {
         int32_t value = 0;
-        if (TryStrToInt(*s, value)) return value;
+        if (TryStrToInt(p_.String->Text, value)) return value;
         double d = 0;
-        if (TryStrToFloat(*s, d)) return Round(d);
+        if (TryStrToFloat(p_.String->Text, d)) return Round(d);
+        return defaultValue;
     }
-    return defaultValue;
+    default: return defaultValue;
+    }
 }
 
 double Variant::AsDouble(double defaultValue) const {
-    if (const auto* d = std::get_if<double>(&value_)) return *d;
-    if (const auto* i = std::get_if<int32_t>(&value_)) return *i;
-    if (const auto* s = std::get_if<std::string>(&value_)) return StrToFloatDef(*s, defaultValue);
-    return defaultValue;
+    switch (type_) {
+    case TVarType::varDouble: return p_.Double;
+    case TVarType::varInteger: return p_.Int;
+    case TVarType::varString: return StrToFloatDef(p_.String->Text, defaultValue);
+    default: return defaultValue;
+    }
+}
+
+bool Variant::operator==(const Variant& other) const {
+    if (type_ != other.type_) return false;
+    switch (type_) {
+    case TVarType::varString: return p_.String == other.p_.String || p_.String->Text == other.p_.String->Text;
+    case TVarType::varInteger: return p_.Int == other.p_.Int;
+    case TVarType::varDouble: return p_.Double == other.p_.Double;
+    default: return true;
+    }
 }
 
 } // namespace orvane

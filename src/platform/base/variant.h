@@ -4,30 +4,51 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
+#include <utility>
 
 namespace orvane {
 
 enum class TVarType { varEmpty, varNull, varString, varInteger, varDouble };
 
+// Sixteen bytes: property sets hold dozens of these per element, and most
+// are empty or small integers. A string is held once, immutable and shared
+// by the copies of a value, so copying a value (inheritance copies every
+// property of the parent) never copies its text.
 class Variant {
 public:
-    Variant() = default;
-    Variant(const std::string& s) : value_(s) {}
-    Variant(std::string&& s) : value_(std::move(s)) {}
-    Variant(const char* s) : value_(std::string(s ? s : "")) {}
-    Variant(int32_t i) : value_(i) {}
-    Variant(double d) : value_(d) {}
+    Variant() noexcept {}
+    Variant(const std::string& s) : Variant(std::string(s)) {}
+    Variant(std::string&& s) : type_(TVarType::varString) { p_.String = new StringRep{std::move(s), 1}; }
+    Variant(const char* s) : Variant(std::string(s ? s : "")) {}
+    Variant(int32_t i) noexcept : type_(TVarType::varInteger) { p_.Int = i; }
+    Variant(double d) noexcept : type_(TVarType::varDouble) { p_.Double = d; }
+    Variant(const Variant& other) noexcept : p_(other.p_), type_(other.type_) {
+        if (type_ == TVarType::varString) ++p_.String->Refs;
+    }
+    Variant(Variant&& other) noexcept : p_(other.p_), type_(other.type_) { other.type_ = TVarType::varEmpty; }
+    Variant& operator=(const Variant& other) noexcept {
+        Variant copy(other);
+        Swap(copy);
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept {
+        Variant taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~Variant() {
+        if (type_ == TVarType::varString && --p_.String->Refs == 0) delete p_.String;
+    }
 
     static Variant Null() {
         Variant v;
-        v.value_ = NullValue{};
+        v.type_ = TVarType::varNull;
         return v;
     }
 
-    TVarType VarType() const;
-    bool IsEmpty() const { return VarType() == TVarType::varEmpty; }
-    bool IsNull() const { return VarType() == TVarType::varNull; }
+    TVarType VarType() const { return type_; }
+    bool IsEmpty() const { return type_ == TVarType::varEmpty; }
+    bool IsNull() const { return type_ == TVarType::varNull; }
 
     // Empty and null give "". Integers and doubles as IntToStr / FloatToStr.
     std::string AsString() const;
@@ -39,13 +60,24 @@ public:
     // give defaultValue.
     double AsDouble(double defaultValue = 0) const;
 
-    bool operator==(const Variant& other) const { return value_ == other.value_; }
+    bool operator==(const Variant& other) const;
 
 private:
-    struct NullValue {
-        bool operator==(const NullValue&) const { return true; }
+    struct StringRep {
+        std::string Text;
+        uint32_t Refs;
     };
-    std::variant<std::monostate, NullValue, std::string, int32_t, double> value_;
+    void Swap(Variant& other) noexcept {
+        std::swap(p_, other.p_);
+        std::swap(type_, other.type_);
+    }
+
+    union Payload {
+        int32_t Int;
+        double Double = 0;
+        StringRep* String;
+    } p_;
+    TVarType type_ = TVarType::varEmpty;
 };
 
 } // namespace orvane
