@@ -885,7 +885,12 @@ bool THtmlReader::ReadPreSymbol(TPreState& pre) {
                 SwitchFont();
             }
             return false;
-        case symMap: ReadMap(false); return false;
+        case symMap:
+            ReadMap(false);
+            // A broken map leaves the tag that ended it (an end PRE among
+            // them) to be read here.
+            if (t_.CurrentSymbol != symEndMap && t_.CurrentSymbol != symEof) continue;
+            return false;
         case symScript: ReadScript(); return false;
         case symStyle: ReadStyleElement(); return false;
         case symPage:

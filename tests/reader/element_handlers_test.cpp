@@ -150,6 +150,10 @@ TEST_F(ElementTreeTest, Preformatted) {
          "BODY\n  PRE\n    pre indent \"[select options=a][input radio]\"\n"},
         {"a STYLE inside PRE is a style sheet", "<pre>a<style>p{color:red}</style>b</pre>",
          "BODY\n  PRE\n    pre indent \"ab\"\n"},
+        {"a broken MAP leaves the tag that ended it, the end PRE here", "<pre>a<map name=m><b>x</b></pre>y",
+         "BODY\n  PRE\n    pre indent \"a\"\n  run indent \"y\"\n"},
+        {"a whole MAP inside PRE", "<pre>a<map name=m><area></map>b</pre>",
+         "BODY\n  PRE\n    pre indent \"ab\"\n"},
     });
 }
 

@@ -71,6 +71,9 @@ const TTextCase kTextCases[] = {
     {"wide characters", 1252, "&euro;&#8364;&#x1F600;&#x110000;&#99999999999999999999;",
      "text \"\u20AC\u20AC\U0001F600\uFFFD\uFFFD\" 0 6 13 13 22 32\n"},
     {"the last code point", 1252, "&#x10FFFF;&#1114111;", "text \"\U0010FFFF\U0010FFFF\" 0 0 10 10\n"},
+    // A 32-bit accumulator would wrap these round to the letter A.
+    {"digits past 32 bits stay past the last code point", 1252, "&#4294967361;&#x100000041;",
+     "text \"\uFFFD\uFFFD\" 0 13\n"},
     {"numeric 233 is the byte of a single-byte page", 1251, "&#233;&eacute;", "text \"\u0439\u00E9\" 0 6\n"},
     {"numeric 150 in Windows-1252", 1252, "&#150;", "text \"\u2013\" 0\n"},
     {"numeric 128 to 255 in UTF-8 is the code point", 65001, "&#233;&#150;&#xFF;",
@@ -114,6 +117,7 @@ const TValueCase kValueCases[] = {
     {65001, "&#x1F600;&#x110000;", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
     {1252, "&#9;&#7;", " ?"},
     {1252, "&#99999999999999999999999999;x", "?x"}, // U+FFFD has no Windows-1252 byte
+    {1252, "&#4294967361;&#x100000042;", "??"},     // no wrap round to A and B
 };
 INSTANTIATE_TEST_SUITE_P(InValues, ValueReferences, ::testing::ValuesIn(kValueCases));
 
