@@ -23,14 +23,13 @@ constexpr int32_t kMaxFontHeight = 8192;
 TFontObj::TFontObj(TSection* section, int32_t pos, std::unique_ptr<TMyFont> font)
     : Section(section), Pos(pos), Font(font ? std::move(font) : std::make_unique<TMyFont>()) {
     UpdateMetrics();
+    PoolFont();
 }
 
 TFontObj::TFontObj(TSection* section, int32_t pos) : TFontObj(section, pos, std::make_unique<TMyFont>()) {}
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
-    : Section(section), Pos(source.Pos), Font(std::make_unique<TMyFont>()), VAlign(source.VAlign) {
-    Font->SetPixelsPerInch(source.Font->PixelsPerInch());
-    Font->Assign(*source.Font);
+    : Section(section), Pos(source.Pos), Font(source.Font), VAlign(source.VAlign) {
     Link.CopyFrom(source.Link);
     if (source.LinkFonts) {
         // A copy never shows the visited or hover state.
@@ -48,12 +47,15 @@ TFontObj::~TFontObj() {
 
 void TFontObj::UpdateMetrics() {
     const TTextMetric tm = Font->Realized()->Metrics();
-    Font->tmHeight = tm.tmHeight;
-    Font->tmDescent = tm.tmDescent;
-    Font->tmExternalLeading = tm.tmExternalLeading;
-    Font->tmAveCharWidth = tm.tmAveCharWidth;
-    Font->tmMaxCharWidth = tm.tmMaxCharWidth;
-    Font->tmCharset = tm.tmCharSet;
+    // A shared font has them already: they come from its description.
+    if (Font.use_count() == 1) {
+        Font->tmHeight = tm.tmHeight;
+        Font->tmDescent = tm.tmDescent;
+        Font->tmExternalLeading = tm.tmExternalLeading;
+        Font->tmAveCharWidth = tm.tmAveCharWidth;
+        Font->tmMaxCharWidth = tm.tmMaxCharWidth;
+        Font->tmCharset = tm.tmCharSet;
+    }
     LineHeight = SafeAdd(tm.tmHeight, tm.tmExternalLeading);
     Height = tm.tmHeight;
     MaxCharWidth = tm.tmMaxCharWidth;
@@ -65,20 +67,37 @@ void TFontObj::AdoptFont(std::unique_ptr<TMyFont> font) {
     if (!font) return;
     Font = std::move(font);
     UpdateMetrics();
+    PoolFont();
 }
 
 void TFontObj::ApplyFontInfo(const ThtFontInfo& info) {
     const int ppi = ScreenPixelsPerInch();
-    Font->SetPixelsPerInch(ppi);
-    Font->SetName(info.FontName);
+    TMyFont& font = OwnFont();
+    font.SetPixelsPerInch(ppi);
+    font.SetName(info.FontName);
     const int32_t height =
         -Round(static_cast<long double>(ppi) * static_cast<long double>(info.SizePoints) / 72.0L);
-    Font->SetHeight(std::clamp(height, -kMaxFontHeight, kMaxFontHeight));
-    Font->SetStyle(info.Style);
-    Font->BackgroundColor = info.Background;
-    Font->SetColor(info.Color);
-    Font->SetCharset(info.Charset);
+    font.SetHeight(std::clamp(height, -kMaxFontHeight, kMaxFontHeight));
+    font.SetStyle(info.Style);
+    font.BackgroundColor = info.Background;
+    font.SetColor(info.Color);
+    font.SetCharset(info.Charset);
     UpdateMetrics();
+    PoolFont();
+}
+
+void TFontObj::PoolFont() {
+    if (Section && Section->Document) Font = Section->Document->FontPool.Share(std::move(Font));
+}
+
+TMyFont& TFontObj::OwnFont() {
+    if (Font.use_count() > 1) {
+        auto own = std::make_shared<TMyFont>();
+        own->SetPixelsPerInch(Font->PixelsPerInch());
+        own->Assign(*Font);
+        Font = std::move(own);
+    }
+    return *Font;
 }
 
 void TFontObj::EnsureFontInfoArray() {

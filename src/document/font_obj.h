@@ -98,7 +98,10 @@ public:
     bool Focused = false;
     // Character index in the run where this font starts.
     int32_t Pos;
-    std::unique_ptr<TMyFont> Font;
+    // Shared with the document's other runs of the same look (its font
+    // pool) and with a print copy's run: never changed in place; the
+    // operations here that change it take a private copy first.
+    std::shared_ptr<TMyFont> Font;
     // The four link-state fonts (normal, visited, hover, visited and
     // hover); only on runs inside a link.
     std::unique_ptr<TFontInfoArray> LinkFonts;
@@ -127,6 +130,10 @@ public:
 
 private:
     void ApplyLinkState();
+    // The font from the document's pool when there is one.
+    void PoolFont();
+    // Font, made private to this run when it is shared.
+    TMyFont& OwnFont();
 };
 
 } // namespace orvane

@@ -116,6 +116,7 @@ void TSectionList::ClearDocument() {
     if (FormControls) FormControls->clear();
     ClearAndFree();
     Forms.ClearAndFree();
+    FontPool.Clear();
     SpanFillersMade = 0;
 }
 
