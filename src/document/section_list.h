@@ -30,6 +30,7 @@
 #include "document/cell.h"
 #include "document/document_events.h"
 #include "document/draw_list.h"
+#include "document/font_pool.h"
 #include "document/inline_list.h"
 #include "document/tab_order_list.h"
 #include "images/gif_image.h"
@@ -215,6 +216,9 @@ public:
     // The font runs that carry links, in document order; none in a copy.
     std::unique_ptr<std::vector<TFontObj*>> LinkFonts;
     TFontObj* HoverLinkFont = nullptr;
+    // The fonts of the runs, one per look (a copy has its own pool; its
+    // runs share their document's fonts as well).
+    TFontPool FontPool;
     TImageObj* ActiveImage = nullptr;
     bool ShowDummyCaret = false;
     std::unique_ptr<TStyleList> StyleSheet;
