@@ -117,6 +117,7 @@ void TSectionList::ClearDocument() {
     ClearAndFree();
     Forms.ClearAndFree();
     FontPool.Clear();
+    BoxVariantsPool.Clear();
     SpanFillersMade = 0;
 }
 

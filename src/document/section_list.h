@@ -31,6 +31,7 @@
 #include "document/document_events.h"
 #include "document/draw_list.h"
 #include "document/font_pool.h"
+#include "document/shared_box_variants.h"
 #include "document/inline_list.h"
 #include "document/tab_order_list.h"
 #include "images/gif_image.h"
@@ -219,6 +220,8 @@ public:
     // The fonts of the runs, one per look (a copy has its own pool; its
     // runs share their document's fonts as well).
     TFontPool FontPool;
+    // The box properties of its blocks and cells, one array per value.
+    TBoxVariantsPool BoxVariantsPool;
     TImageObj* ActiveImage = nullptr;
     bool ShowDummyCaret = false;
     std::unique_ptr<TStyleList> StyleSheet;
