@@ -82,7 +82,7 @@ TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic
     : TSectionBase(document), OwnerCell(ownerCell), Role(role) {
     InitEmpty();
     ContentCell->OwnerTag = properties.ElemTag;
-    properties.GetBoxVariants(BoxVariants);
+    properties.GetBoxVariants(BoxVariants.Edit());
 
     TClearSide clear = clrNone;
     if (properties.ClearSide(clear)) ClearKind = clear;
@@ -318,6 +318,8 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
         ReachTopFrom.clear();
         return 0;
     }
+    // Built and adjusted by now: from here the values are only read.
+    if (Document) BoxVariants.PoolIn(Document->BoxVariantsPool);
     PaintY = y;
     ClearanceAdded = Clearance(indents, y);
     FirstCharIndex = charIndex;
@@ -349,7 +351,7 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     const int32_t horzExtra = Sum({ml, mr, bl, br, pl, pr});
 
     const int32_t boxWidth = Sum({horzExtra, ContentWidth});
-    const Variant& widthVariant = BoxVariants[bxWidth];
+    const Variant& widthVariant = BoxVariants.Values()[bxWidth];
     if (widthVariant.VarType() == TVarType::varString &&
         widthVariant.AsString().find('%') != std::string::npos)
         ContentWidth = std::max(0, std::min(ContentWidth, SafeSub(availWidth, horzExtra)));

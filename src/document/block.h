@@ -24,6 +24,7 @@
 #include "core/property_set.h"
 #include "document/block_cell.h"
 #include "document/section_base.h"
+#include "document/shared_box_variants.h"
 #include "platform/graphics/bitmap.h"
 
 namespace orvane {
@@ -166,7 +167,7 @@ public:
     bool AvoidBreakInside = false;
     bool DisplayNone = false;
     // The box properties as the cascade left them, border styles as codes.
-    TVMarginArray BoxVariants;
+    TSharedBoxVariants BoxVariants;
     // The cell that holds the block; null in a print copy.
     TCellBasic* OwnerCell = nullptr;
     // Tag, ".", class ("ul." for a UL without class).

@@ -75,8 +75,9 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
     if (properties->VerticalAlign(code) && (code == acTop || code == acMiddle || code == acBottom))
         VAlign = code;
 
-    BoxVariants = std::make_unique<TVMarginArray>();
-    properties->GetBoxVariants(*BoxVariants);
+    auto variants = std::make_shared<TVMarginArray>();
+    properties->GetBoxVariants(*variants);
+    BoxVariants = document ? document->BoxVariantsPool.Share(std::move(variants)) : std::move(variants);
     EmSize = properties->EmPixels;
     ExSize = properties->ExPixels;
     // A percentage base of 100 makes a percentage width its number of
@@ -157,7 +158,8 @@ std::unique_ptr<TCellObj> TCellObj::CloneFrom(TSectionList* document) const {
     copy->VertExtra = VertExtra;
     copy->HasCssBorder = HasCssBorder;
     copy->BoxValues = BoxValues;
-    if (BoxVariants) copy->BoxVariants = std::make_unique<TVMarginArray>(*BoxVariants);
+    // Only read after the cell is built, so the copy shares them.
+    copy->BoxVariants = BoxVariants;
     if (document && document->PrintBackgrounds) {
         copy->Content->HasBackground = Content->HasBackground;
         copy->Content->BackgroundColor = Content->BackgroundColor;

@@ -142,7 +142,8 @@ public:
     TBoxValues BoxValues{};
     // The box properties as the cascade left them; null for a cell made
     // without properties (and for fillers, which are many and need none).
-    std::unique_ptr<TVMarginArray> BoxVariants;
+    // Never changed once the cell is built: its print copies share them.
+    std::shared_ptr<const TVMarginArray> BoxVariants;
     // The tiles cover their part completely (no mask is made).
     bool TiledOpaque = false;
     bool BreakBefore = false;
