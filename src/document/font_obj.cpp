@@ -21,7 +21,7 @@ constexpr int32_t kMaxFontHeight = 8192;
 } // namespace
 
 TFontObj::TFontObj(TSection* section, int32_t pos, std::unique_ptr<TMyFont> font)
-    : Section(section), Pos(pos), Font(font ? std::move(font) : std::make_unique<TMyFont>()) {
+    : Section(section), Font(font ? std::move(font) : std::make_unique<TMyFont>()), Pos(pos) {
     UpdateMetrics();
     PoolFont();
 }
@@ -29,7 +29,7 @@ TFontObj::TFontObj(TSection* section, int32_t pos, std::unique_ptr<TMyFont> font
 TFontObj::TFontObj(TSection* section, int32_t pos) : TFontObj(section, pos, std::make_unique<TMyFont>()) {}
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
-    : Section(section), Pos(source.Pos), Font(source.Font), VAlign(source.VAlign) {
+    : Section(section), Font(source.Font), Pos(source.Pos), VAlign(source.VAlign) {
     Link.CopyFrom(source.Link);
     if (source.LinkFonts) {
         // A copy never shows the visited or hover state.

@@ -86,18 +86,11 @@ public:
     int IndexInLinkFonts() const;
 
     // --- fields ---
+    // Pointers first, then the strings, then the numbers and flags: a long
+    // document has tens of thousands of runs, and padding between mixed
+    // fields made each one 16 bytes larger.
 
     TSection* Section;
-    bool Visited = false;
-    bool Hover = false;
-    // TITLE of the element, shown as a hint.
-    std::string Title;
-    // Y of the link's first painted line (on the run with the tab stop).
-    int32_t LinkY = 0;
-    // The link has the keyboard focus.
-    bool Focused = false;
-    // Character index in the run where this font starts.
-    int32_t Pos;
     // Shared with the document's other runs of the same look (its font
     // pool) and with a print copy's run: never changed in place; the
     // operations here that change it take a private copy first.
@@ -105,6 +98,19 @@ public:
     // The four link-state fonts (normal, visited, hover, visited and
     // hover); only on runs inside a link.
     std::unique_ptr<TFontInfoArray> LinkFonts;
+    // Only on the first run of a link. Made without an owner component:
+    // the run frees it.
+    std::unique_ptr<ThtTabcontrol> TabStop;
+    // TITLE of the element, shown as a hint.
+    std::string Title;
+    // An empty URL when the run is no link.
+    TUrlTarget Link;
+    // The run's entry in the document's tab order, when it has one.
+    TTabOrderSlot TabOrderSlot;
+    // Character index in the run where this font starts.
+    int32_t Pos;
+    // Y of the link's first painted line (on the run with the tab stop).
+    int32_t LinkY = 0;
     // tmHeight + tmExternalLeading.
     int32_t LineHeight = 0;
     // tmHeight.
@@ -113,20 +119,17 @@ public:
     // tmHeight div 10 for an italic font, else 0.
     int32_t Overhang = 0;
     int32_t Descent = 0;
+    // Where the run was last seen in LinkFonts (a hint, checked before use).
+    mutable int LinkIndexHint = -1;
+    bool Visited = false;
+    bool Hover = false;
+    // The link has the keyboard focus.
+    bool Focused = false;
     // 8 subscript, 9 superscript, 0 otherwise.
     uint8_t VAlign = 0;
-    // An empty URL when the run is no link.
-    TUrlTarget Link;
-    // Only on the first run of a link. Made without an owner component:
-    // the run frees it.
-    std::unique_ptr<ThtTabcontrol> TabStop;
-    // The run's entry in the document's tab order, when it has one.
-    TTabOrderSlot TabOrderSlot;
     // The run stands in the document's LinkFonts (kept by the text run, so
     // that a run is entered once without searching the list).
     bool InLinkFonts = false;
-    // Where the run was last seen in LinkFonts (a hint, checked before use).
-    mutable int LinkIndexHint = -1;
 
 private:
     void ApplyLinkState();
