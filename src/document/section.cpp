@@ -385,6 +385,11 @@ void TSection::BuildSourceMap() {
         std::vector<int32_t>().swap(SourcePositions);
         Capacity = 0;
     }
+    // The run is sealed: what its text grew by while it was read (up to as
+    // much again) is given back.
+    Text.shrink_to_fit();
+    BreakFlags.shrink_to_fit();
+    SourceMap.shrink_to_fit();
     if (!Text.empty() && Document) SectionNumber = ++Document->SectionCount;
 }
 
