@@ -438,6 +438,50 @@ TEST_F(PaginationTest, LaterRequestsBelowThePageEndChangeNothing) {
     EXPECT_EQ(out.Texts().front(), (std::vector<std::string>{"aaa", "bbb"}));
 }
 
+// A page can start inside a text line that a row's break left painted
+// across the previous page's end. When something painted before that line
+// on the new page (here a PAGE element in the cell to its left) moves the
+// page end above the line's bottom, the line cannot start the next page at
+// its top, which lies above this page's start: the page would not advance,
+// the print loop would stop, and the text after the table would be lost.
+TEST_F(PaginationTest, ALineAboveThePageStartNeverEndsThePage) {
+    auto props = MakeProps("table");
+    auto attributes = MakeAttrs({{symCellpadding, "0"}, {symCellspacing, "2"}});
+    auto table = std::make_unique<ThtmlTable>(document.get(), props.get(), attributes.get());
+    auto rowProps = MakeProps("tr");
+    auto row = std::make_unique<TCellList>(nullptr, rowProps.get());
+    auto left = std::make_unique<TCellObj>(document.get(), nullptr, nullptr, 2);
+    auto right = std::make_unique<TCellObj>(document.get(), nullptr, nullptr, 2);
+    // Left: a row that ends the first page below itself (at 23), a line
+    // (24 .. 42) and a PAGE element at 42.
+    Table(*left->Content, {{"r0", {{"page-break-after", "always"}}}});
+    Text(*left->Content, "xxx");
+    PageElement(*left->Content);
+    // Right: one line 60 tall (2 .. 62), across both page ends.
+    Push("span", {{"line-height", "60px"}});
+    TSection* tall = Text(*right->Content, "LLL");
+    Pop("span");
+    row->AppendCell(std::move(left));
+    row->AppendCell(std::move(right));
+    table->Rows.Add(std::move(row));
+    document->Add(
+        std::make_unique<TTableBlock>(document.get(), *props, document.get(), std::move(table), nullptr, 1));
+    Text(*document, "zzz");
+    const TPrintout out = Print(100, 100);
+    ASSERT_EQ(tall->PaintY, 2);
+    ASSERT_GE(out.Ends.size(), 2u);
+    for (size_t page = 0; page < out.Ends.size(); ++page) EXPECT_GT(out.Ends[page], out.Tops[page]) << page;
+    EXPECT_GE(out.Ends.back(), height_);
+    // Each line of 18 shows whole on some page (the tall one is cut by the
+    // row's break whatever happens).
+    std::map<std::string, int> shown;
+    for (size_t page = 0; page < out.Lines.size(); ++page)
+        for (const TPrintedLine& line : out.Lines[page])
+            if (line.Baseline - 13 >= out.Tops[page] && line.Baseline + 5 <= out.Ends[page])
+                ++shown[line.Text];
+    for (const char* text : {"r0", "xxx", "zzz"}) EXPECT_EQ(shown[text], 1) << text;
+}
+
 // --- a long document ----------------------------------------------------
 
 // 150 paragraphs of 1 to 11 words, some with a taller line height, each in
