@@ -175,4 +175,50 @@ bool TileBackgroundImage(TCanvas& canvas, int32_t width, int32_t height, const T
                                opaque);
 }
 
+namespace {
+
+// The rows kept beyond what is shown, on screen, so that scrolling by less
+// than a view's height copies tiles instead of building them again; never
+// more than this many pixels in all.
+constexpr int64_t TileCachePixels = 4 * 1024 * 1024;
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+} // namespace
+
+TBackgroundTiles::TCover TBackgroundTiles::Cover(TCanvas& canvas, int32_t width, int32_t height,
+                                                 const TRect& needed, bool printCopy, TImageObj& picture,
+                                                 const BackgroundPosition (&placement)[2]) {
+    const bool fits = Valid && Bitmap && AreaWidth == width && AreaHeight == height &&
+                      (printCopy ? Part == needed : Contains(Part, needed));
+    if (fits) return TCover::Shown;
+    TRect part = needed;
+    if (!printCopy) {
+        const int64_t w = needed.Width(), h = needed.Height();
+        int64_t extra = h;
+        if (w > 0 && w * (h + 2 * extra) > TileCachePixels)
+            extra = std::max<int64_t>(0, (TileCachePixels / w - h) / 2);
+        part.Top = ClampToInt32(std::max<int64_t>(0, int64_t{part.Top} - extra));
+        part.Bottom = ClampToInt32(std::min<int64_t>(height, int64_t{part.Bottom} + extra));
+    }
+    Valid = false;
+    try {
+        if (!TileBackgroundImage(canvas, width, height, part, picture, placement, Bitmap, Mask, Opaque))
+            return TCover::Nothing;
+        if (printCopy) Bitmap->SetHandleType(bmDIB);
+    } catch (const std::exception&) {
+        Bitmap.reset();
+        Mask.reset();
+        return TCover::Broken;
+    }
+    Part = part;
+    AreaWidth = width;
+    AreaHeight = height;
+    Valid = true;
+    return TCover::Shown;
+}
+
 } // namespace orvane
