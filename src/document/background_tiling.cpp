@@ -221,4 +221,50 @@ TBackgroundTiles::TCover TBackgroundTiles::Cover(TCanvas& canvas, int32_t width,
     return TCover::Shown;
 }
 
+void TBackgroundTiles::Show(TCanvas& canvas, int32_t x, int32_t y, const TRect& needed, bool printCopy,
+                            const std::function<TBitmap&()>& work, bool workHoldsColour) const {
+    const int32_t w = needed.Width(), h = needed.Height();
+    const int32_t sx = needed.Left - Part.Left, sy = needed.Top - Part.Top;
+    TBitmap& tiled = *Bitmap;
+    TDeviceContext& dc = canvas.Handle();
+    // A monochrome mask meets a colour destination as black (0) and white (1).
+    auto blackOnWhite = [](TDeviceContext& target) {
+        target.SetTextColor(0x000000);
+        target.SetBkColor(0xFFFFFF);
+    };
+
+    if (!printCopy) {
+        if (Opaque || !Mask) {
+            dc.StretchBltFrom(x, y, w, h, tiled, sx, sy, w, h, SRCCOPY);
+            return;
+        }
+        // The canvas where transparent, the picture where opaque: the tiles
+        // are black wherever the mask is white.
+        TDeviceContext& buffer = work().Canvas().Handle();
+        blackOnWhite(buffer);
+        buffer.BitBlt(0, 0, w, h, &dc, x, y, SRCCOPY);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCINVERT);
+        buffer.StretchBltFrom(0, 0, w, h, *Mask, sx, sy, w, h, SRCAND);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCPAINT);
+        dc.BitBlt(x, y, w, h, &buffer, 0, 0, SRCCOPY);
+        return;
+    }
+
+    // On paper the tiles are the band itself.
+    if (Opaque || !Mask) {
+        StretchDibWithPalette(canvas, x, y, w, h, tiled.Handle());
+    } else if (workHoldsColour) {
+        TBitmap& colour = work();
+        TDeviceContext& buffer = colour.Canvas().Handle();
+        blackOnWhite(buffer);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCINVERT);
+        buffer.StretchBltFrom(0, 0, w, h, *Mask, 0, 0, w, h, SRCAND);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCPAINT);
+        StretchDibWithPalette(canvas, x, y, w, h, colour.Handle());
+    } else {
+        // The paper shows through the transparent parts.
+        PrintMaskedBitmap(canvas, x, y, w, h, tiled, *Mask, 0, h);
+    }
+}
+
 } // namespace orvane

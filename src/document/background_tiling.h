@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/property_set.h"
@@ -72,9 +73,13 @@ struct TBackgroundTiles {
     // paints, as a device-independent bitmap.
     TCover Cover(TCanvas& canvas, int32_t width, int32_t height, const TRect& needed, bool printCopy,
                  TImageObj& picture, const BackgroundPosition (&placement)[2]);
-    // The rectangle of Bitmap that shows needed's top left.
-    int32_t SourceX(const TRect& needed) const { return needed.Left - Part.Left; }
-    int32_t SourceY(const TRect& needed) const { return needed.Top - Part.Top; }
+    // Shows needed (which Cover made them cover) at x, y of the canvas. On
+    // screen a transparent picture is composed with the canvas in the
+    // scratch bitmap work gives (at least the size of needed); on paper the
+    // tiles are needed itself, and are composed with the colour under them
+    // in work() when workHoldsColour, or printed through their mask.
+    void Show(TCanvas& canvas, int32_t x, int32_t y, const TRect& needed, bool printCopy,
+              const std::function<TBitmap&()>& work, bool workHoldsColour) const;
 };
 
 } // namespace orvane

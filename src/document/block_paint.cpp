@@ -25,14 +25,6 @@ namespace {
 
 int32_t Clamp32(int64_t v) { return ClampToInt32(v); }
 
-TDeviceContext& DcOf(TBitmap& bitmap) { return bitmap.Canvas().Handle(); }
-
-// A monochrome source meets a colour destination as black (0) and white (1).
-void BlackOnWhite(TDeviceContext& dc) {
-    dc.SetTextColor(0x000000);
-    dc.SetBkColor(0xFFFFFF);
-}
-
 } // namespace
 
 int32_t TBlock::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x,
@@ -214,42 +206,13 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     case TBackgroundTiles::TCover::Nothing: return;
     case TBackgroundTiles::TCover::Broken: BackgroundImage.reset(); return;
     }
-    const int32_t sx = Tiles.SourceX(needed), sy = Tiles.SourceY(needed);
-    TBitmap& tiled = *Tiles.Bitmap;
-    TDeviceContext& dc = canvas.Handle();
-
-    if (!doc.IsCopy) {
-        if (Tiles.Opaque || !Tiles.Mask) {
-            dc.StretchBltFrom(visLeft, visTop, visW, visH, tiled, sx, sy, visW, visH, SRCCOPY);
-            return;
-        }
-        // The canvas where transparent, the picture where opaque: the tiles
-        // are black wherever the mask is white.
-        EnsurePrintBuffer(visW, visH);
-        TDeviceContext& buffer = DcOf(*PaintBuffer);
-        BlackOnWhite(buffer);
-        buffer.BitBlt(0, 0, visW, visH, &dc, visLeft, visTop, SRCCOPY);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, sx, sy, visW, visH, SRCINVERT);
-        buffer.StretchBltFrom(0, 0, visW, visH, *Tiles.Mask, sx, sy, visW, visH, SRCAND);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, sx, sy, visW, visH, SRCPAINT);
-        dc.BitBlt(visLeft, visTop, visW, visH, &buffer, 0, 0, SRCCOPY);
-        return;
-    }
-
-    // On paper: the tiles are the band itself.
-    if (Tiles.Opaque || !Tiles.Mask) {
-        StretchDibWithPalette(canvas, visLeft, visTop, visW, visH, tiled.Handle());
-    } else if (bufferHoldsColor) {
-        TDeviceContext& buffer = DcOf(*PaintBuffer);
-        BlackOnWhite(buffer);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, 0, 0, visW, visH, SRCINVERT);
-        buffer.StretchBltFrom(0, 0, visW, visH, *Tiles.Mask, 0, 0, visW, visH, SRCAND);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, 0, 0, visW, visH, SRCPAINT);
-        StretchDibWithPalette(canvas, visLeft, visTop, visW, visH, PaintBuffer->Handle());
-    } else {
-        // The paper shows through the transparent parts.
-        PrintMaskedBitmap(canvas, visLeft, visTop, visW, visH, tiled, *Tiles.Mask, 0, visH);
-    }
+    Tiles.Show(
+        canvas, visLeft, visTop, needed, doc.IsCopy,
+        [&]() -> TBitmap& {
+            if (!doc.IsCopy) EnsurePrintBuffer(visW, visH);
+            return *PaintBuffer;
+        },
+        bufferHoldsColor);
 }
 
 void TBlock::PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX,

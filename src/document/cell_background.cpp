@@ -24,14 +24,6 @@ namespace orvane {
 
 namespace {
 
-TDeviceContext& DcOf(TBitmap& bitmap) { return bitmap.Canvas().Handle(); }
-
-// A monochrome source meets a colour destination as black (0) and white (1).
-void BlackOnWhite(TDeviceContext& dc) {
-    dc.SetTextColor(0x000000);
-    dc.SetBkColor(0xFFFFFF);
-}
-
 // The scratch bitmap, at least 2 x 2 and w x h; on paper device independent
 // and, on palette displays, with its own copy of the display palette.
 TBitmap& Work(std::unique_ptr<TBitmap>& work, bool printCopy, int32_t w, int32_t h) {
@@ -112,43 +104,10 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
     case TBackgroundTiles::TCover::Nothing: return;
     case TBackgroundTiles::TCover::Broken: BgImage.reset(); return;
     }
-    const int32_t sx = Tiles.SourceX(needed);
-    const int32_t sy = Tiles.SourceY(needed);
-    TBitmap& tiled = *Tiles.Bitmap;
-    TDeviceContext& dc = canvas.Handle();
-    const int32_t x = band.Left;
-
-    if (!document.IsCopy) {
-        if (Tiles.Opaque || !Tiles.Mask) {
-            dc.StretchBltFrom(x, fillTop, w, h, tiled, sx, sy, w, h, SRCCOPY);
-            return;
-        }
-        // The canvas where transparent, the picture where opaque: the tiles
-        // are black wherever the mask is white.
-        TDeviceContext& work = DcOf(Work(WorkBitmap, false, w, h));
-        BlackOnWhite(work);
-        work.BitBlt(0, 0, w, h, &dc, x, fillTop, SRCCOPY);
-        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCINVERT);
-        work.StretchBltFrom(0, 0, w, h, *Tiles.Mask, sx, sy, w, h, SRCAND);
-        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCPAINT);
-        dc.BitBlt(x, fillTop, w, h, &work, 0, 0, SRCCOPY);
-        return;
-    }
-
-    // On paper the tiles are the band itself.
-    if (Tiles.Opaque || !Tiles.Mask) {
-        StretchDibWithPalette(canvas, x, fillTop, w, h, tiled.Handle());
-    } else if (workHoldsColour) {
-        TDeviceContext& work = DcOf(*WorkBitmap);
-        BlackOnWhite(work);
-        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCINVERT);
-        work.StretchBltFrom(0, 0, w, h, *Tiles.Mask, 0, 0, w, h, SRCAND);
-        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCPAINT);
-        StretchDibWithPalette(canvas, x, fillTop, w, h, WorkBitmap->Handle());
-    } else {
-        // The paper shows through the transparent parts.
-        PrintMaskedBitmap(canvas, x, fillTop, w, h, tiled, *Tiles.Mask, 0, h);
-    }
+    Tiles.Show(
+        canvas, band.Left, fillTop, needed, document.IsCopy,
+        [&]() -> TBitmap& { return document.IsCopy ? *WorkBitmap : Work(WorkBitmap, false, w, h); },
+        workHoldsColour);
 }
 
 } // namespace orvane
