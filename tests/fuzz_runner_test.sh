@@ -30,12 +30,17 @@ fail() {
 [[ $rc -ne 0 ]] || fail "a failing target did not fail the run"
 grep -q "fuzz_c" "$work/err" || fail "the failing target is not named"
 [[ $(wc -l < "$work/log") -eq 4 ]] || fail "not every target ran"
-grep -qx "fuzz_a -max_total_time=5 -rss_limit_mb=2048 $work/corpus/fuzz_a $work/seeds/fuzz_a" "$work/log" ||
+grep -qx "fuzz_a -max_total_time=5 -rss_limit_mb=2048 -timeout=30 $work/corpus/fuzz_a $work/seeds/fuzz_a" "$work/log" ||
   fail "fuzz_a did not get its corpus and its seeds"
-grep -qx "fuzz_b -max_total_time=5 -rss_limit_mb=2048 $work/corpus/fuzz_b" "$work/log" ||
+grep -qx "fuzz_b -max_total_time=5 -rss_limit_mb=2048 -timeout=30 $work/corpus/fuzz_b" "$work/log" ||
   fail "fuzz_b, without seeds, was not run from its corpus alone"
 grep -q "^fuzz_d " "$work/log" || fail "the target after the failing one did not run"
 [[ -d $work/corpus/fuzz_b ]] || fail "no corpus folder was made"
+
+# A timeout of the caller's own is passed on.
+rm -f "$work/log"
+TIMEOUT=7 "$runner" "$work/bin" "$work/corpus" 5 "$work/seeds" > "$work/out" 2> "$work/err"
+grep -q "^fuzz_a -max_total_time=5 -rss_limit_mb=2048 -timeout=7 " "$work/log" || fail "TIMEOUT was not passed on"
 
 # Every target passes: the run passes.
 rm -f "$work/bin/fuzz_c" "$work/log"

@@ -175,4 +175,96 @@ bool TileBackgroundImage(TCanvas& canvas, int32_t width, int32_t height, const T
                                opaque);
 }
 
+namespace {
+
+// The rows kept beyond what is shown, on screen, so that scrolling by less
+// than a view's height copies tiles instead of building them again; never
+// more than this many pixels in all.
+constexpr int64_t TileCachePixels = 4 * 1024 * 1024;
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+} // namespace
+
+TBackgroundTiles::TCover TBackgroundTiles::Cover(TCanvas& canvas, int32_t width, int32_t height,
+                                                 const TRect& needed, bool printCopy, TImageObj& picture,
+                                                 const BackgroundPosition (&placement)[2]) {
+    const bool fits = Valid && Bitmap && AreaWidth == width && AreaHeight == height &&
+                      (printCopy ? Part == needed : Contains(Part, needed));
+    if (fits) return TCover::Shown;
+    TRect part = needed;
+    if (!printCopy) {
+        const int64_t w = needed.Width(), h = needed.Height();
+        int64_t extra = h;
+        if (w > 0 && w * (h + 2 * extra) > TileCachePixels)
+            extra = std::max<int64_t>(0, (TileCachePixels / w - h) / 2);
+        part.Top = ClampToInt32(std::max<int64_t>(0, int64_t{part.Top} - extra));
+        part.Bottom = ClampToInt32(std::min<int64_t>(height, int64_t{part.Bottom} + extra));
+    }
+    Valid = false;
+    try {
+        if (!TileBackgroundImage(canvas, width, height, part, picture, placement, Bitmap, Mask, Opaque))
+            return TCover::Nothing;
+        if (printCopy) Bitmap->SetHandleType(bmDIB);
+    } catch (const std::exception&) {
+        Bitmap.reset();
+        Mask.reset();
+        return TCover::Broken;
+    }
+    Part = part;
+    AreaWidth = width;
+    AreaHeight = height;
+    Valid = true;
+    return TCover::Shown;
+}
+
+void TBackgroundTiles::Show(TCanvas& canvas, int32_t x, int32_t y, const TRect& needed, bool printCopy,
+                            const std::function<TBitmap&()>& work, bool workHoldsColour) const {
+    const int32_t w = needed.Width(), h = needed.Height();
+    const int32_t sx = needed.Left - Part.Left, sy = needed.Top - Part.Top;
+    TBitmap& tiled = *Bitmap;
+    TDeviceContext& dc = canvas.Handle();
+    // A monochrome mask meets a colour destination as black (0) and white (1).
+    auto blackOnWhite = [](TDeviceContext& target) {
+        target.SetTextColor(0x000000);
+        target.SetBkColor(0xFFFFFF);
+    };
+
+    if (!printCopy) {
+        if (Opaque || !Mask) {
+            dc.StretchBltFrom(x, y, w, h, tiled, sx, sy, w, h, SRCCOPY);
+            return;
+        }
+        // The canvas where transparent, the picture where opaque: the tiles
+        // are black wherever the mask is white.
+        TDeviceContext& buffer = work().Canvas().Handle();
+        blackOnWhite(buffer);
+        buffer.BitBlt(0, 0, w, h, &dc, x, y, SRCCOPY);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCINVERT);
+        buffer.StretchBltFrom(0, 0, w, h, *Mask, sx, sy, w, h, SRCAND);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCPAINT);
+        dc.BitBlt(x, y, w, h, &buffer, 0, 0, SRCCOPY);
+        return;
+    }
+
+    // On paper the tiles are the band itself.
+    if (Opaque || !Mask) {
+        StretchDibWithPalette(canvas, x, y, w, h, tiled.Handle());
+    } else if (workHoldsColour) {
+        TBitmap& colour = work();
+        TDeviceContext& buffer = colour.Canvas().Handle();
+        blackOnWhite(buffer);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCINVERT);
+        buffer.StretchBltFrom(0, 0, w, h, *Mask, 0, 0, w, h, SRCAND);
+        buffer.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCPAINT);
+        StretchDibWithPalette(canvas, x, y, w, h, colour.Handle());
+    } else {
+        // The paper shows through the transparent parts.
+        PrintMaskedBitmap(canvas, x, y, w, h, tiled, *Mask, 0, h);
+    }
+}
+
 } // namespace orvane

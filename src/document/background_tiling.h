@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/property_set.h"
@@ -46,5 +47,39 @@ bool TileBackgroundImage(TCanvas& canvas, int32_t width, int32_t height, const T
 bool TileBackgroundImage(TCanvas& canvas, int32_t width, int32_t height, const TRect& part,
                          TImageObj& picture, const BackgroundPosition (&placement)[2],
                          std::unique_ptr<TBitmap>& tiled, std::unique_ptr<TBitmap>& tiledMask, bool& opaque);
+
+// The tiles a block or a table cell keeps for its background picture: the
+// part of the area (its own coordinates, 0, 0 at the top left) they cover,
+// and the size of the area they were placed for. They cover what is painted
+// (and on screen some rows around it, for scrolling), never a whole tall box.
+struct TBackgroundTiles {
+    std::unique_ptr<TBitmap> Bitmap;
+    std::unique_ptr<TBitmap> Mask;
+    // The tiles cover their part completely (no mask is made).
+    bool Opaque = false;
+    TRect Part{};
+    int32_t AreaWidth = 0;
+    int32_t AreaHeight = 0;
+    bool Valid = false;
+
+    enum class TCover {
+        Shown,   // Bitmap covers needed
+        Nothing, // nothing to show this time
+        Broken,  // the picture cannot be tiled: the caller drops it for good
+    };
+    // Makes the tiles cover needed of a width x height area, keeping those
+    // already built when they do. On screen a band above and below is built
+    // too (within a pixel budget); a print copy builds exactly what it
+    // paints, as a device-independent bitmap.
+    TCover Cover(TCanvas& canvas, int32_t width, int32_t height, const TRect& needed, bool printCopy,
+                 TImageObj& picture, const BackgroundPosition (&placement)[2]);
+    // Shows needed (which Cover made them cover) at x, y of the canvas. On
+    // screen a transparent picture is composed with the canvas in the
+    // scratch bitmap work gives (at least the size of needed); on paper the
+    // tiles are needed itself, and are composed with the colour under them
+    // in work() when workHoldsColour, or printed through their mask.
+    void Show(TCanvas& canvas, int32_t x, int32_t y, const TRect& needed, bool printCopy,
+              const std::function<TBitmap&()>& work, bool workHoldsColour) const;
+};
 
 } // namespace orvane

@@ -22,6 +22,7 @@
 
 #include "core/css_values.h"
 #include "core/property_set.h"
+#include "document/background_tiling.h"
 #include "document/block_cell.h"
 #include "document/section_base.h"
 #include "document/shared_box_variants.h"
@@ -182,10 +183,10 @@ public:
     bool BackgroundPending = false;
     // The picture of background-image, or null.
     std::unique_ptr<TImageObj> BackgroundImage;
-    // Painting caches: the tiles of the background picture with their mask,
-    // and the scratch bitmap in which a transparent background is composed.
-    std::unique_ptr<TBitmap> TiledBackground;
-    std::unique_ptr<TBitmap> TiledMask;
+    // Painting caches: the tiles of the background picture over the padding
+    // box, and the scratch bitmap in which a transparent background is
+    // composed.
+    TBackgroundTiles Tiles;
     std::unique_ptr<TBitmap> PaintBuffer;
     // The top and left offsets taken at each layout (0 for an auto offset of
     // a positioned block).
@@ -194,9 +195,6 @@ public:
     // The content's elements in paint order (negative z first, then 0 in
     // document order, then positive); not owned. Built at the first layout.
     std::vector<TSectionBase*> DrawOrder;
-    // The tiles cover the padding box completely (no mask, repeated both
-    // ways): no mask is made.
-    bool TiledOpaque = false;
     // Document Y of the content box's bottom after layout.
     int32_t ContentBoxBottom = 0;
     // TITLE of the element, shown as a hint over the border box.
@@ -207,15 +205,6 @@ public:
     // --- of this implementation ---
 
     TBlockRole Role = TBlockRole::Plain;
-    // Where the tiles were built: the rectangle of the padding box (its own
-    // coordinates, 0, 0 at its top left) that TiledBackground covers, and
-    // the size of the padding box they were placed for. The tiles cover
-    // what is painted (and some rows around it on screen), never a whole
-    // tall box.
-    TRect TiledPart{};
-    int32_t TiledAreaWidth = 0;
-    int32_t TiledAreaHeight = 0;
-    bool TilesValid = false;
     // Where painting the block can draw or move a page end, document Y
     // (its own box, its margins and the page rules' lines, and all of its
     // content, with room for the text runs' own margins). Unbounded until a

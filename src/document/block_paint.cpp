@@ -23,25 +23,7 @@ namespace orvane {
 
 namespace {
 
-// The rows kept beyond what is shown, on screen, so that scrolling by less
-// than a view's height copies tiles instead of building them again; never
-// more than this many pixels in all.
-constexpr int64_t TileCachePixels = 4 * 1024 * 1024;
-
 int32_t Clamp32(int64_t v) { return ClampToInt32(v); }
-
-bool Contains(const TRect& outer, const TRect& inner) {
-    return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
-}
-
-TDeviceContext& DcOf(TBitmap& bitmap) { return bitmap.Canvas().Handle(); }
-
-// A monochrome source meets a colour destination as black (0) and white (1).
-void BlackOnWhite(TDeviceContext& dc) {
-    dc.SetTextColor(0x000000);
-    dc.SetBkColor(0xFFFFFF);
-}
 
 } // namespace
 
@@ -189,7 +171,7 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
         access->FetchState(*BackgroundImage) == TPictureAccess::TFetchState::Ready) {
         // The layout changed the box: tiles come from it at the first paint
         // that shows them.
-        TilesValid = false;
+        Tiles.Valid = false;
         BackgroundPending = false;
     }
     const bool showPicture = !BackgroundPending && BackgroundImage && access && doc.ShowImages &&
@@ -218,73 +200,19 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     const TRect needed{Clamp32(int64_t{visLeft} - padding.Left), Clamp32(int64_t{visTop} - padding.Top),
                        Clamp32(int64_t{visLeft} - padding.Left + visW),
                        Clamp32(int64_t{visTop} - padding.Top + visH)};
-    const int32_t areaW = padding.Width(), areaH = padding.Height();
-    const bool fits = TilesValid && TiledBackground && TiledAreaWidth == areaW && TiledAreaHeight == areaH &&
-                      (doc.IsCopy ? TiledPart == needed : Contains(TiledPart, needed));
-    if (!fits) {
-        TRect part = needed;
-        if (!doc.IsCopy) {
-            int64_t extra = visH;
-            if (int64_t{visW} * (int64_t{visH} + 2 * extra) > TileCachePixels)
-                extra = std::max<int64_t>(0, (TileCachePixels / visW - visH) / 2);
-            part.Top = Clamp32(std::max<int64_t>(0, int64_t{part.Top} - extra));
-            part.Bottom = Clamp32(std::min<int64_t>(areaH, int64_t{part.Bottom} + extra));
-        }
-        TilesValid = false;
-        bool built = false;
-        try {
-            built = TileBackgroundImage(canvas, areaW, areaH, part, *BackgroundImage, BackgroundPlacement,
-                                        TiledBackground, TiledMask, TiledOpaque);
-            if (built && doc.IsCopy) TiledBackground->SetHandleType(bmDIB);
-        } catch (const std::exception&) {
-            // A picture that cannot be tiled is dropped for good.
-            BackgroundImage.reset();
-            TiledBackground.reset();
-            TiledMask.reset();
-            return;
-        }
-        if (!built) return;
-        TiledPart = part;
-        TiledAreaWidth = areaW;
-        TiledAreaHeight = areaH;
-        TilesValid = true;
+    switch (Tiles.Cover(canvas, padding.Width(), padding.Height(), needed, doc.IsCopy, *BackgroundImage,
+                        BackgroundPlacement)) {
+    case TBackgroundTiles::TCover::Shown: break;
+    case TBackgroundTiles::TCover::Nothing: return;
+    case TBackgroundTiles::TCover::Broken: BackgroundImage.reset(); return;
     }
-    const int32_t sx = needed.Left - TiledPart.Left, sy = needed.Top - TiledPart.Top;
-    TBitmap& tiled = *TiledBackground;
-    TDeviceContext& dc = canvas.Handle();
-
-    if (!doc.IsCopy) {
-        if (TiledOpaque || !TiledMask) {
-            dc.StretchBltFrom(visLeft, visTop, visW, visH, tiled, sx, sy, visW, visH, SRCCOPY);
-            return;
-        }
-        // The canvas where transparent, the picture where opaque: the tiles
-        // are black wherever the mask is white.
-        EnsurePrintBuffer(visW, visH);
-        TDeviceContext& buffer = DcOf(*PaintBuffer);
-        BlackOnWhite(buffer);
-        buffer.BitBlt(0, 0, visW, visH, &dc, visLeft, visTop, SRCCOPY);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, sx, sy, visW, visH, SRCINVERT);
-        buffer.StretchBltFrom(0, 0, visW, visH, *TiledMask, sx, sy, visW, visH, SRCAND);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, sx, sy, visW, visH, SRCPAINT);
-        dc.BitBlt(visLeft, visTop, visW, visH, &buffer, 0, 0, SRCCOPY);
-        return;
-    }
-
-    // On paper: the tiles are the band itself.
-    if (TiledOpaque || !TiledMask) {
-        StretchDibWithPalette(canvas, visLeft, visTop, visW, visH, tiled.Handle());
-    } else if (bufferHoldsColor) {
-        TDeviceContext& buffer = DcOf(*PaintBuffer);
-        BlackOnWhite(buffer);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, 0, 0, visW, visH, SRCINVERT);
-        buffer.StretchBltFrom(0, 0, visW, visH, *TiledMask, 0, 0, visW, visH, SRCAND);
-        buffer.StretchBltFrom(0, 0, visW, visH, tiled, 0, 0, visW, visH, SRCPAINT);
-        StretchDibWithPalette(canvas, visLeft, visTop, visW, visH, PaintBuffer->Handle());
-    } else {
-        // The paper shows through the transparent parts.
-        PrintMaskedBitmap(canvas, visLeft, visTop, visW, visH, tiled, *TiledMask, 0, visH);
-    }
+    Tiles.Show(
+        canvas, visLeft, visTop, needed, doc.IsCopy,
+        [&]() -> TBitmap& {
+            if (!doc.IsCopy) EnsurePrintBuffer(visW, visH);
+            return *PaintBuffer;
+        },
+        bufferHoldsColor);
 }
 
 void TBlock::PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX,

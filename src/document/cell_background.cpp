@@ -24,22 +24,6 @@ namespace orvane {
 
 namespace {
 
-// The most tiles kept around what is shown, in pixels.
-constexpr int64_t TileCachePixels = 4 * 1024 * 1024;
-
-bool Contains(const TRect& outer, const TRect& inner) {
-    return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
-}
-
-TDeviceContext& DcOf(TBitmap& bitmap) { return bitmap.Canvas().Handle(); }
-
-// A monochrome source meets a colour destination as black (0) and white (1).
-void BlackOnWhite(TDeviceContext& dc) {
-    dc.SetTextColor(0x000000);
-    dc.SetBkColor(0xFFFFFF);
-}
-
 // The scratch bitmap, at least 2 x 2 and w x h; on paper device independent
 // and, on palette displays, with its own copy of the display palette.
 TBitmap& Work(std::unique_ptr<TBitmap>& work, bool printCopy, int32_t w, int32_t h) {
@@ -84,7 +68,7 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
             BgImagePending = false;
             break;
         case TPictureAccess::TFetchState::Ready:
-            TilesValid = false;
+            Tiles.Valid = false;
             BgImagePending = false;
             break;
         }
@@ -115,74 +99,15 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
 
     // The tiles for the band painted, in the cell box's coordinates.
     const TRect needed{0, srcY, w, SafeAdd(srcY, h)};
-    const bool fits = TilesValid && TiledImage && TiledAreaWidth == areaWidth &&
-                      TiledAreaHeight == areaHeight &&
-                      (document.IsCopy ? TiledPart == needed : Contains(TiledPart, needed));
-    if (!fits) {
-        TRect part = needed;
-        if (!document.IsCopy) {
-            int64_t extra = h;
-            if (int64_t{w} * (int64_t{h} + 2 * extra) > TileCachePixels)
-                extra = std::max<int64_t>(0, (TileCachePixels / w - h) / 2);
-            part.Top = ClampToInt32(std::max<int64_t>(0, int64_t{part.Top} - extra));
-            part.Bottom = ClampToInt32(std::min<int64_t>(areaHeight, int64_t{part.Bottom} + extra));
-        }
-        TilesValid = false;
-        bool built = false;
-        try {
-            built = TileBackgroundImage(canvas, areaWidth, areaHeight, part, *BgImage, BgPlacement,
-                                        TiledImage, TiledMask, TiledOpaque);
-            if (built && document.IsCopy) TiledImage->SetHandleType(bmDIB);
-        } catch (const std::exception&) {
-            // A picture that cannot be tiled is dropped for good.
-            BgImage.reset();
-            TiledImage.reset();
-            TiledMask.reset();
-            return;
-        }
-        if (!built) return;
-        TiledPart = part;
-        TiledAreaWidth = areaWidth;
-        TiledAreaHeight = areaHeight;
-        TilesValid = true;
+    switch (Tiles.Cover(canvas, areaWidth, areaHeight, needed, document.IsCopy, *BgImage, BgPlacement)) {
+    case TBackgroundTiles::TCover::Shown: break;
+    case TBackgroundTiles::TCover::Nothing: return;
+    case TBackgroundTiles::TCover::Broken: BgImage.reset(); return;
     }
-    const int32_t sx = needed.Left - TiledPart.Left;
-    const int32_t sy = needed.Top - TiledPart.Top;
-    TBitmap& tiled = *TiledImage;
-    TDeviceContext& dc = canvas.Handle();
-    const int32_t x = band.Left;
-
-    if (!document.IsCopy) {
-        if (TiledOpaque || !TiledMask) {
-            dc.StretchBltFrom(x, fillTop, w, h, tiled, sx, sy, w, h, SRCCOPY);
-            return;
-        }
-        // The canvas where transparent, the picture where opaque: the tiles
-        // are black wherever the mask is white.
-        TDeviceContext& work = DcOf(Work(WorkBitmap, false, w, h));
-        BlackOnWhite(work);
-        work.BitBlt(0, 0, w, h, &dc, x, fillTop, SRCCOPY);
-        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCINVERT);
-        work.StretchBltFrom(0, 0, w, h, *TiledMask, sx, sy, w, h, SRCAND);
-        work.StretchBltFrom(0, 0, w, h, tiled, sx, sy, w, h, SRCPAINT);
-        dc.BitBlt(x, fillTop, w, h, &work, 0, 0, SRCCOPY);
-        return;
-    }
-
-    // On paper the tiles are the band itself.
-    if (TiledOpaque || !TiledMask) {
-        StretchDibWithPalette(canvas, x, fillTop, w, h, tiled.Handle());
-    } else if (workHoldsColour) {
-        TDeviceContext& work = DcOf(*WorkBitmap);
-        BlackOnWhite(work);
-        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCINVERT);
-        work.StretchBltFrom(0, 0, w, h, *TiledMask, 0, 0, w, h, SRCAND);
-        work.StretchBltFrom(0, 0, w, h, tiled, 0, 0, w, h, SRCPAINT);
-        StretchDibWithPalette(canvas, x, fillTop, w, h, WorkBitmap->Handle());
-    } else {
-        // The paper shows through the transparent parts.
-        PrintMaskedBitmap(canvas, x, fillTop, w, h, tiled, *TiledMask, 0, h);
-    }
+    Tiles.Show(
+        canvas, band.Left, fillTop, needed, document.IsCopy,
+        [&]() -> TBitmap& { return document.IsCopy ? *WorkBitmap : Work(WorkBitmap, false, w, h); },
+        workHoldsColour);
 }
 
 } // namespace orvane

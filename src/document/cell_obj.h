@@ -15,6 +15,7 @@
 
 #include "core/css_values.h"
 #include "core/property_set.h"
+#include "document/background_tiling.h"
 #include "document/cell.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/types.h"
@@ -132,10 +133,9 @@ public:
     // The picture object of BgImageUrl, or null (no picture access, or the
     // fetch failed).
     std::unique_ptr<TImageObj> BgImage;
-    // The tiled picture with its mask, and the scratch bitmap in which a
+    // The tiled picture over the cell box, and the scratch bitmap in which a
     // transparent picture is composed (and, on paper, the colour under it).
-    std::unique_ptr<TBitmap> TiledImage;
-    std::unique_ptr<TBitmap> TiledMask;
+    TBackgroundTiles Tiles;
     std::unique_ptr<TBitmap> WorkBitmap;
     // The box values of the properties: border widths, colours and styles
     // and the background colour that the border painter uses.
@@ -144,20 +144,11 @@ public:
     // without properties (and for fillers, which are many and need none).
     // Never changed once the cell is built: its print copies share them.
     std::shared_ptr<const TVMarginArray> BoxVariants;
-    // The tiles cover their part completely (no mask is made).
-    bool TiledOpaque = false;
     bool BreakBefore = false;
     bool BreakAfter = false;
     bool KeepIntact = false;
 
     // --- of this implementation ---
-
-    // The part of the cell box (its own coordinates) the tiles cover, and
-    // the box they were placed for.
-    TRect TiledPart{};
-    int32_t TiledAreaWidth = 0;
-    int32_t TiledAreaHeight = 0;
-    bool TilesValid = false;
 
 private:
     struct FillerTag {};

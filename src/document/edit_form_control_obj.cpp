@@ -132,13 +132,8 @@ void TEditFormControlObj::PaintForPrint(TCanvas& canvas, int32_t x, int32_t y) {
     TEdit& edit = Edit();
     const int32_t w = edit.Width();
     const int32_t h = edit.Height();
-    const bool border = edit.BorderStyle() == bsSingle;
-    const int32_t inset = border ? 4 : 2;
-    if (border)
-        DrawFormControlFrame(canvas, x, y, x + w, y + h, false, Document && Document->PrintMonochromeBlack(),
-                             false);
-    else
-        FillFormControlWhite(canvas, x, y, x + w, y + h);
+    const int32_t inset = PrintTextControlBox(canvas, x, y, w, h, edit.BorderStyle() == bsSingle,
+                                              Document && Document->PrintMonochromeBlack());
     canvas.Font().Assign(edit.Font());
     canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);
     canvas.Brush().SetStyle(TBrushStyle::bsClear);

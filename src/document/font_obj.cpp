@@ -191,34 +191,27 @@ void TFontObj::CreateTabStop(int32_t tabIndex) {
         document->TabOrderList->AddFontRun(tabIndex, *this);
 }
 
-void TFontObj::FocusEnter(TObject*) {
-    Focused = true;
+TSectionList* TFontObj::SetLinkFocus(bool focused) {
+    Focused = focused;
     TSectionList* document = Section ? Section->Document : nullptr;
-    if (!document) return;
-    if (document->LinkFonts) {
-        const std::vector<TFontObj*>& links = *document->LinkFonts;
-        const int index = IndexInLinkFonts();
-        if (index >= 0)
-            for (size_t i = static_cast<size_t>(index) + 1;
-                 i < links.size() && links[i]->Link.SerialNumber == Link.SerialNumber; ++i)
-                links[i]->Focused = true;
-    }
-    if (document->OnControlEnter) document->OnControlEnter(this);
+    if (!document || !document->LinkFonts) return document;
+    const std::vector<TFontObj*>& links = *document->LinkFonts;
+    const int index = IndexInLinkFonts();
+    if (index >= 0)
+        for (size_t i = static_cast<size_t>(index) + 1;
+             i < links.size() && links[i]->Link.SerialNumber == Link.SerialNumber; ++i)
+            links[i]->Focused = focused;
+    return document;
+}
+
+void TFontObj::FocusEnter(TObject*) {
+    TSectionList* document = SetLinkFocus(true);
+    if (document && document->OnControlEnter) document->OnControlEnter(this);
 }
 
 void TFontObj::FocusExit(TObject*) {
-    Focused = false;
-    TSectionList* document = Section ? Section->Document : nullptr;
-    if (!document) return;
-    if (document->LinkFonts) {
-        const std::vector<TFontObj*>& links = *document->LinkFonts;
-        const int index = IndexInLinkFonts();
-        if (index >= 0)
-            for (size_t i = static_cast<size_t>(index) + 1;
-                 i < links.size() && links[i]->Link.SerialNumber == Link.SerialNumber; ++i)
-                links[i]->Focused = false;
-    }
-    if (document->PaintPanel) document->PaintPanel->Invalidate();
+    TSectionList* document = SetLinkFocus(false);
+    if (document && document->PaintPanel) document->PaintPanel->Invalidate();
 }
 
 void TFontObj::TabStopKeyDown(TObject*, uint16_t& key, TShiftState shift) {

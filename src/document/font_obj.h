@@ -23,6 +23,7 @@
 namespace orvane {
 
 class TSection;
+class TSectionList;
 
 class TFontObj : public TObject {
 public:
@@ -77,6 +78,8 @@ public:
     // Handlers of the tab stop.
     void FocusEnter(TObject* sender);
     void FocusExit(TObject* sender);
+    // Sets Focused here and on the link's later runs; the document, or null.
+    TSectionList* SetLinkFocus(bool focused);
     // Enter follows the link (later, through the viewer); every other key
     // goes to the viewer's own key handling.
     void TabStopKeyDown(TObject* sender, uint16_t& key, TShiftState shift);

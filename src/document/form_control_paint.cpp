@@ -16,4 +16,14 @@ void FillFormControlWhite(TCanvas& canvas, int32_t left, int32_t top, int32_t ri
 
 bool IsMonochromeCanvas(TCanvas& canvas) { return IsMonochromeContext(canvas.Handle()); }
 
+int32_t PrintTextControlBox(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                            bool singleBorder, bool monochromeBlack) {
+    if (!singleBorder) {
+        FillFormControlWhite(canvas, x, y, x + width, y + height);
+        return 2;
+    }
+    DrawFormControlFrame(canvas, x, y, x + width, y + height, false, monochromeBlack, false);
+    return 4;
+}
+
 } // namespace orvane

@@ -19,6 +19,11 @@ void DrawFormControlFrame(TCanvas& canvas, int32_t left, int32_t top, int32_t ri
                           bool raised, bool honourMonochrome, bool faceFill);
 // FillWhiteRect.
 void FillFormControlWhite(TCanvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The printed box of a text control: a sunken frame (black on monochrome
+// paper when monochromeBlack) for a single border, else a white fill; the
+// answer is the inset of its text from the box's edges.
+int32_t PrintTextControlBox(TCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                            bool singleBorder, bool monochromeBlack);
 // The canvas draws one bit per pixel in one plane.
 bool IsMonochromeCanvas(TCanvas& canvas);
 

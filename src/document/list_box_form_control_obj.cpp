@@ -164,14 +164,8 @@ void TListBoxFormControlObj::PaintForPrint(TCanvas& canvas, int32_t x, int32_t y
     TListBox& list = ListBox();
     const int32_t w = list.Width();
     const int32_t h = list.Height();
-    int32_t inset = 2;
-    if (list.BorderStyle() == bsSingle) {
-        DrawFormControlFrame(canvas, x, y, x + w, y + h, false, Document && Document->PrintMonochromeBlack(),
-                             false);
-        inset = 4;
-    } else {
-        FillFormControlWhite(canvas, x, y, x + w, y + h);
-    }
+    const int32_t inset = PrintTextControlBox(canvas, x, y, w, h, list.BorderStyle() == bsSingle,
+                                              Document && Document->PrintMonochromeBlack());
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
     canvas.Font().Assign(ListFont ? *ListFont : list.Font());
     canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);

@@ -444,6 +444,11 @@ int32_t TSection::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& i
             if (bottom > Document->PageBottom) {
                 if (line.DrawHeight >= pageHeight || Document->PageShortened || absolute) {
                     paint = true;
+                } else if (y - s <= clipRect.Top) {
+                    // It starts at or above this page's start (a row's break
+                    // left it painted across the last page's end): ending
+                    // the page at its top would not advance the page.
+                    paint = true;
                 } else if (y < Document->PageBottom) {
                     // Cut: the page ends above the line, which starts the next one.
                     Document->PageBottom = ClampToInt32(y);

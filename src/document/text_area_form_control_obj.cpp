@@ -123,14 +123,8 @@ void TTextAreaFormControlObj::PaintForPrint(TCanvas& canvas, int32_t x, int32_t 
     TMemo& memo = Memo();
     const int32_t w = memo.Width();
     const int32_t h = memo.Height();
-    int32_t inset = 2;
-    if (memo.BorderStyle() == bsSingle) {
-        DrawFormControlFrame(canvas, x, y, x + w, y + h, false, Document && Document->PrintMonochromeBlack(),
-                             false);
-        inset = 4;
-    } else {
-        FillFormControlWhite(canvas, x, y, x + w, y + h);
-    }
+    const int32_t inset = PrintTextControlBox(canvas, x, y, w, h, memo.BorderStyle() == bsSingle,
+                                              Document && Document->PrintMonochromeBlack());
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
     canvas.Font().Assign(memo.Font());
     canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -407,7 +408,9 @@ protected:
 // the paint, and the next page starts there. The loop stops when a page
 // ends at or below the document's height, or does not end below where it
 // started. RunPrintLoop first lays the print copy (Printing set) out at
-// width with the page height as its container height.
+// width with the page height as its container height. afterPage, when
+// given, is called after each page's paint with the page's top and end
+// (document Y), so a test can look at what that page painted.
 struct PrintedPage {
     int32_t Top;
     int32_t End;
@@ -416,9 +419,11 @@ struct PrintedPage {
         return os << "[" << p.Top << "," << p.End << ")";
     }
 };
+using PageHook = std::function<void(int32_t pageTop, int32_t pageEnd)>;
 inline std::vector<PrintedPage> PaintPrintPages(TSectionList& doc, TCanvas& canvas, int32_t docHeight,
                                                 int32_t pageHeight, int32_t width, int32_t left = 0,
-                                                int32_t top = 0, int maxPages = 1000) {
+                                                int32_t top = 0, int maxPages = 1000,
+                                                const PageHook& afterPage = {}) {
     std::vector<PrintedPage> pages;
     const TRect page{left, top, left + width, top + pageHeight};
     int32_t pageTop = 0;
@@ -427,6 +432,7 @@ inline std::vector<PrintedPage> PaintPrintPages(TSectionList& doc, TCanvas& canv
         doc.PaintItems(canvas, page, width, left, 0, 0, 0);
         const int32_t end = doc.PageBottom;
         pages.push_back({pageTop, end});
+        if (afterPage) afterPage(pageTop, end);
         if (end >= docHeight || end <= pageTop) break;
         pageTop = end;
     }
@@ -439,13 +445,14 @@ struct TPrintedPages {
     std::vector<int32_t> PageEnds;
 };
 inline TPrintedPages RunPrintLoop(TSectionList& copy, TCanvas& canvas, int32_t width, int32_t pageHeight,
-                                  int32_t left = 0, int32_t top = 0, int maxPages = 1000) {
+                                  int32_t left = 0, int32_t top = 0, int maxPages = 1000,
+                                  const PageHook& afterPage = {}) {
     TPrintedPages printed;
     int32_t needed = 0;
     int32_t chars = 0;
     printed.DocumentHeight = copy.LayoutItems(canvas, 0, width, pageHeight, 0, needed, chars);
-    for (const PrintedPage& p :
-         PaintPrintPages(copy, canvas, printed.DocumentHeight, pageHeight, width, left, top, maxPages))
+    for (const PrintedPage& p : PaintPrintPages(copy, canvas, printed.DocumentHeight, pageHeight, width, left,
+                                                top, maxPages, afterPage))
         printed.PageEnds.push_back(p.End);
     return printed;
 }

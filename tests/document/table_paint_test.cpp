@@ -507,7 +507,7 @@ TEST_F(CellPictureTest, CellsTakeTheirOwnPictureOrTheirRows) {
                                                                  "86,2,40,20 from 0,0,40,20 rop=13369376",
                                                                  "128,2,40,20 from 0,0,40,20 rop=13369376"}));
     EXPECT_FALSE(own->BgImagePending);
-    EXPECT_TRUE(own->TiledOpaque);
+    EXPECT_TRUE(own->Tiles.Opaque);
 }
 
 TEST_F(CellPictureTest, AFailedPictureIsDroppedAndOneStillComingWaits) {
@@ -558,7 +558,7 @@ TEST_F(CellPictureTest, ATransparentPictureIsComposedWithWhatIsUnderIt) {
     LayoutDoc(44);
     context->Clear();
     Paint(*document);
-    EXPECT_FALSE(cell->TiledOpaque);
+    EXPECT_FALSE(cell->Tiles.Opaque);
     EXPECT_TRUE(Calls("StretchBltFrom").empty());
     EXPECT_EQ(Calls("BitBlt").size(), 1u);
     ASSERT_NE(cell->WorkBitmap, nullptr);
@@ -573,21 +573,21 @@ TEST_F(CellPictureTest, TallCellsTileOnlyWhatIsShown) {
     Adopt();
     LayoutDoc(44);
     Paint(*document);
-    ASSERT_NE(cell->TiledImage, nullptr);
-    EXPECT_LE(cell->TiledImage->Height(), 3 * 602);
-    const TRect first = cell->TiledPart;
+    ASSERT_NE(cell->Tiles.Bitmap, nullptr);
+    EXPECT_LE(cell->Tiles.Bitmap->Height(), 3 * 602);
+    const TRect first = cell->Tiles.Part;
 
     // Scrolling a little reuses the tiles; far down they are built there,
     // and the band copied comes from the rows of the part it shows.
     document->SetScrollTop(300);
     Paint(*document);
-    EXPECT_EQ(cell->TiledPart, first);
+    EXPECT_EQ(cell->Tiles.Part, first);
     document->SetScrollTop(150001);
     context->Clear();
     Paint(*document);
-    EXPECT_LE(cell->TiledImage->Height(), 3 * 602);
-    EXPECT_GT(cell->TiledPart.Top, 100000);
-    const int32_t srcY = 150001 - 2 - 2 - cell->TiledPart.Top; // the clip's top less 2, the inner top 2
+    EXPECT_LE(cell->Tiles.Bitmap->Height(), 3 * 602);
+    EXPECT_GT(cell->Tiles.Part.Top, 100000);
+    const int32_t srcY = 150001 - 2 - 2 - cell->Tiles.Part.Top; // the clip's top less 2, the inner top 2
     EXPECT_EQ(
         Calls("StretchBltFrom"),
         (std::vector<std::string>{"2,-2,40,602 from 0," + std::to_string(srcY) + ",40,602 rop=13369376"}));
@@ -601,8 +601,8 @@ TEST_F(CellPictureTest, TallCellsTileOnlyWhatIsShown) {
     copy->SetScrollTop(100000);
     copy->PaintItems(*canvas, TRect{0, 0, 44, 500}, 6000, 0, 0, 0, 0);
     TCellObj& printed = *(*dynamic_cast<ThtmlTable*>(copy->First())->Rows[0])[0];
-    ASSERT_NE(printed.TiledImage, nullptr);
-    EXPECT_EQ(printed.TiledImage->Height(), 502);
+    ASSERT_NE(printed.Tiles.Bitmap, nullptr);
+    EXPECT_EQ(printed.Tiles.Bitmap->Height(), 502);
 }
 
 TEST_F(CellPictureTest, PrintCopiesKeepPicturesOnlyWhenBackgroundsArePrinted) {
