@@ -1,8 +1,6 @@
 // CUPS destinations and job submission.
 #include "platform/print/cups_printer.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <functional>
 
 #include "platform/base/exceptions.h"
+#include "platform/print/cups_library.h"
 #include "platform/print/pdf_sheet_writer.h"
 
 namespace orvane {
@@ -43,10 +42,10 @@ std::string SecondsText(double seconds) {
 
 // The server the client settings name (CUPS_SERVER, client.conf), as a
 // user would write it.
-std::string ServerText() {
-    const char* host = cupsServer();
+std::string ServerText(const CupsLibrary& cups) {
+    const char* host = cups.cupsServer();
     std::string s = host && *host ? host : "localhost";
-    if (s[0] != '/') s += ":" + std::to_string(ippPort());
+    if (s[0] != '/') s += ":" + std::to_string(cups.ippPort());
     return s;
 }
 
@@ -56,7 +55,7 @@ std::string ServerText() {
 // answers false.
 class CupsConnection {
 public:
-    CupsConnection() = default;
+    explicit CupsConnection(const CupsLibrary& cups) : cups_(cups) {}
     ~CupsConnection() { Drop(); }
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;
@@ -66,8 +65,9 @@ public:
     bool Open() {
         Drop();
         const int msec = static_cast<int>(Waits().ListSeconds * 1000);
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr);
-        if (http_) httpSetTimeout(http_, TickSeconds, &CupsConnection::OnTimeout, this);
+        http_ = cups_.httpConnect2(cups_.cupsServer(), cups_.ippPort(), nullptr, AF_UNSPEC,
+                                   cups_.cupsEncryption(), 1, msec, nullptr);
+        if (http_) cups_.httpSetTimeout(http_, TickSeconds, &CupsConnection::OnTimeout, this);
         return http_ != nullptr;
     }
     http_t* get() const { return http_; }
@@ -88,8 +88,8 @@ public:
     // unfinished is dropped by the server with everything it received.
     void Drop() noexcept {
         if (!http_) return;
-        httpShutdown(http_);
-        httpClose(http_);
+        cups_.httpShutdown(http_);
+        cups_.httpClose(http_);
         http_ = nullptr;
     }
 
@@ -106,7 +106,7 @@ public:
     std::string Reason() const {
         if (timedOut_) return "the print server did not answer within " + SecondsText(seconds_);
         if (!http_) return NotReachable();
-        switch (const int err = httpError(http_)) {
+        switch (const int err = cups_.httpError(http_)) {
         case 0: break;
         case ETIMEDOUT: return "the print server did not answer in time";
         case ECONNREFUSED:
@@ -114,12 +114,12 @@ public:
         case EHOSTUNREACH:
         case ENETUNREACH: return NotReachable();
         case EPIPE:
-        case ECONNRESET: return "the print server at " + ServerText() + " closed the connection";
+        case ECONNRESET: return "the print server at " + ServerText(cups_) + " closed the connection";
         default:
-            return "the connection to the print server at " + ServerText() + " failed (" +
+            return "the connection to the print server at " + ServerText(cups_) + " failed (" +
                    std::strerror(err) + ")";
         }
-        const ipp_status_t status = cupsLastError();
+        const ipp_status_t status = cups_.cupsLastError();
         switch (status) {
         // What libcups says of these is a bare HTTP status.
         case IPP_STATUS_ERROR_FORBIDDEN:
@@ -133,7 +133,7 @@ public:
         default: break;
         }
         // The server names the printer and the cause, in the user's language.
-        const char* e = cupsLastErrorString();
+        const char* e = cups_.cupsLastErrorString();
         if (e && *e && std::strcmp(e, std::strerror(0)) != 0) return e;
         switch (status) {
         case IPP_STATUS_ERROR_NOT_FOUND:
@@ -142,13 +142,13 @@ public:
         case IPP_STATUS_ERROR_BUSY:
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_TEMPORARY: return "the print server is busy; try again later";
-        default: return std::string("the print server answered ") + ippErrorString(status);
+        default: return std::string("the print server answered ") + cups_.ippErrorString(status);
         }
     }
 
 private:
-    static std::string NotReachable() {
-        return "the print server at " + ServerText() + " is not running or cannot be reached";
+    std::string NotReachable() const {
+        return "the print server at " + ServerText(cups_) + " is not running or cannot be reached";
     }
 
     static int OnTimeout(http_t*, void* data) {
@@ -173,6 +173,7 @@ private:
         return 1;
     }
 
+    const CupsLibrary& cups_;
     http_t* http_ = nullptr;
     Clock::time_point deadline_{};
     double seconds_ = 0;
@@ -223,51 +224,62 @@ size_t Utf8Length(const std::string& s, size_t i) {
 // printer object's life.
 class CupsDest {
 public:
-    explicit CupsDest(cups_dest_t* source) { cupsCopyDest(source, 0, &dests_); }
-    ~CupsDest() { cupsFreeDests(1, dests_); }
+    CupsDest(const CupsLibrary& cups, cups_dest_t* source) : cups_(cups) {
+        cups_.cupsCopyDest(source, 0, &dests_);
+    }
+    ~CupsDest() { cups_.cupsFreeDests(1, dests_); }
     CupsDest(const CupsDest&) = delete;
     CupsDest& operator=(const CupsDest&) = delete;
     cups_dest_t* get() const { return dests_; }
+    const CupsLibrary& cups() const { return cups_; }
 
 private:
+    const CupsLibrary& cups_;
     cups_dest_t* dests_ = nullptr;
 };
 
 class DestInfo {
 public:
-    DestInfo(http_t* http, cups_dest_t* dest) : info_(cupsCopyDestInfo(http, dest)) {}
+    DestInfo(const CupsLibrary& cups, http_t* http, cups_dest_t* dest)
+        : cups_(cups), info_(cups.cupsCopyDestInfo(http, dest)) {}
     ~DestInfo() {
-        if (info_) cupsFreeDestInfo(info_);
+        if (info_) cups_.cupsFreeDestInfo(info_);
     }
     DestInfo(const DestInfo&) = delete;
     DestInfo& operator=(const DestInfo&) = delete;
     cups_dinfo_t* get() const { return info_; }
 
 private:
+    const CupsLibrary& cups_;
     cups_dinfo_t* info_;
 };
 
 // The print-color-mode values a destination advertises (none: unknown).
-std::vector<std::string> ColorModes(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+std::vector<std::string> ColorModes(const CupsLibrary& cups, http_t* http, cups_dest_t* dest,
+                                    cups_dinfo_t* info) {
     std::vector<std::string> modes;
-    if (ipp_attribute_t* a = cupsFindDestSupported(http, dest, info, "print-color-mode")) {
-        const int n = std::min(ippGetCount(a), 32);
+    if (ipp_attribute_t* a = cups.cupsFindDestSupported(http, dest, info, "print-color-mode")) {
+        const int n = std::min(cups.ippGetCount(a), 32);
         for (int i = 0; i < n; ++i)
-            if (const char* v = ippGetString(a, i, nullptr)) modes.emplace_back(v);
+            if (const char* v = cups.ippGetString(a, i, nullptr)) modes.emplace_back(v);
     }
     return modes;
 }
 
 class CupsOptions {
 public:
-    ~CupsOptions() { cupsFreeOptions(count_, options_); }
+    explicit CupsOptions(const CupsLibrary& cups) : cups_(cups) {}
+    ~CupsOptions() { cups_.cupsFreeOptions(count_, options_); }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
     void Add(const std::string& name, const std::string& value) {
-        count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+        count_ = cups_.cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
     }
     int count() const { return count_; }
     cups_option_t* get() const { return options_; }
 
 private:
+    const CupsLibrary& cups_;
     int count_ = 0;
     cups_option_t* options_ = nullptr;
 };
@@ -275,12 +287,12 @@ private:
 // Cancels a job over a fresh connection, best effort: the job it is called
 // for has no finished document, so it cannot print even when the server
 // does not hear of the cancel.
-void CancelJob(cups_dest_t* dest, int jobId) noexcept {
+void CancelJob(const CupsLibrary& cups, cups_dest_t* dest, int jobId) noexcept {
     if (jobId <= 0) return;
-    CupsConnection c;
+    CupsConnection c(cups);
     if (!c.Open()) return;
     c.Step(Waits().ListSeconds);
-    cupsCancelDestJob(c.get(), dest, jobId);
+    cups.cupsCancelDestJob(c.get(), dest, jobId);
 }
 
 class CupsJob : public TPrintJobSink {
@@ -326,10 +338,12 @@ private:
     // away what it received) and cancels the job, so it never prints.
     bool Deliver(const std::function<bool()>& keepGoing) {
         const double stepSeconds = Waits().JobSeconds;
+        const CupsLibrary& cups = dest_->cups();
         cups_dest_t* dest = dest_->get();
-        CupsConnection c;
+        CupsConnection c(cups);
         int jobId = 0;
         struct CancelUnlessDone {
+            const CupsLibrary& cups;
             CupsConnection& c;
             cups_dest_t* dest;
             const int& jobId;
@@ -337,9 +351,9 @@ private:
             ~CancelUnlessDone() {
                 if (done) return;
                 c.Drop();
-                CancelJob(dest, jobId);
+                CancelJob(cups, dest, jobId);
             }
-        } guard{c, dest, jobId};
+        } guard{cups, c, dest, jobId};
         // Each step ends with the server's answer, a stop, a timeout or an
         // exception the abort procedure raised meanwhile.
         const auto step = [&] { c.Step(stepSeconds, &keepGoing); };
@@ -352,25 +366,25 @@ private:
 
         if (!c.Open()) throw EPrinter("The printer cannot be reached: " + c.Reason());
         step();
-        DestInfo info(c.get(), dest);
+        DestInfo info(cups, c.get(), dest);
         if (failed(info.get() != nullptr, "The printer cannot be reached: ")) return false;
 
-        CupsOptions options;
+        CupsOptions options(cups);
         options.Add("copies", std::to_string(settings_.Copies));
-        const std::string mode = CupsColorMode(settings_.Color, ColorModes(c.get(), dest, info.get()));
+        const std::string mode = CupsColorMode(settings_.Color, ColorModes(cups, c.get(), dest, info.get()));
         if (!mode.empty()) options.Add("print-color-mode", mode);
         if (!settings_.PaperName.empty()) options.Add("media", settings_.PaperName);
         for (const auto& [name, value] : settings_.Options) options.Add(name, value);
 
         step();
-        const ipp_status_t created = cupsCreateDestJob(c.get(), dest, info.get(), &jobId, title_.c_str(),
-                                                       options.count(), options.get());
+        const ipp_status_t created = cups.cupsCreateDestJob(c.get(), dest, info.get(), &jobId, title_.c_str(),
+                                                            options.count(), options.get());
         if (failed(created <= IPP_STATUS_OK_CONFLICTING && jobId > 0, "The printer refused the job: "))
             return false;
 
         step();
-        const http_status_t started = cupsStartDestDocument(c.get(), dest, info.get(), jobId, title_.c_str(),
-                                                            CUPS_FORMAT_PDF, 0, nullptr, 0);
+        const http_status_t started = cups.cupsStartDestDocument(
+            c.get(), dest, info.get(), jobId, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 0);
         if (failed(started == HTTP_STATUS_CONTINUE, "The printer refused the document: ")) return false;
 
         std::vector<char> buffer(ChunkBytes);
@@ -378,7 +392,7 @@ private:
             const size_t n = std::fread(buffer.data(), 1, buffer.size(), spool_);
             if (n == 0) break;
             step();
-            const http_status_t sent = cupsWriteRequestData(c.get(), buffer.data(), n);
+            const http_status_t sent = cups.cupsWriteRequestData(c.get(), buffer.data(), n);
             if (failed(sent == HTTP_STATUS_CONTINUE, "Sending the job to the printer failed: ")) return false;
             // The spooler is busy with us: let the windows go on meanwhile.
             if (!keepGoing()) return false;
@@ -386,11 +400,11 @@ private:
         if (std::ferror(spool_)) throw EPrinter("Cannot read the spool file for the print job");
 
         step();
-        const ipp_status_t finished = cupsFinishDestDocument(c.get(), dest, info.get());
+        const ipp_status_t finished = cups.cupsFinishDestDocument(c.get(), dest, info.get());
         if (failed(finished <= IPP_STATUS_OK_CONFLICTING, "The printer did not take the job: ")) return false;
 
         step();
-        const ipp_status_t closed = cupsCloseDestJob(c.get(), dest, info.get(), jobId);
+        const ipp_status_t closed = cups.cupsCloseDestJob(c.get(), dest, info.get(), jobId);
         if (failed(closed <= IPP_STATUS_OK_CONFLICTING, "The printer did not take the job: ")) return false;
         guard.done = true;
         return true;
@@ -411,12 +425,13 @@ private:
 
 class CupsPrinter : public TPrintDestination {
 public:
-    explicit CupsPrinter(cups_dest_t* source) : dest_(std::make_shared<CupsDest>(source)) {
+    CupsPrinter(const CupsLibrary& cups, cups_dest_t* source)
+        : dest_(std::make_shared<CupsDest>(cups, source)) {
         cups_dest_t* d = dest_->get();
         name_ = d->name ? d->name : "";
         if (d->instance) name_ += "/" + std::string(d->instance);
         default_ = d->is_default != 0;
-        const char* uri = cupsGetOption("device-uri", d->num_options, d->options);
+        const char* uri = cups.cupsGetOption("device-uri", d->num_options, d->options);
         port_ = uri ? uri : name_;
     }
     std::string Name() const override { return name_; }
@@ -425,28 +440,29 @@ public:
     bool IsDefault() const override { return default_; }
 
     TPrinterSettings DefaultSettings() override {
+        const CupsLibrary& cups = dest_->cups();
         cups_dest_t* d = dest_->get();
         // An unreachable queue still prints (to its spool) once it comes back.
         const TPrinterSettings fallback = PaperSettings("A4", 600);
-        CupsConnection c;
+        CupsConnection c(cups);
         if (!c.Open()) return fallback;
         c.Step(Waits().ListSeconds);
         http_t* http = c.get();
-        DestInfo info(http, d);
+        DestInfo info(cups, http, d);
         if (!info.get()) return fallback;
         int dpiX = 600, dpiY = 600;
-        if (ipp_attribute_t* res = cupsFindDestDefault(http, d, info.get(), "printer-resolution")) {
+        if (ipp_attribute_t* res = cups.cupsFindDestDefault(http, d, info.get(), "printer-resolution")) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
-            const int x = ippGetResolution(res, 0, &y, &units);
+            const int x = cups.ippGetResolution(res, 0, &y, &units);
             const int32_t gotX = CupsResolutionDpi(x, units == IPP_RES_PER_CM);
             const int32_t gotY = CupsResolutionDpi(y, units == IPP_RES_PER_CM);
             if (gotX > 0) dpiX = gotX;
             dpiY = gotY > 0 ? gotY : dpiX;
         }
         cups_size_t size{};
-        const bool haveSize = cupsGetDestMediaDefault(http, d, info.get(), 0, &size) != 0;
-        const bool color = CupsPrintsColor(ColorModes(http, d, info.get()));
+        const bool haveSize = cups.cupsGetDestMediaDefault(http, d, info.get(), 0, &size) != 0;
+        const bool color = CupsPrintsColor(ColorModes(cups, http, d, info.get()));
         if (!haveSize) return CupsPaperSettings("", 0, 0, 0, 0, 0, 0, dpiX, dpiY, color);
         return CupsPaperSettings(size.media, size.width, size.length, size.left, size.top, size.right,
                                  size.bottom, dpiX, dpiY, color);
@@ -536,15 +552,18 @@ std::vector<std::shared_ptr<TPrintDestination>> CupsPrintDestinations() {
     std::vector<std::shared_ptr<TPrintDestination>> list;
     const char* off = std::getenv("ORVANE_NO_CUPS");
     if (off && *off) return list;
+    // Only now is libcups opened; without it there are no CUPS printers.
+    const CupsLibrary* cups = Cups();
+    if (!cups) return list;
     // No scheduler, no printers: the list is simply empty; so is it when
     // the server does not answer within the listing bound.
-    CupsConnection c;
+    CupsConnection c(*cups);
     if (!c.Open()) return list;
     c.Step(Waits().ListSeconds);
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(c.get(), &dests);
-    for (int i = 0; i < n && dests; ++i) list.push_back(std::make_shared<CupsPrinter>(&dests[i]));
-    if (dests) cupsFreeDests(n, dests);
+    const int n = cups->cupsGetDests2(c.get(), &dests);
+    for (int i = 0; i < n && dests; ++i) list.push_back(std::make_shared<CupsPrinter>(*cups, &dests[i]));
+    if (dests) cups->cupsFreeDests(n, dests);
     return list;
 }
 

@@ -1,7 +1,8 @@
 // Printers of the CUPS scheduler, reached through the libcups API only.
 // A job is rendered into a PDF spool file and handed to the destination
 // with the job title as the job name; an aborted job submits nothing. When
-// no scheduler answers, or ORVANE_NO_CUPS is set, the list is empty.
+// no scheduler answers, ORVANE_NO_CUPS is set or libcups cannot be opened
+// (cups_library.h), the list is empty.
 //
 // Every talk with the server goes over a connection of our own whose waits
 // are bounded (CupsWaits) and, while a job is delivered, ask the abort
