@@ -162,6 +162,46 @@ TEST_F(HostProgramTest, TheLibraryLoadsUnloadsAndLoadsAgain) {
     EXPECT_EQ(err.find("could not be set up"), std::string::npos) << err;
 }
 
+TEST_F(HostProgramTest, APrintWithoutCupsLeavesLibcupsUnloaded) {
+    // libcups and all it pulls in are opened only when a CUPS printer is
+    // asked for: loading the library and printing on the PDF printer with
+    // CUPS turned off maps none of it. In a child, as above, so that
+    // nothing is loaded before.
+    const std::string file = scratch.Write("one.html", "<html><head><title>One</title></head>"
+                                                       "<body><p>Alpha</p></body></html>");
+    const std::string errPath = scratch.Path() + "/child.err";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        freopen(errPath.c_str(), "w", stderr);
+        setenv("ORVANE_HEADLESS", "1", 1);
+        setenv("ORVANE_NO_CUPS", "1", 1);
+        setenv("ORVANE_PDF_DIR", (scratch.Path() + "/pdf").c_str(), 1);
+        const auto result = [&]() -> std::string {
+            void* lib = dlopen(ORVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            if (!lib) return std::string("dlopen: ") + dlerror();
+            auto print = reinterpret_cast<PrintItFunction>(dlsym(lib, "PrintIt"));
+            if (!print) return "PrintIt is not exported";
+            if (print(file.c_str(), 0, -1) != -1) return "PrintIt did not answer -1";
+            if (void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(cups);
+                return "libcups is loaded";
+            }
+            return "";
+        };
+        const std::string problem = result();
+        std::fprintf(stderr, "result: %s\n", problem.empty() ? "ok" : problem.c_str());
+        std::fflush(stderr);
+        _exit(problem.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string err = ReadWholeFile(errPath);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_NE(err.find("result: ok"), std::string::npos) << err;
+    EXPECT_EQ(scratch.Files("pdf"), std::vector<std::string>{"One.pdf"}) << err;
+}
+
 // --- the installed tree ---
 
 TEST_F(HostProgramTest, TheInstalledTreeBuildsAndRunsAHost) {
