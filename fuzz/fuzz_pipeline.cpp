@@ -17,6 +17,7 @@
 #include "document/html_form.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
+#include "fuzz_viewer_access.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/recording_context.h"
@@ -32,36 +33,6 @@ using namespace orvane;
 
 constexpr size_t MaxInput = 24 * 1024;
 constexpr int MaxPages = 400;
-
-class TFuzzViewer : public TViewerAccess {
-public:
-    void NotifyProgress(int32_t percent) override {
-        if (percent < 0 || percent > 100) __builtin_trap();
-    }
-    std::string ExpandLinkFileName(const std::string& name) override {
-        return ExpandLinkFileNameWithBase(name, "");
-    }
-    // Images and sheets are never found: the fuzzer opens no files.
-    std::string ExpandLinkFileNameWithBase(const std::string&, const std::string&) override {
-        return "/nonexistent/orvane-fuzz";
-    }
-    bool RequestLinkedSheet(const std::string& href, std::string& content) override {
-        content = href.size() > 1 ? href.substr(1) : "p{color:red}";
-        return !href.empty() && href[0] == 's';
-    }
-    int32_t MarginWidth() const override { return 10; }
-    int32_t MarginHeight() const override { return 5; }
-    void PostFollowLink(const std::string&, const std::string&) override {}
-    void FormControlMouseMove(TFormControlObj*, TShiftState, int32_t, int32_t) override {}
-    void ViewerKeyDown(uint16_t&, TShiftState) override {}
-    bool ViewerAndParentsVisible() const override { return false; }
-    TWinControl* PaintPanel() const override { return nullptr; }
-    TComponent* TimerOwner() override { return &owner_; }
-    TObject* EventSender() override { return &owner_; }
-
-private:
-    TComponent owner_{nullptr};
-};
 
 // Lays the print copy out at width and paints it page by page on canvas,
 // as the print loop does: a page that ends at or above its top, or below
@@ -97,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t width = 40 + data[1] * 4;
     std::string source(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    TFuzzViewer viewer;
+    TFuzzViewer viewer(100, "/nonexistent/orvane-fuzz", 's', false);
     auto document = std::make_unique<TSectionList>(&viewer);
     document->SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clPurple, clBlue, clWhite,
                           false, true, 0, 5, 10);

@@ -14,6 +14,7 @@
 #include "document/html_form.h"
 #include "document/section_list.h"
 #include "document/viewer_access.h"
+#include "fuzz_viewer_access.h"
 #include "platform/base/string_list.h"
 #include "platform/ui/component.h"
 #include "reader/document_element_builder.h"
@@ -24,36 +25,6 @@ namespace {
 
 using namespace orvane;
 
-class TFuzzViewer : public TViewerAccess {
-public:
-    void NotifyProgress(int32_t percent) override {
-        if (percent < 0 || percent > 75) __builtin_trap();
-    }
-    std::string ExpandLinkFileName(const std::string& name) override {
-        return ExpandLinkFileNameWithBase(name, "");
-    }
-    // Sheets come from the host only: the fuzzer opens no files.
-    std::string ExpandLinkFileNameWithBase(const std::string&, const std::string&) override {
-        return "/nonexistent/orvane-fuzz.css";
-    }
-    bool RequestLinkedSheet(const std::string& href, std::string& content) override {
-        content = href.size() > 1 ? href.substr(1) : "p{color:red}";
-        return href.empty() || href[0] != 'f';
-    }
-    int32_t MarginWidth() const override { return 10; }
-    int32_t MarginHeight() const override { return 5; }
-    void PostFollowLink(const std::string&, const std::string&) override {}
-    void FormControlMouseMove(TFormControlObj*, TShiftState, int32_t, int32_t) override {}
-    void ViewerKeyDown(uint16_t&, TShiftState) override {}
-    bool ViewerAndParentsVisible() const override { return false; }
-    TWinControl* PaintPanel() const override { return nullptr; }
-    TComponent* TimerOwner() override { return &owner_; }
-    TObject* EventSender() override { return &owner_; }
-
-private:
-    TComponent owner_{nullptr};
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[0];
     std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    TFuzzViewer viewer;
+    TFuzzViewer viewer(75, "/nonexistent/orvane-fuzz.css", 'f', true);
     auto document = std::make_unique<TSectionList>(&viewer);
     document->SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clPurple, clBlue, clWhite,
                           false, true, 0, 5, 10);
