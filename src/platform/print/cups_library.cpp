@@ -24,9 +24,11 @@ struct CupsLoader {
     std::map<std::string, std::unique_ptr<LoadedCups>> loaded;
 };
 
+// Never destroyed: printers that outlive main (the printer object's list)
+// still free their CUPS data through the tables at exit.
 CupsLoader& Loader() {
-    static CupsLoader loader;
-    return loader;
+    static CupsLoader* loader = new CupsLoader;
+    return *loader;
 }
 
 void Open(const std::string& soname, LoadedCups& out) {

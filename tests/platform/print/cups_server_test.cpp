@@ -470,5 +470,19 @@ TEST_F(CupsServerTest, AQueueThatTakesNoJobsSaysSo) {
     }
 }
 
+// The printer object is made before libcups is opened, so the CUPS printers
+// in its list are freed at exit after all that was made later: the tables
+// they free their data through must still be there. In a process of its own,
+// where nothing opened libcups before.
+TEST_F(CupsServerTest, CupsPrintersKeptUntilExitAreFreedCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Select(RawQueue);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace orvane
