@@ -301,6 +301,22 @@ private:
     std::vector<int32_t> placeholders_;
     std::vector<int32_t> breaks_;
     int32_t indexedLength_ = -1;
+
+    // Where each line of the last layout starts below PaintY, with the
+    // lowest top and bottom (top plus DrawHeight) of the lines up to it;
+    // made at the first paint after a layout.
+    struct LineIndexEntry {
+        int64_t Top;
+        int64_t MaxTop;
+        int64_t MaxBottom;
+    };
+    void IndexLines();
+    // The number of leading lines that a paint can pass over: each one's
+    // bottom is above bottomLimit (or at it, when bottomMayReach) and its
+    // top above topLimit (document coordinates).
+    int FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool bottomMayReach);
+    std::vector<LineIndexEntry> lineIndex_;
+    bool lineIndexValid_ = false;
 };
 
 } // namespace orvane
