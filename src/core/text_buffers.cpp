@@ -21,10 +21,9 @@ void CheckRoom(int64_t needed) {
 
 } // namespace
 
-TCharCollection::TCharCollection() : capacity_(InitialCapacity) {
-    bytes_.reserve(InitialCapacity);
-    positions_.reserve(InitialCapacity);
-}
+// The storage is taken as the text comes: most collections and tokens hold a
+// word or a single character, and one is made for every text of the reader.
+TCharCollection::TCharCollection() : capacity_(InitialCapacity) {}
 
 void TCharCollection::AddChar(char byte, int32_t position) {
     int64_t count = CharCount();
@@ -56,10 +55,7 @@ void TCharCollection::Reset() {
     capacity_ = 0;
 }
 
-TokenObj::TokenObj() : capacity_(InitialCapacity) {
-    chars_.reserve(InitialCapacity);
-    positions_.reserve(InitialCapacity);
-}
+TokenObj::TokenObj() : capacity_(InitialCapacity) {}
 
 void TokenObj::Grow(int64_t needed) {
     CheckRoom(needed);
