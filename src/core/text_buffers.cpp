@@ -21,9 +21,10 @@ void CheckRoom(int64_t needed) {
 
 } // namespace
 
-// The storage is taken as the text comes: most collections and tokens hold a
-// word or a single character, and one is made for every text of the reader.
-TCharCollection::TCharCollection() : capacity_(InitialCapacity) {}
+TCharCollection::TCharCollection() : capacity_(InitialCapacity) {
+    bytes_.reserve(InitialCapacity);
+    positions_.reserve(InitialCapacity);
+}
 
 void TCharCollection::AddChar(char byte, int32_t position) {
     int64_t count = CharCount();
@@ -55,7 +56,10 @@ void TCharCollection::Reset() {
     capacity_ = 0;
 }
 
-TokenObj::TokenObj() : capacity_(InitialCapacity) {}
+TokenObj::TokenObj() : capacity_(InitialCapacity) {
+    chars_.reserve(InitialCapacity);
+    positions_.reserve(InitialCapacity);
+}
 
 void TokenObj::Grow(int64_t needed) {
     CheckRoom(needed);
