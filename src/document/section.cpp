@@ -105,8 +105,8 @@ TSection::TSection(TSectionList* document, TAttributeList* attributes, TProperti
 
 TSection::TSection(TSectionList* document, const TSection& source)
     : TSectionBase(document, source), BreakWord(source.BreakWord), Text(source.Text),
-      BreakFlags(source.BreakFlags), Capacity(source.Capacity), Justify(source.Justify),
-      ClearSide(source.ClearSide), LineHeight(source.LineHeight), TextIndent(source.TextIndent),
+      BreakFlags(source.BreakFlags), Justify(source.Justify), ClearSide(source.ClearSide),
+      LineHeight(source.LineHeight), TextIndent(source.TextIndent),
       TextIndentPercent(source.TextIndentPercent) {
     CharCount = source.CharCount;
     Fonts.CloneFrom(this, source.Fonts);
@@ -120,16 +120,6 @@ std::unique_ptr<TSectionBase> TSection::CloneFrom(TSectionList* document) const 
     return std::unique_ptr<TSection>(new TSection(document, *this));
 }
 
-void TSection::ReserveSourceMap(int32_t n) {
-    if (n <= Capacity) return;
-    // Half as much again at least: growing by a fixed step would copy the
-    // whole array again for every few hundred characters of a long run.
-    const size_t held = SourcePositions.capacity();
-    const size_t room = std::max(static_cast<size_t>(n), held + held / 2);
-    SourcePositions.reserve(room);
-    Capacity = ClampToInt32(static_cast<int64_t>(SourcePositions.capacity()));
-}
-
 void TSection::AppendChar(char16_t ch, int32_t sourcePos) {
     TokenObj token;
     token.AddWideChar(ch, sourcePos);
@@ -140,11 +130,10 @@ void TSection::AppendToken(const TokenObj& token) {
     const int32_t n = token.Count();
     if (n <= 0) return;
     const int32_t length = Length();
-    if (Capacity < int64_t{length} + n + 3) ReserveSourceMap(ClampToInt32(int64_t{length} + n + 500));
 
     TProperties* top = TopProperties();
     const TTextTransform transform = top ? top->TextTransformKind() : ttNone;
-    SourcePositions.insert(SourcePositions.end(), token.Positions(), token.Positions() + n);
+    SourcePositions.append(token.Positions(), static_cast<size_t>(n));
     BreakFlags.append(static_cast<size_t>(n), NoBreakMode || IsPreformatted() ? 'n' : 'y');
 
     Text.append(token.Chars(), static_cast<size_t>(n));
@@ -281,7 +270,6 @@ void TSection::Compact(const std::vector<uint8_t>& keep) {
         if (!keep[static_cast<size_t>(i)]) continue;
         Text[static_cast<size_t>(kept)] = Text[static_cast<size_t>(i)];
         BreakFlags[static_cast<size_t>(kept)] = BreakFlags[static_cast<size_t>(i)];
-        if (positions) SourcePositions[static_cast<size_t>(kept)] = SourcePositions[static_cast<size_t>(i)];
         ++kept;
     }
     newPos[static_cast<size_t>(n)] = kept;
@@ -289,7 +277,7 @@ void TSection::Compact(const std::vector<uint8_t>& keep) {
     indexedLength_ = -1;
     Text.resize(static_cast<size_t>(kept));
     BreakFlags.resize(static_cast<size_t>(kept));
-    if (positions) SourcePositions.resize(static_cast<size_t>(kept));
+    if (positions) SourcePositions.Filter(keep);
     Fonts.RemapPositions(newPos.data(), n, Document);
     RemapObjects(newPos.data(), n);
 }
@@ -377,13 +365,7 @@ void TSection::BuildSourceMap() {
     BreakFlags.resize(Text.size(), 'y');
     BreakFlags.push_back('y');
     if (!Text.empty() && !SourcePositions.empty()) {
-        SourceMap.clear();
-        const size_t count = std::min(SourcePositions.size(), Text.size());
-        for (size_t i = 0; i < count; ++i)
-            if (i == 0 || int64_t{SourcePositions[i]} != int64_t{SourcePositions[i - 1]} + 1)
-                SourceMap.push_back(IndexObj{static_cast<int32_t>(i), SourcePositions[i]});
-        std::vector<int32_t>().swap(SourcePositions);
-        Capacity = 0;
+        SourceMap = SourcePositions.TakeStretches(std::min(SourcePositions.size(), Text.size()));
     }
     // The run is sealed: what its text grew by while it was read (up to as
     // much again) is given back.

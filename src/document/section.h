@@ -16,9 +16,10 @@
 // finished.
 //
 // Source positions. While the run is read, SourcePositions holds the source
-// byte offset of every character (placeholders take their tag's). Finishing
-// compresses them into SourceMap: one entry for the first character and for
-// every character whose offset is not its predecessor's plus one.
+// byte offset of every character (placeholders take their tag's), as
+// stretches of consecutive offsets. Finishing hands them to SourceMap: one
+// entry for the first character and for every character whose offset is
+// not its predecessor's plus one.
 //
 // A run is built by the reader (constructor, AppendToken/AppendChar, the
 // object appends, SwitchFont, SwitchLinkFont), finished by its cell
@@ -38,6 +39,7 @@
 #include "document/image_obj_list.h"
 #include "document/line_rec.h"
 #include "document/section_base.h"
+#include "document/source_position_list.h"
 
 namespace orvane {
 
@@ -50,14 +52,6 @@ class TRunMeasure;
 class TokenObj;
 class TProperties;
 class TUrlTarget;
-
-// One stretch of consecutive source offsets: character CharPos came from
-// SourcePos, and the characters after it from the offsets after it, up to
-// the next entry.
-struct IndexObj {
-    int32_t CharPos = 0;
-    int32_t SourcePos = 0;
-};
 
 // Placeholder characters.
 constexpr char16_t FormControlChar = 2;
@@ -155,8 +149,6 @@ public:
     // out of the ID map (before a refused run is freed). A run or document
     // without those lists does nothing.
     void Unregister();
-    // Room for n source positions (the array grows, never shrinks).
-    void ReserveSourceMap(int32_t n);
     // Seals the text: CharCount, the final break byte, the source map (when
     // positions exist) and the run number (when there is text).
     void BuildSourceMap();
@@ -214,9 +206,7 @@ public:
     std::string BreakFlags;
     // The source offset of every character while the run is read; empty
     // once the text is finished, and in copies.
-    std::vector<int32_t> SourcePositions;
-    // Entries allocated for SourcePositions.
-    int32_t Capacity = 0;
+    TSourcePositionList SourcePositions;
     TFontList Fonts;
     // The images and panels, in placeholder order; owned.
     TImageObjList Images;
@@ -311,6 +301,22 @@ private:
     std::vector<int32_t> placeholders_;
     std::vector<int32_t> breaks_;
     int32_t indexedLength_ = -1;
+
+    // Where each line of the last layout starts below PaintY, with the
+    // lowest top and bottom (top plus DrawHeight) of the lines up to it;
+    // made at the first paint after a layout.
+    struct LineIndexEntry {
+        int64_t Top;
+        int64_t MaxTop;
+        int64_t MaxBottom;
+    };
+    void IndexLines();
+    // The number of leading lines that a paint can pass over: each one's
+    // bottom is above bottomLimit (or at it, when bottomMayReach) and its
+    // top above topLimit (document coordinates).
+    int FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool bottomMayReach);
+    std::vector<LineIndexEntry> lineIndex_;
+    bool lineIndexValid_ = false;
 };
 
 } // namespace orvane

@@ -648,6 +648,7 @@ int32_t TSection::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t, int32_t
     FirstCharIndex = charIndex;
     LaidOutHeight = 0;
     Lines.ClearAndFree();
+    lineIndexValid_ = false;
     IndexPlaceholders();
 
     if (Length() == 0) {

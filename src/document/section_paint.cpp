@@ -5,6 +5,7 @@
 // While printing, a line that would be cut at the page end moves the page
 // end up to its top instead of being painted.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/css_values.h"
@@ -417,6 +418,37 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
         }
 }
 
+void TSection::IndexLines() {
+    if (lineIndexValid_ && lineIndex_.size() == static_cast<size_t>(Lines.Count())) return;
+    lineIndex_.clear();
+    lineIndex_.reserve(static_cast<size_t>(Lines.Count()));
+    int64_t top = 0;
+    int64_t maxTop = std::numeric_limits<int64_t>::min(), maxBottom = std::numeric_limits<int64_t>::min();
+    for (const auto& line : Lines) {
+        maxTop = std::max(maxTop, top);
+        maxBottom = std::max(maxBottom, top + line->DrawHeight);
+        lineIndex_.push_back(LineIndexEntry{top, maxTop, maxBottom});
+        top += int64_t{line->SpaceBefore} + line->LineHeight + line->SpaceAfter;
+    }
+    lineIndexValid_ = true;
+}
+
+int TSection::FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool bottomMayReach) {
+    // Few lines are walked as they are.
+    if (Lines.Count() < 64) return 0;
+    IndexLines();
+    // Relative to PaintY. A line is passed over when its bottom is above
+    // bottomLimit (or at it, when bottomMayReach) and its top above
+    // topLimit; the running maxima make that hold for every line before
+    // the answer.
+    const int64_t bottom = bottomLimit - PaintY, top = topLimit - PaintY;
+    auto passed = [&](const LineIndexEntry& e) {
+        return (bottomMayReach ? e.MaxBottom <= bottom : e.MaxBottom < bottom) && e.MaxTop < top;
+    };
+    return static_cast<int>(std::partition_point(lineIndex_.begin(), lineIndex_.end(), passed) -
+                            lineIndex_.begin());
+}
+
 int32_t TSection::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t,
                         int32_t) {
     PaintX = x;
@@ -431,9 +463,17 @@ int32_t TSection::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& i
     const bool printing = Document->Printing();
     const int64_t pageHeight = int64_t{clipRect.Bottom} - clipRect.Top;
     const bool absolute = OwnerBlock && OwnerBlock->IsAbsolute();
+    // The lines that end above the clip (and above the page end) are passed
+    // over without a look: a run of many pages would otherwise walk its lines
+    // from the first for every page.
     int64_t y = PaintY;
-    for (const auto& owned : Lines) {
-        LineRec& line = *owned;
+    const int first =
+        printing ? FirstLineToPaint(std::min(int64_t{clipRect.Top} + s, int64_t{Document->PageBottom}),
+                                    int64_t{clipRect.Bottom} + s, true)
+                 : FirstLineToPaint(int64_t{clipRect.Top} + s - 40, int64_t{clipRect.Bottom} + s + 40, false);
+    if (first > 0 && first < Lines.Count()) y += lineIndex_[static_cast<size_t>(first)].Top;
+    for (auto it = Lines.begin() + first; it != Lines.end(); ++it) {
+        LineRec& line = **it;
         const int64_t height = int64_t{line.SpaceBefore} + line.LineHeight + line.SpaceAfter;
         // Lines below the page (or the view) can change nothing any more:
         // the page end never lies below the page's bottom.

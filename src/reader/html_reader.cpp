@@ -40,15 +40,15 @@ int32_t ClampMargin(int32_t value) { return std::clamp(value, 0, 200); }
 
 // ---- entry points
 
-void ReadHtmlDocument(std::string source, TSectionList& document, TElementBuilder& builder,
+void ReadHtmlDocument(std::string_view source, TSectionList& document, TElementBuilder& builder,
                       const TReaderEvents& events) {
     THtmlReader reader(document, builder, ReaderTokenizer());
-    reader.ReadHtml(std::move(source), events);
+    reader.ReadHtml(source, events);
 }
 
-void ReadTextDocument(std::string source, TSectionList& document, TElementBuilder& builder) {
+void ReadTextDocument(std::string_view source, TSectionList& document, TElementBuilder& builder) {
     THtmlReader reader(document, builder, ReaderTokenizer());
-    reader.ReadText(std::move(source));
+    reader.ReadText(source);
 }
 
 THtmlReader::THtmlReader(TSectionList& document, TElementBuilder& builder, THtmlTokenizer& tokenizer)
@@ -66,10 +66,10 @@ void THtmlReader::AddIDCharPosition(const std::string& id, int32_t sourcePos) {
     if (doc_.IDMap) doc_.IDMap->AddCharPosition(id, sourcePos);
 }
 
-void THtmlReader::ReadHtml(std::string source, const TReaderEvents& events) {
+void THtmlReader::ReadHtml(std::string_view source, const TReaderEvents& events) {
     TReadingClaim claim(t_);
     try {
-        StartReading(std::move(source));
+        StartReading(source);
     } catch (const std::exception&) {
         // A source that cannot even be prepared gives an empty document.
         EndReading();
@@ -107,10 +107,10 @@ void THtmlReader::ReadHtml(std::string source, const TReaderEvents& events) {
     EndReading();
 }
 
-void THtmlReader::ReadText(std::string source) {
+void THtmlReader::ReadText(std::string_view source) {
     TReadingClaim claim(t_);
     try {
-        StartReading(std::move(source));
+        StartReading(source);
         t_.NoCommentMode = true;
         t_.ReadChar();
         ReadPlainText();
@@ -121,14 +121,14 @@ void THtmlReader::ReadText(std::string source) {
     EndReading();
 }
 
-void THtmlReader::StartReading(std::string source) {
+void THtmlReader::StartReading(std::string_view source) {
     CurrentCell = &doc_;
     PropStack().StartWith(Styles());
     // Inline entries popped by tag close their border ranges where reading is.
     PropStack().OnCloseBorder = [this](TProperties& props) {
         doc_.RegisterInlineBorder(t_.SourcePos(), props, false);
     };
-    t_.BeginReading(std::move(source), this, nullptr);
+    t_.BeginReadingView(source, this, nullptr);
 
     CurrentBody = nullptr;
     auto body = build_.NewBody(Top(), doc_, nullptr);

@@ -88,10 +88,10 @@ public:
 
 // Builds document from source in two passes. Failures end reading quietly
 // (EReaderBusy, raised before anything is touched, excepted).
-void ReadHtmlDocument(std::string source, TSectionList& document, TElementBuilder& builder,
+void ReadHtmlDocument(std::string_view source, TSectionList& document, TElementBuilder& builder,
                       const TReaderEvents& events = {});
 // Builds document from plain text. Failures reach the caller.
-void ReadTextDocument(std::string source, TSectionList& document, TElementBuilder& builder);
+void ReadTextDocument(std::string_view source, TSectionList& document, TElementBuilder& builder);
 
 // The reader's state for one reading and its handlers.
 class THtmlReader : private TReaderDocument {
@@ -101,8 +101,8 @@ public:
     THtmlReader(const THtmlReader&) = delete;
     THtmlReader& operator=(const THtmlReader&) = delete;
 
-    void ReadHtml(std::string source, const TReaderEvents& events);
-    void ReadText(std::string source);
+    void ReadHtml(std::string_view source, const TReaderEvents& events);
+    void ReadText(std::string_view source);
 
 private:
     // --- TReaderDocument (the tokenizer's view of the document) ---
@@ -111,7 +111,7 @@ private:
     void AddIDCharPosition(const std::string& id, int32_t sourcePos) override;
 
     // --- core (html_reader.cpp) ---
-    void StartReading(std::string source);
+    void StartReading(std::string_view source);
     void EndReading();
     void ReadBodyContent(const SymbSet& terminators);
     void ReadBody();

@@ -18,8 +18,18 @@ char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' 
 } // namespace
 
 void TReaderInput::SetDocumentText(std::string source, TReaderDocument* document) {
+    held_ = std::move(source);
+    PrepareText(held_, document);
+}
+
+void TReaderInput::SetDocumentTextView(std::string_view source, TReaderDocument* document) {
+    std::string().swap(held_);
+    PrepareText(source, document);
+}
+
+void TReaderInput::PrepareText(std::string_view source, TReaderDocument* document) {
     const std::size_t nul = source.find('\0');
-    if (nul != std::string::npos) source.resize(nul);
+    if (nul != std::string_view::npos) source = source.substr(0, nul);
     // Positions are 32-bit offsets.
     if (source.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         throw EOutOfResources("Document too large");
@@ -28,14 +38,16 @@ void TReaderInput::SetDocumentText(std::string source, TReaderDocument* document
     textConvertedToSjis_ = false;
     if (source.size() > 3 && source.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         if (TProperties* root = RootProperties()) root->SetUtf8();
-        source.erase(0, 3);
+        source.remove_prefix(3);
         startSourcePos_ = 2;
     } else if (HasIso2022JpEscape(source)) {
-        source = Iso2022JpToShiftJis(source, &breaks_);
+        std::string converted = Iso2022JpToShiftJis(source, &breaks_);
+        held_ = std::move(converted);
+        source = held_;
         textConvertedToSjis_ = true;
         if (TProperties* root = RootProperties()) root->SetCharsetAndCodePage(kShiftJisCharset);
     }
-    text_ = std::move(source);
+    text_ = source;
     document_ = document;
     includeBudget_ = MaxIncludedBytes;
     countingPass_ = false;
@@ -55,7 +67,8 @@ void TReaderInput::RestartInput() {
 }
 
 void TReaderInput::ReleaseInput() {
-    std::string().swap(text_);
+    text_ = {};
+    std::string().swap(held_);
     TOffsetBreaks().swap(breaks_);
     std::vector<TIncludeFrame>().swap(includes_);
     startSourcePos_ = -1;
@@ -166,10 +179,14 @@ void TReaderInput::ConvertRestFromEucJp() {
                                    [](const TOffsetBreak& b, int32_t v) { return b.Converted < v; }),
                   breaks_.end());
     breaks_.push_back(TOffsetBreak{start32, startSource});
-    std::string converted =
-        EucToShiftJis(std::string_view(text_).substr(start), &breaks_, start32, startSource);
-    text_.resize(start);
-    text_ += converted;
+    std::string converted = EucToShiftJis(text_.substr(start), &breaks_, start32, startSource);
+    // The read part is kept as it was (text_ may view held_ itself).
+    std::string whole;
+    whole.reserve(start + converted.size());
+    whole.append(text_.substr(0, start));
+    whole += converted;
+    held_ = std::move(whole);
+    text_ = held_;
     nextBreak_ = static_cast<std::size_t>(
         std::lower_bound(breaks_.begin(), breaks_.end(), static_cast<int32_t>(readPos_),
                          [](const TOffsetBreak& b, int32_t v) { return b.Converted < v; }) -

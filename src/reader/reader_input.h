@@ -41,6 +41,10 @@ public:
     // Shift-JIS charset. document (may be null) receives progress reports.
     // Raises EOutOfResources for a text whose positions would not fit 32 bits.
     void SetDocumentText(std::string source, TReaderDocument* document);
+    // The same without a copy: the text is read where it stands (unless a
+    // Japanese conversion rewrites it), so source must stay alive and
+    // unchanged until the reading ends (ReleaseInput or the next text).
+    void SetDocumentTextView(std::string_view source, TReaderDocument* document);
     // Back to the first byte of the prepared text for another pass: no
     // include text, no line end pending, not inside a comment.
     void RestartInput();
@@ -84,7 +88,7 @@ public:
     bool TextConvertedToSjis() const { return textConvertedToSjis_; }
     TReaderDocument* Document() const { return document_; }
     // The prepared text and its read position (for tests and dumps).
-    const std::string& DocumentText() const { return text_; }
+    std::string_view DocumentText() const { return text_; }
     std::size_t ReadPosition() const { return readPos_; }
 
 protected:
@@ -97,10 +101,14 @@ private:
         std::size_t Pos = 0;
     };
 
+    void PrepareText(std::string_view source, TReaderDocument* document);
     void ReportProgress();
     void ConvertRestFromEucJp();
 
-    std::string text_;
+    // The prepared text: a view of the caller's source, or of held_ (a text
+    // handed over, or one that a Japanese conversion rewrote).
+    std::string_view text_;
+    std::string held_;
     std::size_t readPos_ = 0;
     // Where converted text stops following the file byte for byte; the next
     // one to reach is nextBreak_.

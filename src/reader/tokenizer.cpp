@@ -153,6 +153,18 @@ void THtmlTokenizer::BeginReading(std::string source, TReaderDocument* document,
     BuildEntityList();
     openCommentPending_ = false;
     SetDocumentText(std::move(source), document);
+    StartSymbols(std::move(onInclude));
+}
+
+void THtmlTokenizer::BeginReadingView(std::string_view source, TReaderDocument* document,
+                                      TIncludeType onInclude) {
+    BuildEntityList();
+    openCommentPending_ = false;
+    SetDocumentTextView(source, document);
+    StartSymbols(std::move(onInclude));
+}
+
+void THtmlTokenizer::StartSymbols(TIncludeType onInclude) {
     OnInclude = std::move(onInclude);
     NoCommentMode = false;
     CurrentSymbol = symEof;

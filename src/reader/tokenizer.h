@@ -61,6 +61,9 @@ public:
 
     // Prepares one reading (the root property set must be on the stack).
     void BeginReading(std::string source, TReaderDocument* document, TIncludeType onInclude);
+    // BeginReading without a copy of source, which stays alive and unchanged
+    // until the reading ends.
+    void BeginReadingView(std::string_view source, TReaderDocument* document, TIncludeType onInclude);
 
     // Reads the next token into CurrentSymbol (and SharedToken, TagAttributes,
     // TagStartPos, HeadingLevel as the token needs). Raises EParseError "Not
@@ -110,6 +113,8 @@ private:
     void Advance(bool raw) { raw ? (void)ReadRawChar() : (void)ReadChar(); }
     void SkipSpacesRaw();
     void DecodeEntity(int codePage, std::string& s, bool raw);
+    // The symbol state of a new reading.
+    void StartSymbols(TIncludeType onInclude);
 
     bool claimed_ = false;
     // A text run ended by a comment left open at the end of input: the run

@@ -347,6 +347,7 @@ void TDocViewer::OpenFile(const std::string& fileName, uint8_t kind) {
 }
 
 void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
+    if (readingSource_) return;
     const size_t hash = fileName.find('#');
     const std::string name = fileName.substr(0, hash);
     const std::string anchor = hash == std::string::npos ? std::string() : fileName.substr(hash + 1);
@@ -388,6 +389,7 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
             ReaderBase.clear();
             ReaderBaseTarget.clear();
             if (!reader_) throw EInvalidOperation("No HTML reader");
+            FlagOn reading(readingSource_);
             switch (kind) {
             case HTMLType:
                 if (OnSoundRequest) OnSoundRequest(this, "", 0, true);

@@ -184,7 +184,8 @@ public:
     void OpenHTMLFile(const std::string& fileName);
     // The same for an image file, shown on a page of its own.
     void OpenImageFile(const std::string& fileName);
-    // The load itself; kind HTMLType, TextType or ImgType.
+    // The load itself; kind HTMLType, TextType or ImgType. Nothing while
+    // the reader reads DocumentSource (it reads the text where it stands).
     void LoadDocumentFile(const std::string& fileName, uint8_t kind);
 
     // Lays the document out for the current size and arranges the scroll
@@ -562,6 +563,8 @@ private:
 
     TPaintPanel* paintPanel_ = nullptr;
     std::unique_ptr<TStringBitmapList> imageCache_;
+    // DocumentSource is being read: it must not be replaced.
+    bool readingSource_ = false;
     std::unique_ptr<TDocumentReader> reader_;
 
     TColor defBackground_ = clBtnFace;

@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-void THtmlDocumentReader::ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+void THtmlDocumentReader::ReadHtml(std::string_view source, TSectionList& document, TDocViewer& viewer,
                                    bool withHostEvents) {
     std::unique_ptr<TElementBuilder> builder = makeBuilder_(document);
     TReaderEvents events;
@@ -29,12 +29,12 @@ void THtmlDocumentReader::ReadHtml(std::string source, TSectionList& document, T
             events.OnLink = [&viewer](const std::string& rel, const std::string& rev,
                                       const std::string& href) { viewer.OnLink(&viewer, rel, rev, href); };
     }
-    ReadHtmlDocument(std::move(source), document, *builder, events);
+    ReadHtmlDocument(source, document, *builder, events);
 }
 
-void THtmlDocumentReader::ReadText(std::string source, TSectionList& document) {
+void THtmlDocumentReader::ReadText(std::string_view source, TSectionList& document) {
     std::unique_ptr<TElementBuilder> builder = makeBuilder_(document);
-    ReadTextDocument(std::move(source), document, *builder);
+    ReadTextDocument(source, document, *builder);
 }
 
 std::unique_ptr<TDocumentReader> CreateHtmlDocumentReader() {

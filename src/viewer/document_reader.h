@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -18,14 +19,15 @@ class TSectionList;
 class TDocumentReader {
 public:
     virtual ~TDocumentReader() = default;
-    // Builds document from an HTML source. withHostEvents: the viewer's
+    // Builds document from an HTML source, which stays unchanged while it is
+    // read (the reader keeps no copy of it). withHostEvents: the viewer's
     // include, sound, meta and link handlers take part (a page load); an
     // image page is read without them. Reading ends quietly on broken
     // input; the document keeps what was built.
-    virtual void ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+    virtual void ReadHtml(std::string_view source, TSectionList& document, TDocViewer& viewer,
                           bool withHostEvents) = 0;
     // Builds document from plain text, one preformatted line per line.
-    virtual void ReadText(std::string source, TSectionList& document) = 0;
+    virtual void ReadText(std::string_view source, TSectionList& document) = 0;
 };
 
 class THtmlDocumentReader : public TDocumentReader {
@@ -33,9 +35,9 @@ public:
     using BuilderFactory = std::function<std::unique_ptr<TElementBuilder>(TSectionList& document)>;
     explicit THtmlDocumentReader(BuilderFactory makeBuilder) : makeBuilder_(std::move(makeBuilder)) {}
 
-    void ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+    void ReadHtml(std::string_view source, TSectionList& document, TDocViewer& viewer,
                   bool withHostEvents) override;
-    void ReadText(std::string source, TSectionList& document) override;
+    void ReadText(std::string_view source, TSectionList& document) override;
 
 private:
     BuilderFactory makeBuilder_;

@@ -575,3 +575,49 @@ TEST_F(PaginationTest, OneHundredFiftyParagraphsPrintEveryLineOnceUncutAtThePage
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// One run of hundreds of lines over many pages, with a taller line (an
+// image) among them: each page paints exactly the lines that lie on it,
+// so every word comes out once, in order, uncut, whatever lines the paint
+// passes over to reach the page.
+TEST_F(PaginationTest, ALongRunOverManyPagesPrintsEachLineOnceInOrder) {
+    TSection* run = NewRun();
+    std::vector<std::string> words;
+    for (int w = 0; w < 400; ++w) {
+        words.push_back("w" + std::to_string(w));
+        Append(*run, FromVisible(words.back() + "_"));
+        if (w == 150) AppendImage(*run, 20, 70);
+    }
+    for (auto it = runs_.begin(); it != runs_.end(); ++it)
+        if (it->get() == run) {
+            document->Add(std::move(*it));
+            runs_.erase(it);
+            break;
+        }
+    const int32_t pageHeight = 200;
+    const TPrintout out = Print(pageHeight, 45);
+    ASSERT_GT(out.Ends.size(), 30u);
+
+    const auto* copied = dynamic_cast<const TSection*>(copy_->Items(0));
+    ASSERT_TRUE(copied);
+    ASSERT_GT(copied->Lines.Count(), 390);
+    std::vector<std::string> printed;
+    for (size_t page = 0; page < out.Lines.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_LE(out.Ends[page], out.Tops[page] + pageHeight);
+        for (const TPrintedLine& drawn : out.Lines[page]) {
+            EXPECT_GE(drawn.Baseline, out.Tops[page]);
+            EXPECT_LT(drawn.Baseline, out.Ends[page]);
+            std::string text = drawn.Text;
+            while (!text.empty() && text.back() == '_') text.pop_back();
+            if (!text.empty()) printed.push_back(text);
+        }
+    }
+    EXPECT_EQ(printed, words);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -84,25 +84,35 @@ TEST_F(SectionBuildTest, FinishingKeepsEachCharactersSourceOffset) {
 }
 
 // A long run is appended in many tokens (the reader gives a run of
-// megabytes in pieces): the source map grows by a share of what it holds,
-// not by a fixed step, so the positions are copied a few dozen times in
-// all rather than once for every few hundred characters.
-TEST_F(SectionBuildTest, ALongRunGrowsItsSourceMapInFewSteps) {
+// megabytes in pieces): its source offsets take a stretch per gap, not an
+// entry per character, and every character keeps its own offset through
+// finishing.
+TEST_F(SectionBuildTest, ALongRunKeepsItsSourceOffsetsAsStretches) {
     TSection* run = NewRun();
     const std::u16string piece(100, u'x');
-    int growths = 0;
-    const int32_t* held = nullptr;
+    std::vector<int32_t> expected;
+    int32_t next = 7;
+    size_t gaps = 0;
     for (int i = 0; i < 5000; ++i) {
-        Append(*run, piece);
-        if (run->SourcePositions.data() != held) ++growths;
-        held = run->SourcePositions.data();
-        ASSERT_GE(run->Capacity, static_cast<int32_t>(run->SourcePositions.size()));
+        // Every tenth piece comes after a gap in the source (a tag).
+        if (i > 0 && i % 10 == 0) {
+            next += 3;
+            ++gaps;
+        }
+        Append(*run, piece, next);
+        for (int32_t k = 0; k < 100; ++k) expected.push_back(next + k);
+        next += 100;
+        ASSERT_EQ(run->SourcePositions.size(), expected.size());
+        ASSERT_EQ(run->SourcePositions.Stretches().size(), gaps + 1);
     }
-    EXPECT_LE(growths, 40);
     run->FinishText();
     EXPECT_EQ(run->CharCount, 500001); // and the final space
-    ASSERT_EQ(run->SourceMap.size(), 1u);
-    EXPECT_EQ(run->SourceOffsetOf(499999), run->SourceOffsetOf(0) + 499999);
+    EXPECT_TRUE(run->SourcePositions.empty());
+    ASSERT_EQ(run->SourceMap.size(), gaps + 1);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(run->SourceOffsetOf(static_cast<int32_t>(i)), expected[i]) << i;
+    EXPECT_EQ(run->SourceOffsetOf(500000), expected.back() + 1);
+    EXPECT_EQ(run->SourceOffsetOf(500001), -1);
 }
 
 TEST_F(SectionBuildTest, FinishingMovesFontRunsAndDropsEmptyOnes) {

@@ -186,5 +186,35 @@ TEST_F(TokenizerTest, Iso2022JpGivesTheRootTheShiftJisCharset) {
     EXPECT_EQ(PropStack().ItemAt(0)->CodePage, expected.CodePage);
 }
 
+// Reading a source where it stands answers as reading a copy of it handed
+// over: the same symbols and positions after a signature, up to a NUL,
+// through the Japanese conversions; the source itself is left unchanged.
+TEST_F(TokenizerTest, AViewedSourceReadsAsAHandedOverOne) {
+    const std::string cases[] = {
+        "plain <b>text</b>",
+        "\xEF\xBB\xBFh\xC3\xA9<b>x",
+        "before<i>nul\0after<b>",
+        "<meta content=\"euc-jp\">\xC6\xFC\xCB\xDC<b>z",
+        "a\x1B$B\x46\x7C\x4B\x5C\x1B(Bb<i>",
+    };
+    for (const std::string& source : cases) {
+        SCOPED_TRACE(source);
+        auto dump = [&](bool view) {
+            PropStack().TopItem()->CodePage = 1252;
+            if (view)
+                tok.BeginReadingView(source, &doc, nullptr);
+            else
+                tok.BeginReading(source, &doc, nullptr);
+            std::string out = DumpSymbols(TakeJapaneseMeta, true);
+            out += "| " + std::string(tok.DocumentText());
+            tok.ReleaseInput();
+            return out;
+        };
+        const std::string copy = source;
+        EXPECT_EQ(dump(true), dump(false));
+        EXPECT_EQ(source, copy);
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -241,6 +241,26 @@ TEST_F(LoadTest, LoadsClearsAndRelayoutsAreRefusedWhileProcessing) {
     EXPECT_EQ(viewer->Document->Count(), 1);
 }
 
+// The reader reads the viewer's source where it stands: a load asked for
+// while it reads (by a host event) leaves that source alone.
+TEST_F(LoadTest, ALoadFromInsideTheReadingLeavesTheSourceBeingRead) {
+    WriteFile("b.htm", "<p>other</p>");
+    bool asked = false;
+    Load(
+        "a.htm",
+        [&](TSectionList& document, TDocViewer& v) {
+            v.LoadDocumentFile(dir + "/b.htm", TDocViewer::HTMLType);
+            asked = true;
+            document.Add(std::make_unique<BandElement>(&document, 40));
+        },
+        "<p>first</p>");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(viewer->DocumentSource, "<p>first</p>");
+    EXPECT_EQ(viewer->CurrentFile, dir + "/a.htm");
+    EXPECT_EQ(reader->sources, (std::vector<std::string>{"<p>first</p>"}));
+    EXPECT_EQ(viewer->Document->Count(), 1);
+}
+
 TEST_F(LoadTest, AMessagePumpedDuringAPageLoopCannotReloadOrClear) {
     Load("a.htm", Bands({100, 100, 100}));
     WriteFile("b.htm", "<p>b</p>");

@@ -139,9 +139,9 @@ public:
 class FakeReader : public TDocumentReader {
 public:
     using Builder = std::function<void(TSectionList& document, TDocViewer& viewer)>;
-    void ReadHtml(std::string source, TSectionList& document, TDocViewer& viewer,
+    void ReadHtml(std::string_view source, TSectionList& document, TDocViewer& viewer,
                   bool withHostEvents) override {
-        sources.push_back(source);
+        sources.emplace_back(source);
         hostEvents.push_back(withHostEvents);
         if (log) log->push_back("read");
         ReaderTitle = title;
@@ -149,8 +149,8 @@ public:
         if (build) build(document, viewer);
         if (failure) std::rethrow_exception(failure);
     }
-    void ReadText(std::string source, TSectionList& document) override {
-        sources.push_back(source);
+    void ReadText(std::string_view source, TSectionList& document) override {
+        sources.emplace_back(source);
         hostEvents.push_back(false);
         (void)document;
     }
