@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,31 @@ protected:
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunProgram(argv, HeadlessEnvironment(scratch), scratch.Path());
+    }
+    // Runs check in a child of its own, headless and without CUPS, so that
+    // nothing of the engine is loaded before; answers the child's standard
+    // error, after a line "result: ok" or "result: <what went wrong>" (check
+    // answers "" when nothing did). Fails the test when the child did.
+    std::string InChild(const std::function<std::string()>& check) {
+        const std::string errPath = scratch.Path() + "/child.err";
+        const pid_t child = fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            freopen(errPath.c_str(), "w", stderr);
+            setenv("ORVANE_HEADLESS", "1", 1);
+            setenv("ORVANE_NO_CUPS", "1", 1);
+            setenv("ORVANE_PDF_DIR", (scratch.Path() + "/pdf").c_str(), 1);
+            const std::string problem = check();
+            std::fprintf(stderr, "result: %s\n", problem.empty() ? "ok" : problem.c_str());
+            std::fflush(stderr);
+            _exit(problem.empty() ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        const std::string err = ReadWholeFile(errPath);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+        EXPECT_NE(err.find("result: ok"), std::string::npos) << err;
+        return err;
     }
     Scratch scratch;
 };
@@ -135,23 +161,7 @@ TEST_F(HostProgramTest, TheLibraryLoadsUnloadsAndLoadsAgain) {
     // (its font catalogue and caches, which it never frees) is not counted
     // as leaks of this program.
     const std::string missing = scratch.Path() + "/none.html";
-    const std::string errPath = scratch.Path() + "/child.err";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen(errPath.c_str(), "w", stderr);
-        setenv("ORVANE_HEADLESS", "1", 1);
-        setenv("ORVANE_NO_CUPS", "1", 1);
-        const std::string problem = LoadCallUnload(missing);
-        std::fprintf(stderr, "result: %s\n", problem.empty() ? "ok" : problem.c_str());
-        std::fflush(stderr);
-        _exit(problem.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string err = ReadWholeFile(errPath);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-    EXPECT_NE(err.find("result: ok"), std::string::npos) << err;
+    const std::string err = InChild([&] { return LoadCallUnload(missing); });
     // Both rounds reached the error boxes, and the engine was set up both
     // times it was loaded.
     size_t boxes = 0;
@@ -169,36 +179,18 @@ TEST_F(HostProgramTest, APrintWithoutCupsLeavesLibcupsUnloaded) {
     // nothing is loaded before.
     const std::string file = scratch.Write("one.html", "<html><head><title>One</title></head>"
                                                        "<body><p>Alpha</p></body></html>");
-    const std::string errPath = scratch.Path() + "/child.err";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen(errPath.c_str(), "w", stderr);
-        setenv("ORVANE_HEADLESS", "1", 1);
-        setenv("ORVANE_NO_CUPS", "1", 1);
-        setenv("ORVANE_PDF_DIR", (scratch.Path() + "/pdf").c_str(), 1);
-        const auto result = [&]() -> std::string {
-            void* lib = dlopen(ORVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-            if (!lib) return std::string("dlopen: ") + dlerror();
-            auto print = reinterpret_cast<PrintItFunction>(dlsym(lib, "PrintIt"));
-            if (!print) return "PrintIt is not exported";
-            if (print(file.c_str(), 0, -1) != -1) return "PrintIt did not answer -1";
-            if (void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD)) {
-                dlclose(cups);
-                return "libcups is loaded";
-            }
-            return "";
-        };
-        const std::string problem = result();
-        std::fprintf(stderr, "result: %s\n", problem.empty() ? "ok" : problem.c_str());
-        std::fflush(stderr);
-        _exit(problem.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string err = ReadWholeFile(errPath);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-    EXPECT_NE(err.find("result: ok"), std::string::npos) << err;
+    const std::string err = InChild([&]() -> std::string {
+        void* lib = dlopen(ORVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return std::string("dlopen: ") + dlerror();
+        auto print = reinterpret_cast<PrintItFunction>(dlsym(lib, "PrintIt"));
+        if (!print) return "PrintIt is not exported";
+        if (print(file.c_str(), 0, -1) != -1) return "PrintIt did not answer -1";
+        if (void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(cups);
+            return "libcups is loaded";
+        }
+        return "";
+    });
     EXPECT_EQ(scratch.Files("pdf"), std::vector<std::string>{"One.pdf"}) << err;
 }
 
