@@ -12,12 +12,6 @@
 namespace orvane::test {
 namespace {
 
-TColor Colour(const char* text) {
-    TColor c = clNone;
-    ParseColorText(text, false, c);
-    return c;
-}
-
 class TableBlockTest : public TableTest {
 protected:
     // A table block with one row of two cells (content minimum 50, maximum

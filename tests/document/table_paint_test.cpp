@@ -11,12 +11,6 @@
 namespace orvane::test {
 namespace {
 
-TColor Colour(const char* text) {
-    TColor c = clNone;
-    ParseColorText(text, false, c);
-    return c;
-}
-
 class TablePaintTest : public TableTest {
 protected:
     std::vector<std::string> Calls(const std::string& op) const {

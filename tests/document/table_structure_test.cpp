@@ -22,12 +22,6 @@ struct Css {
     TProperties props;
 };
 
-TColor Colour(const char* text) {
-    TColor c = clNone;
-    EXPECT_TRUE(ParseColorText(text, false, c)) << text;
-    return c;
-}
-
 class TableStructureTest : public TableTest {};
 
 TEST_F(TableStructureTest, TableAttributesAreTakenInOrderAndClamped) {

@@ -16,6 +16,7 @@
 
 #include "block_test_support.h"
 #include "core/attributes.h"
+#include "core/css_values.h"
 #include "core/property_set.h"
 #include "document/html_table.h"
 #include "document_dump.h"
@@ -30,6 +31,13 @@ struct TAttr {
 
 // The attributes of a tag, with the reader's number of each value (its
 // leading integer).
+// The colour an HTML colour text names (a test's own texts always name one).
+inline TColor Colour(const char* text) {
+    TColor c = clNone;
+    EXPECT_TRUE(ParseColorText(text, false, c)) << text;
+    return c;
+}
+
 inline std::unique_ptr<TAttributeList> MakeAttrs(const std::vector<TAttr>& attrs) {
     auto list = std::make_unique<TAttributeList>();
     for (const TAttr& a : attrs)
