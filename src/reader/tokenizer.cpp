@@ -25,13 +25,14 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool EndsTextRun(char c) { return c == '<' || static_cast<uint8_t>(c) <= 8; }
 
 // Whether a text symbol may end after the byte last, with next the byte that
-// follows: after ASCII (never a lead byte in any code page), and in UTF-8
-// also before any byte that is not a continuation byte. White space stays
-// in one symbol, which collapses it.
-bool EndsCharacter(char last, char next, int codePage) {
+// follows. In UTF-8: after ASCII, or before any byte that is not a
+// continuation byte. In other pages every byte ends a character unless it
+// opens a two-byte pair (pairOpen, which the caller tracks). White space
+// stays in one symbol, which collapses it.
+bool EndsCharacter(char last, char next, int codePage, bool pairOpen) {
     if (IsWhite(next) || EndsTextRun(next)) return false;
-    if (static_cast<uint8_t>(last) < 0x80) return true;
-    return codePage == CP_UTF8 && (static_cast<uint8_t>(next) & 0xC0) != 0x80;
+    if (codePage != CP_UTF8) return !pairOpen;
+    return static_cast<uint8_t>(last) < 0x80 || (static_cast<uint8_t>(next) & 0xC0) != 0x80;
 }
 
 int DigitValue(char c) {
@@ -568,6 +569,12 @@ bool THtmlTokenizer::ReadTextRun() {
     CurrentSymbol = symText;
     const int codePage = TopCodePage();
     TCharCollection bytes;
+    // A long run comes as several text symbols, cut where a character ends
+    // (or after white space, before the next word), so that no buffer grows
+    // with the run.
+    auto full = [&] { return int64_t{bytes.CharCount()} + SharedToken.Count() >= MaxTextSymbolChars; };
+    const bool doubleByte = IsDoubleByteCodePage(codePage);
+    bool pairOpen = false; // the last byte leads a pair: the next is its trail
     try {
         while (!EndsTextRun(InputChar())) {
             const char c = InputChar();
@@ -575,18 +582,18 @@ bool THtmlTokenizer::ReadTextRun() {
                 SharedToken.AddCollection(bytes, codePage);
                 bytes.Reset();
                 DecodeEntityToToken(SharedToken, codePage);
+                pairOpen = false;
             } else if (IsWhite(c)) {
                 bytes.AddChar(' ', SourcePos());
                 do ReadChar();
                 while (IsWhite(InputChar()));
+                pairOpen = false;
+                if (full() && !EndsTextRun(InputChar())) break;
             } else {
                 bytes.AddChar(c, SourcePos());
                 ReadChar();
-                // A long run comes as several text symbols, cut where a
-                // character ends, so that no buffer grows with the run.
-                if (int64_t{bytes.CharCount()} + SharedToken.Count() >= MaxTextSymbolChars &&
-                    EndsCharacter(c, InputChar(), codePage))
-                    break;
+                pairOpen = doubleByte && !pairOpen && IsDBCSLeadByteEx(codePage, static_cast<uint8_t>(c));
+                if (full() && EndsCharacter(c, InputChar(), codePage, pairOpen)) break;
             }
         }
     } catch (const EParseError&) {

@@ -101,6 +101,7 @@ TEST_F(TokenizerTest, ALongRunComesAsSeveralTextSymbols) {
         std::string prefix; // a UTF-8 signature switches the reading to UTF-8
         std::string run;
         std::u16string text;
+        int codePage = 1252;
     } cases[] = {
         {"one long word", "", std::string(3 * limit + 7, 'x'), std::u16string(3 * limit + 7, u'x')},
         {"UTF-8 letters of two bytes", "\xEF\xBB\xBF",
@@ -113,9 +114,33 @@ TEST_F(TokenizerTest, ALongRunComesAsSeveralTextSymbols) {
         {"spaces across the cut collapse", "",
          std::string(limit - 1, 'y') + "   \r\n  z" + std::string(limit, 'y'),
          std::u16string(limit - 1, u'y') + u" z" + std::u16string(limit, u'y')},
+        // Words of one letter: the cut comes after the white space.
+        {"words of one letter", "",
+         [&] {
+             std::string s;
+             for (int i = 0; i < limit; ++i) s += "a  ";
+             return s;
+         }(),
+         [&] {
+             std::u16string s;
+             for (int i = 0; i < limit; ++i) s += u"a ";
+             return s;
+         }()},
+        // Every byte of a single-byte page is a character of its own.
+        {"letters of windows-1251", "", std::string(2 * limit, '\xE0'), std::u16string(2 * limit, u'\u0430'),
+         1251},
+        // Shift-JIS pairs with trail bytes above 0x7F stay whole: "\x82\xA0" is one character.
+        {"Shift-JIS pairs", "",
+         [&] {
+             std::string s;
+             for (int i = 0; i < limit; ++i) s += "\x82\xA0";
+             return s;
+         }(),
+         std::u16string(limit, u'\u3042'), 932},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PropStack().TopItem()->CodePage = c.codePage;
         Start(c.prefix + "<b>" + c.run + "<i>");
         tok.NextSymbol(); // B
         std::u16string text;
