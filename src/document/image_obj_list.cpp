@@ -32,13 +32,18 @@ int TImageObjList::LowerBound(int32_t pos) const {
     return lo;
 }
 
-TFloatingObj* TImageObjList::ObjectAt(int32_t pos) const {
+int TImageObjList::IndexAt(int32_t pos) const {
     for (int i = LowerBound(pos); i < Count(); ++i) {
-        TFloatingObj* obj = Items(i);
+        const TFloatingObj* obj = Items(i);
         if (!obj) continue;
-        return obj->Pos == pos ? obj : nullptr;
+        return obj->Pos == pos ? i : -1;
     }
-    return nullptr;
+    return -1;
+}
+
+TFloatingObj* TImageObjList::ObjectAt(int32_t pos) const {
+    const int i = IndexAt(pos);
+    return i < 0 ? nullptr : Items(i);
 }
 
 int32_t TImageObjList::HeightAt(int32_t pos, uint8_t& align, TFloatingObj*& obj) const {

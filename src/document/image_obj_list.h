@@ -37,6 +37,8 @@ public:
 
     // The object whose Pos is pos, or null.
     TFloatingObj* ObjectAt(int32_t pos) const;
+    // The index of ObjectAt(pos) in the list, or -1.
+    int IndexAt(int32_t pos) const;
     // ObjHeight + VSpaceTop + VSpaceBottom of the object at pos, with its
     // alignment; -1 without one.
     int32_t HeightAt(int32_t pos, uint8_t& align, TFloatingObj*& obj) const;

@@ -273,7 +273,6 @@ void TSection::Compact(const std::vector<uint8_t>& keep) {
         ++kept;
     }
     newPos[static_cast<size_t>(n)] = kept;
-    if (kept == n) return;
     indexedLength_ = -1;
     Text.resize(static_cast<size_t>(kept));
     BreakFlags.resize(static_cast<size_t>(kept));

@@ -237,13 +237,13 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
                     used += ControlWidth(*control);
                     atLineStart = false;
                 }
-            } else if (TFloatingObj* obj = ObjectAtChar(p)) {
-                const int index = Images.IndexOf(obj);
+            } else if (const int index = Images.IndexAt(p); index >= 0) {
+                TFloatingObj* obj = Images[index];
                 if (!IsFloat(*obj)) {
                     if (used + FullWidth(*obj) > avail) break;
                     used += FullWidth(*obj);
                     atLineStart = false;
-                } else if (index >= 0 && !floatPlaced_[static_cast<size_t>(index)]) {
+                } else if (!floatPlaced_[static_cast<size_t>(index)]) {
                     // A float placed earlier in this layout takes no room
                     // here; one not placed yet is placed now or below the
                     // line.
@@ -628,7 +628,7 @@ void TLineBreaker::FinishLine(int32_t n, int32_t floatHeight) {
     // each once.
     for (TFloatingObj* obj : deferred_) {
         if (obj->Pos >= p_) continue; // the line broke before it: it is met again
-        const int index = run.Images.IndexOf(obj);
+        const int index = run.Images.IndexAt(obj->Pos);
         if (index < 0 || run.floatPlaced_[static_cast<size_t>(index)]) continue;
         indents_.AddImageFloat(y_, obj);
         run.floatPlaced_[static_cast<size_t>(index)] = 1;

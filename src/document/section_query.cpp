@@ -285,23 +285,29 @@ int32_t TSection::FindTextForward(int32_t startIndex, std::u16string_view text, 
     if (text.empty() || Length() == 0) return -1;
     const int64_t from = std::max<int64_t>(0, int64_t{startIndex} - FirstCharIndex);
     if (from >= Length()) return -1;
-    const std::u16string hay = matchCase ? Text : WideLower(Text);
-    const std::u16string needle = matchCase ? std::u16string(text) : WideLower(text);
+    const std::u16string lowerHay = matchCase ? std::u16string() : WideLower(Text);
+    const std::u16string lowerNeedle = matchCase ? std::u16string() : WideLower(text);
+    const std::u16string_view hay = matchCase ? std::u16string_view(Text) : std::u16string_view(lowerHay);
+    const std::u16string_view needle = matchCase ? text : std::u16string_view(lowerNeedle);
     const size_t at = hay.find(needle, static_cast<size_t>(from));
-    return at == std::u16string::npos ? -1 : ClampToInt32(int64_t{FirstCharIndex} + static_cast<int64_t>(at));
+    return at == std::u16string_view::npos ? -1
+                                           : ClampToInt32(int64_t{FirstCharIndex} + static_cast<int64_t>(at));
 }
 
 int32_t TSection::FindTextBackward(int32_t startIndex, std::u16string_view text, bool matchCase) {
     if (text.empty() || Length() == 0) return -1;
     const int64_t before = int64_t{startIndex} - FirstCharIndex;
     if (before <= 0) return -1;
-    const std::u16string hay = matchCase ? Text : WideLower(Text);
-    const std::u16string needle = matchCase ? std::u16string(text) : WideLower(text);
+    const std::u16string lowerHay = matchCase ? std::u16string() : WideLower(Text);
+    const std::u16string lowerNeedle = matchCase ? std::u16string() : WideLower(text);
+    const std::u16string_view hay = matchCase ? std::u16string_view(Text) : std::u16string_view(lowerHay);
+    const std::u16string_view needle = matchCase ? text : std::u16string_view(lowerNeedle);
     if (needle.size() > static_cast<size_t>(std::min<int64_t>(before, Length()))) return -1;
     // The last match that starts before startIndex.
     const size_t limit = static_cast<size_t>(std::min<int64_t>(before, Length())) - 1;
     const size_t at = hay.rfind(needle, limit);
-    return at == std::u16string::npos ? -1 : ClampToInt32(int64_t{FirstCharIndex} + static_cast<int64_t>(at));
+    return at == std::u16string_view::npos ? -1
+                                           : ClampToInt32(int64_t{FirstCharIndex} + static_cast<int64_t>(at));
 }
 
 } // namespace orvane
