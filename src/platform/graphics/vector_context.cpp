@@ -220,7 +220,7 @@ void VectorContext::DevText(const DeviceTextRun& run, const TRect* clip) {
             break;
         }
     if (!batch) FlushText();
-    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_glyph_t>& glyphs = faceGlyphs_;
     size_t i = 0;
     while (i < run.Glyphs.size()) {
         // Consecutive glyphs of one face (and synthetic style) go together.

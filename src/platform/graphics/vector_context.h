@@ -101,6 +101,8 @@ private:
     bool clipDirty_ = true;
     bool finished_ = false;
     mutable PendingText pending_;
+    // The glyphs of one face of a text call, kept between calls.
+    std::vector<cairo_glyph_t> faceGlyphs_;
     // The clip's rectangles as last applied.
     std::vector<TRect> visible_;
 };
