@@ -17,13 +17,11 @@
 #include "viewer/frm_status.h"
 #include "viewer/orvane.h"
 #include "viewer/preview_form.h"
+#include "viewer/printable_viewer.h"
 
 namespace orvane {
 
 namespace {
-
-// Pages 1 to this are printed: every page of any document.
-constexpr int32_t LastPrintedPage = 9999;
 
 // The text of the error box for a failure that carries no message.
 constexpr const char* UnexpectedFailureText = "An unexpected failure occurred";
@@ -83,7 +81,7 @@ int32_t PrintFile(const std::string& fileName, bool showDialog, int32_t printerI
             viewer->OnPageProgress = [window](TObject* sender, int32_t numPage, bool& stopPrinting) {
                 window->PageProgress(sender, numPage, stopPrinting);
             };
-            viewer->PrintPages(1, LastPrintedPage);
+            viewer->PrintPages(1, LastPrintablePage); // every page
         }
     } catch (...) {
         // Shown while the status window is still up behind the box.

@@ -37,7 +37,7 @@ constexpr TCursor crPreviewHand = 41;
 
 // "Print all" from the preview asks for pages 1 to this: the printer chosen
 // in the print dialog may give the document more pages than the preview has.
-constexpr int32_t PrintAllLastPage = 9999;
+constexpr int32_t PrintAllLastPage = LastPrintablePage;
 
 // The zoom label's text for a factor: factor x 100 rounded to a whole
 // number (halves away from zero), its thousands grouped with separator,

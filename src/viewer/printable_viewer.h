@@ -21,10 +21,12 @@
 
 namespace orvane {
 
-// The most pages a recording keeps: as many as printing from the preview
-// can print, however long the document (a page millions of pixels tall is
-// a few bytes of HTML).
-constexpr int32_t MaxRecordedPages = 9999;
+// The last page a print of "every page" asks for (the printer's pages may
+// outnumber the preview's), and the most pages a recording keeps: as many as
+// that print can print, however long the document (a page millions of pixels
+// tall is a few bytes of HTML).
+constexpr int32_t LastPrintablePage = 9999;
+constexpr int32_t MaxRecordedPages = LastPrintablePage;
 
 class TPrintableViewer {
 public:
