@@ -189,6 +189,18 @@ bool Contains(const TRect& outer, const TRect& inner) {
 
 } // namespace
 
+TBitmap& EnsureScratchBitmap(std::unique_ptr<TBitmap>& bitmap, bool printCopy, int32_t w, int32_t h) {
+    if (!bitmap) {
+        bitmap = std::make_unique<TBitmap>();
+        if (printCopy) {
+            bitmap->SetHandleType(bmDIB);
+            if (ColorDepthBits() <= 8) bitmap->SetPalette(DuplicateDisplayPalette());
+        }
+    }
+    bitmap->SetSize(std::max(w, 2), std::max(h, 2));
+    return *bitmap;
+}
+
 TBackgroundTiles::TCover TBackgroundTiles::Cover(TCanvas& canvas, int32_t width, int32_t height,
                                                  const TRect& needed, bool printCopy, TImageObj& picture,
                                                  const BackgroundPosition (&placement)[2]) {

@@ -48,6 +48,11 @@ bool TileBackgroundImage(TCanvas& canvas, int32_t width, int32_t height, const T
                          TImageObj& picture, const BackgroundPosition (&placement)[2],
                          std::unique_ptr<TBitmap>& tiled, std::unique_ptr<TBitmap>& tiledMask, bool& opaque);
 
+// A scratch bitmap of at least 2 x 2 and w x h in bitmap (made when null);
+// for a print copy device independent and, on palette displays, with its own
+// copy of the display palette.
+TBitmap& EnsureScratchBitmap(std::unique_ptr<TBitmap>& bitmap, bool printCopy, int32_t w, int32_t h);
+
 // The tiles a block or a table cell keeps for its background picture: the
 // part of the area (its own coordinates, 0, 0 at the top left) they cover,
 // and the size of the area they were placed for. They cover what is painted

@@ -30,15 +30,6 @@ int32_t CollapsedMargin(int32_t own, int32_t previous) {
     return SafeAdd(own, previous);
 }
 
-// An auto value left where a length is needed counts 0.
-int32_t NotAuto(int32_t value) { return value == AutoValue ? 0 : value; }
-
-int32_t Sum(std::initializer_list<int32_t> values) {
-    int64_t total = 0;
-    for (int32_t v : values) total += v;
-    return ClampToInt32(total);
-}
-
 // Restores the float edges' owner and takes the two open edges of a block
 // out again, also when the content's layout fails.
 class OpenEdges {
@@ -222,10 +213,10 @@ void TBlock::GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWidt
     int32_t autoCount = 0;
     ComputeBoxValues(BoxVariants, 0, 400, EmSize, ExSize, autoCount, v);
     const int32_t width = NotAuto(v[bxWidth]);
-    const int32_t left = Sum({NotAuto(v[bxMarginLeft]), v[bxBorderLeftWidth], v[bxPaddingLeft]});
-    const int32_t right = Sum({NotAuto(v[bxMarginRight]), v[bxBorderRightWidth], v[bxPaddingRight]});
-    minWidth = Sum({left, std::max(contentMin, width), right});
-    maxWidth = width > 0 ? minWidth : Sum({left, std::max(contentMax, width), right});
+    const int32_t left = SafeSum({NotAuto(v[bxMarginLeft]), v[bxBorderLeftWidth], v[bxPaddingLeft]});
+    const int32_t right = SafeSum({NotAuto(v[bxMarginRight]), v[bxBorderRightWidth], v[bxPaddingRight]});
+    minWidth = SafeSum({left, std::max(contentMin, width), right});
+    maxWidth = width > 0 ? minWidth : SafeSum({left, std::max(contentMax, width), right});
 }
 
 int32_t TBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, int32_t autoCount) {
@@ -348,9 +339,9 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     const int32_t bl = BoxValues[bxBorderLeftWidth], br = BoxValues[bxBorderRightWidth];
     const int32_t pt = BoxValues[bxPaddingTop], pb = BoxValues[bxPaddingBottom];
     const int32_t pl = BoxValues[bxPaddingLeft], pr = BoxValues[bxPaddingRight];
-    const int32_t horzExtra = Sum({ml, mr, bl, br, pl, pr});
+    const int32_t horzExtra = SafeSum({ml, mr, bl, br, pl, pr});
 
-    const int32_t boxWidth = Sum({horzExtra, ContentWidth});
+    const int32_t boxWidth = SafeSum({horzExtra, ContentWidth});
     const Variant& widthVariant = BoxVariants.Values()[bxWidth];
     if (widthVariant.VarType() == TVarType::varString &&
         widthVariant.AsString().find('%') != std::string::npos)
@@ -360,12 +351,12 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     PaintTop = mt <= 0 ? SafeAdd(top, mt) : top;
 
     if (FloatKind == acLeft)
-        ContentOffsetX = Sum({std::max(x, indents.LeftEdgeAt(top)), ml, pl, bl, -x});
+        ContentOffsetX = SafeSum({std::max(x, indents.LeftEdgeAt(top)), ml, pl, bl, -x});
     else if (FloatKind == acRight)
-        ContentOffsetX =
-            Sum({std::min(availWidth, SafeSub(indents.RightEdgeAt(top), x)), -mr, -pr, -br, -ContentWidth});
+        ContentOffsetX = SafeSum(
+            {std::min(availWidth, SafeSub(indents.RightEdgeAt(top), x)), -mr, -pr, -br, -ContentWidth});
     else
-        ContentOffsetX = Sum({ml, pl, bl});
+        ContentOffsetX = SafeSum({ml, pl, bl});
     int32_t contentX = SafeAdd(x, ContentOffsetX);
 
     if (IsListBlock) {
@@ -380,7 +371,7 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
         }
     }
 
-    LayoutTop = Sum({top, mt, bt, pt});
+    LayoutTop = SafeSum({top, mt, bt, pt});
     edges.Open(contentX, SafeAdd(contentX, ContentWidth), LayoutTop);
 
     const int32_t height = BoxValues[bxHeight];
@@ -393,15 +384,15 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
         childOriginY = childY;
     } else if (IsAbsolute()) {
         // The padding box is the origin of absolutely positioned descendants.
-        childOriginX = Sum({originX, LeftPos, ml, bl});
-        childOriginY = Sum({originY, TopPos, mt, bt});
+        childOriginX = SafeSum({originX, LeftPos, ml, bl});
+        childOriginY = SafeSum({originY, TopPos, mt, bt});
     }
     int32_t contentNeeded = 0;
     ContentCell->LayoutWithExtents(canvas, contentX, childY, childOriginX, childOriginY, ContentWidth, height,
                                    childViewport, contentNeeded, charIndex);
     CharCount = SafeSub(charIndex, FirstCharIndex);
     neededWidth = SafeAdd(horzExtra, contentNeeded);
-    if (IsAbsolute() || IsRelative()) neededWidth = Sum({neededWidth, -mr, LeftPos});
+    if (IsAbsolute() || IsRelative()) neededWidth = SafeSum({neededWidth, -mr, LeftPos});
 
     int32_t contentBottom = ContentCell->ContentBottom;
     if (IsRelative()) contentBottom = SafeSub(contentBottom, TopPos);
@@ -409,8 +400,8 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     // The height is a minimum: taller content makes the block taller.
     if (int64_t{ContentBoxBottom} - LayoutTop < height) ContentBoxBottom = SafeAdd(LayoutTop, height);
 
-    ContentBottom = Sum({ContentBoxBottom, pb, bb, mb});
-    PaintBottom = Sum({std::max(ContentBoxBottom, ContentCell->PaintBottom), pb, bb});
+    ContentBottom = SafeSum({ContentBoxBottom, pb, bb, mb});
+    PaintBottom = SafeSum({std::max(ContentBoxBottom, ContentCell->PaintBottom), pb, bb});
     int32_t result = SafeSub(ContentBottom, y);
 
     if (BackgroundImage && Document && Document->ShowImages) {
@@ -432,7 +423,7 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
         HangingHeight = IsAbsolute() ? 0 : LaidOutHeight;
         const int32_t floatHeight = SafeSub(PaintBottom, y);
         if (FloatKind == acLeft)
-            indents.AddBlockFloat(y, Sum({contentX, ContentWidth, mr, pr, br}), acLeft, floatHeight);
+            indents.AddBlockFloat(y, SafeSum({contentX, ContentWidth, mr, pr, br}), acLeft, floatHeight);
         else if (FloatKind == acRight)
             indents.AddBlockFloat(y, boxWidth, acRight, floatHeight);
         LaidOutHeight = 0;

@@ -30,6 +30,9 @@
 
 namespace orvane {
 
+// An auto value left where a length is needed counts 0.
+inline int32_t NotAuto(int32_t value) { return value == AutoValue ? 0 : value; }
+
 class TAttributeList;
 class TImageObj;
 

@@ -252,14 +252,7 @@ void TBlock::PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& p
 }
 
 void TBlock::EnsurePrintBuffer(int32_t w, int32_t h) {
-    if (!PaintBuffer) {
-        PaintBuffer = std::make_unique<TBitmap>();
-        if (Document && Document->IsCopy) {
-            PaintBuffer->SetHandleType(bmDIB);
-            if (ColorDepthBits() <= 8) PaintBuffer->SetPalette(DuplicateDisplayPalette());
-        }
-    }
-    PaintBuffer->SetSize(std::max(w, 2), std::max(h, 2));
+    EnsureScratchBitmap(PaintBuffer, Document && Document->IsCopy, w, h);
 }
 
 } // namespace orvane

@@ -8,12 +8,6 @@
 
 namespace orvane {
 
-namespace {
-
-int32_t NotAuto(int32_t value) { return value == AutoValue ? 0 : value; }
-
-} // namespace
-
 TBodyBlock::TBodyBlock(TSectionList* document, const TProperties& properties, TCellBasic* ownerCell,
                        TAttributeList* attributes)
     : TBlock(document, properties, ownerCell, attributes, TBlockRole::Body) {

@@ -22,24 +22,6 @@
 
 namespace orvane {
 
-namespace {
-
-// The scratch bitmap, at least 2 x 2 and w x h; on paper device independent
-// and, on palette displays, with its own copy of the display palette.
-TBitmap& Work(std::unique_ptr<TBitmap>& work, bool printCopy, int32_t w, int32_t h) {
-    if (!work) {
-        work = std::make_unique<TBitmap>();
-        if (printCopy) {
-            work->SetHandleType(bmDIB);
-            if (ColorDepthBits() <= 8) work->SetPalette(DuplicateDisplayPalette());
-        }
-    }
-    work->SetSize(std::max(w, 2), std::max(h, 2));
-    return *work;
-}
-
-} // namespace
-
 void TCellObj::FetchBackground(TCanvas& canvas) {
     TSectionList* document = Content->Document;
     if (!BgImage || !document || !document->ShowImages) return;
@@ -84,7 +66,7 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
     if (Content->HasBackground) {
         const TColor colour = Content->BackgroundColor | PaletteRelative;
         if (document.IsCopy && useImage && w > 0 && h > 0) {
-            TCanvas& work = Work(WorkBitmap, true, w, h).Canvas();
+            TCanvas& work = EnsureScratchBitmap(WorkBitmap, true, w, h).Canvas();
             work.Brush().SetColor(colour);
             work.Brush().SetStyle(TBrushStyle::bsSolid);
             work.FillRect(TRect{0, 0, WorkBitmap->Width(), WorkBitmap->Height()});
@@ -106,7 +88,9 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
     }
     Tiles.Show(
         canvas, band.Left, fillTop, needed, document.IsCopy,
-        [&]() -> TBitmap& { return document.IsCopy ? *WorkBitmap : Work(WorkBitmap, false, w, h); },
+        [&]() -> TBitmap& {
+            return document.IsCopy ? *WorkBitmap : EnsureScratchBitmap(WorkBitmap, false, w, h);
+        },
         workHoldsColour);
 }
 

@@ -9,13 +9,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr uint8_t JustifyCenter = 2;
-constexpr uint8_t JustifyRight = 3;
-
-} // namespace
-
 TTableAndCaptionBlock::TTableAndCaptionBlock(TSectionList* document, const TProperties& properties,
                                              TCellBasic* ownerCell, TAttributeList* attributes,
                                              TTableBlock* tableBlock)
@@ -27,7 +20,7 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TSectionList* document, const TProp
             if (!attribute || attribute->Sym != symAlign) continue;
             const std::string align = LowerAsciiLetters(attribute->Value);
             if (align == "center")
-                Justify = JustifyCenter;
+                Justify = TTableBlock::JustifyCenter;
             else if (align == "left" && !IsFloated())
                 FloatKind = acLeft;
             else if (align == "right" && !IsFloated())
@@ -129,12 +122,12 @@ int32_t TTableAndCaptionBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth,
     const int32_t tableWidth = TableBlock ? TableBlock->TableWidth(canvas, availWidth, SafeAdd(ml, mr)) : 0;
     const int32_t width = std::max(tableWidth, captionMin);
     if (width < availWidth && ml == 0 && mr == 0) {
-        if (Justify == JustifyCenter)
+        if (Justify == TTableBlock::JustifyCenter)
             ml = SafeSub(availWidth, width) / 2;
-        else if (Justify == JustifyRight)
+        else if (Justify == TTableBlock::JustifyRight)
             ml = SafeSub(availWidth, width);
     }
-    if (TableBlock) TableBlock->Justify = JustifyCenter;
+    if (TableBlock) TableBlock->Justify = TTableBlock::JustifyCenter;
     return width;
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int32_t MaxHSpace = 40;
 constexpr int32_t MaxVSpace = 200;
-constexpr uint8_t JustifyCenter = 2;
-constexpr uint8_t JustifyRight = 3;
 
 bool HasPercent(const Variant& value) {
     return value.VarType() == TVarType::varString && value.AsString().find('%') != std::string::npos;
@@ -31,12 +29,6 @@ bool HoldsNoValue(const Variant& value) {
 
 int32_t AbsoluteAtMost(int32_t value, int32_t limit) {
     return static_cast<int32_t>(std::min<int64_t>(limit, std::llabs(int64_t{value})));
-}
-
-int32_t Sum(std::initializer_list<int32_t> values) {
-    int64_t total = 0;
-    for (int32_t v : values) total += v;
-    return ClampToInt32(total);
 }
 
 } // namespace
@@ -114,8 +106,8 @@ TTableBlock::TTableBlock(TSectionList* document, const TProperties& properties, 
         } else {
             SpecWidth = cssWidth;
             const int32_t content =
-                Sum({cssWidth, -BoxValues[bxBorderLeftWidth], -BoxValues[bxBorderRightWidth],
-                     -BoxValues[bxPaddingLeft], -BoxValues[bxPaddingRight]});
+                SafeSum({cssWidth, -BoxValues[bxBorderLeftWidth], -BoxValues[bxBorderRightWidth],
+                         -BoxValues[bxPaddingLeft], -BoxValues[bxPaddingRight]});
             BoxValues[bxWidth] = content;
             BoxVariants[bxWidth] = Variant(content);
             WidthIsPercent = false;
@@ -144,8 +136,8 @@ void TTableBlock::GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& ma
     const int32_t spec =
         WidthIsPercent
             ? 0
-            : std::max(0, Sum({SpecWidth, -BoxValues[bxBorderLeftWidth], -BoxValues[bxBorderRightWidth],
-                               -BoxValues[bxPaddingLeft], -BoxValues[bxPaddingRight]}));
+            : std::max(0, SafeSum({SpecWidth, -BoxValues[bxBorderLeftWidth], -BoxValues[bxBorderRightWidth],
+                                   -BoxValues[bxPaddingLeft], -BoxValues[bxPaddingRight]}));
     if (Table) Table->SpecWidth = spec;
     TBlock::GetMinMaxWidth(canvas, minWidth, maxWidth);
     if (spec > 0) minWidth = maxWidth = std::max(minWidth, spec);
@@ -171,8 +163,8 @@ int32_t TTableBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, 
 
     const int32_t pl = BoxValues[bxPaddingLeft], pr = BoxValues[bxPaddingRight];
     const int32_t bl = BoxValues[bxBorderLeftWidth], br = BoxValues[bxBorderRightWidth];
-    const int32_t leftExtra = Sum({ml, pl, bl});
-    const int32_t rightExtra = Sum({mr, pr, br});
+    const int32_t leftExtra = SafeSum({ml, pl, bl});
+    const int32_t rightExtra = SafeSum({mr, pr, br});
     if (!Table) return 0;
     if (!HasCaption) Table->SpecWidth = 0;
 
@@ -180,14 +172,14 @@ int32_t TTableBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, 
     int32_t width = 0;
     if (SpecWidth <= 0) {
         Table->GetMinMaxWidth(canvas, tableMin, tableMax);
-        const int32_t room = Sum({availWidth, -leftExtra, -rightExtra});
+        const int32_t room = SafeSum({availWidth, -leftExtra, -rightExtra});
         width = room >= tableMax ? tableMax : std::max(tableMin, room);
     } else if (HasCaption) {
         width = Table->SpecWidth;
     } else {
         const int32_t wanted = WidthIsPercent
-                                   ? Sum({MulDiv(availWidth, SpecWidth, 1000), -leftExtra, -rightExtra})
-                                   : Sum({SpecWidth, -pl, -bl, -pr, -br});
+                                   ? SafeSum({MulDiv(availWidth, SpecWidth, 1000), -leftExtra, -rightExtra})
+                                   : SafeSum({SpecWidth, -pl, -bl, -pr, -br});
         Table->SpecWidth = wanted;
         Table->GetMinMaxWidth(canvas, tableMin, tableMax);
         width = std::max(tableMin, wanted);
@@ -220,8 +212,8 @@ int32_t TTableBlock::TableWidth(TCanvas& canvas, int32_t availWidth, int32_t mar
     PassBackgroundToTable();
     BoxValues[bxMarginLeft] = BoxValues[bxMarginRight] = 0;
     BoxValues[bxMarginTop] = BoxValues[bxMarginBottom] = 0;
-    const int32_t extra = Sum({BoxValues[bxPaddingLeft], BoxValues[bxBorderLeftWidth],
-                               BoxValues[bxPaddingRight], BoxValues[bxBorderRightWidth]});
+    const int32_t extra = SafeSum({BoxValues[bxPaddingLeft], BoxValues[bxBorderLeftWidth],
+                                   BoxValues[bxPaddingRight], BoxValues[bxBorderRightWidth]});
     if (!Table) return extra;
     Table->SpecWidth = 0;
     int32_t tableMin = 0, tableMax = 0;

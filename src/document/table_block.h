@@ -75,8 +75,10 @@ public:
     bool HasCaption = false;
     // The border is the table's BORDER drawn as a 3-D frame.
     bool UsesHtmlBorder = false;
-    // Placement of a table narrower than its room: 2 centred, 3 right,
-    // anything else left.
+    // Placement of a table narrower than its room: JustifyCenter,
+    // JustifyRight, anything else left.
+    static constexpr uint8_t JustifyCenter = 2;
+    static constexpr uint8_t JustifyRight = 3;
     uint8_t Justify = 0;
     // How far a table that does not float moved right to clear a left float.
     int32_t TableOffsetX = 0;

@@ -84,6 +84,12 @@ int32_t ClampCoord(int64_t value, int32_t limit) {
 
 int32_t SafeAdd(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) + b); }
 int32_t SafeSub(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) - b); }
+
+int32_t SafeSum(std::initializer_list<int32_t> values) {
+    int64_t total = 0;
+    for (int32_t v : values) total += v; // at most 2^31 values of 2^31: no overflow in 64 bits
+    return ClampToInt32(total);
+}
 int32_t SafeMul(int32_t a, int32_t b) { return ClampToInt32(static_cast<int64_t>(a) * b); }
 
 } // namespace orvane

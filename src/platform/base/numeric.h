@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace orvane {
 
@@ -36,6 +37,8 @@ int32_t ClampToInt32(int64_t value);
 int32_t ClampCoord(int64_t value, int32_t limit);
 int32_t SafeAdd(int32_t a, int32_t b);
 int32_t SafeSub(int32_t a, int32_t b);
+// The sum of values taken in 64 bits, clamped to int32.
+int32_t SafeSum(std::initializer_list<int32_t> values);
 int32_t SafeMul(int32_t a, int32_t b);
 
 } // namespace orvane

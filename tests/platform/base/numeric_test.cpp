@@ -158,6 +158,11 @@ TEST(SaturatingArithmetic, ClampsInsteadOfOverflowing) {
     EXPECT_EQ(SafeAdd(2, 3), 5);
     EXPECT_EQ(SafeSub(kMin, 1), kMin);
     EXPECT_EQ(SafeSub(0, kMin), kMax);
+    // A sum clamps only at the end: what passes the limit on the way counts.
+    EXPECT_EQ(SafeSum({kMax, kMax, kMin, kMin, 5}), 3);
+    EXPECT_EQ(SafeSum({kMax, 1}), kMax);
+    EXPECT_EQ(SafeSum({kMin, -1}), kMin);
+    EXPECT_EQ(SafeSum({}), 0);
     EXPECT_EQ(SafeMul(65536, 65536), kMax);
     EXPECT_EQ(SafeMul(-65536, 65536), kMin);
     EXPECT_EQ(SafeMul(-3, 4), -12);
