@@ -250,8 +250,9 @@ namespace {
 // tables the subset keeps and a loca that stays inside glyf. False sends
 // the face to the Type 3 route.
 bool ReadTrueType(FT_Face face, std::vector<uint32_t>& loca, uint32_t& glyfLength, uint32_t& glyphCount) {
-    if (!face || !FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || face->units_per_EM < 16 ||
-        face->units_per_EM > 16384)
+    // A variable face is drawn at its instance, which glyf alone does not hold.
+    if (!face || !FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) ||
+        face->units_per_EM < 16 || face->units_per_EM > 16384)
         return false;
     const FT_ULong glyf = TableLength(face, Tag('g', 'l', 'y', 'f'));
     if (glyf == 0 || glyf > MaxTableBytes || TableLength(face, Tag('h', 'm', 't', 'x')) == 0 ||
@@ -475,7 +476,8 @@ std::string SubsetTrueType(FT_Face face, const std::vector<uint32_t>& loca, uint
     for (uint32_t g = 0; g < count; ++g) {
         Put32(newLoca, static_cast<uint32_t>(newGlyf.size()));
         const uint32_t start = loca[g], end = loca[g + 1];
-        if (!keep[g] || end <= start) continue;
+        // Shorter than a glyph header: written empty, as FreeType could not load it either.
+        if (!keep[g] || end <= start || end - start < 10) continue;
         newGlyf.append(reinterpret_cast<const char*>(glyf.data()) + start, end - start);
         while (newGlyf.size() % 4) newGlyf += '\0';
     }

@@ -8,10 +8,13 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -236,6 +239,63 @@ int DarkPixels(const std::string& path) {
     return dark;
 }
 
+uint32_t Be16(const std::string& b, size_t o) {
+    return (uint32_t(uint8_t(b.at(o))) << 8) | uint8_t(b.at(o + 1));
+}
+uint32_t Be32(const std::string& b, size_t o) { return (Be16(b, o) << 16) | Be16(b, o + 2); }
+void SetBe16(std::string& b, size_t o, uint32_t v) {
+    b.at(o) = char(v >> 8);
+    b.at(o + 1) = char(v);
+}
+
+uint32_t Sum(const std::string& b, size_t from, size_t length) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k)
+            word = (word << 8) | (i + k < length ? uint8_t(b.at(from + i + k)) : 0u);
+        sum += word;
+    }
+    return sum;
+}
+
+struct SfntTable {
+    std::string Tag;
+    uint32_t Checksum, Offset, Length;
+};
+
+std::vector<SfntTable> Tables(const std::string& sfnt) {
+    std::vector<SfntTable> tables;
+    const uint32_t n = Be16(sfnt, 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t at = 12 + 16 * i;
+        tables.push_back({sfnt.substr(at, 4), Be32(sfnt, at + 4), Be32(sfnt, at + 8), Be32(sfnt, at + 12)});
+    }
+    return tables;
+}
+
+SfntTable Table(const std::string& sfnt, const char* tag) {
+    for (const SfntTable& t : Tables(sfnt))
+        if (t.Tag == tag) return t;
+    return {tag, 0, 0, 0};
+}
+
+// The file fontconfig picks for a pattern such as "DejaVu Sans:style=Book".
+std::string MatchFile(const char* pattern) {
+    FcInit();
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(nullptr, p, &result);
+    std::string file;
+    FcChar8* f = nullptr;
+    if (m && FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch) file = reinterpret_cast<const char*>(f);
+    if (m) FcPatternDestroy(m);
+    FcPatternDestroy(p);
+    return file;
+}
+
 // A face of its own for each test that inspects a font file.
 class FreeTypeLibrary {
 public:
@@ -262,7 +322,7 @@ TEST(PdfFontsTest, TrueTypeSubsetKeepsTheUsedGlyphsTheirComponentsAndTheNumberin
     ASSERT_EQ(font->FamilyName(), "DejaVu Sans");
     const FT_Face face = font->Glyph(U'A').Face;
     ASSERT_TRUE(face);
-    // An accented letter built from components, when the face has one.
+    // An accented letter built from components.
     char32_t composite = 0;
     for (char32_t c : {U'é', U'Å', U'ñ', U'ü', U'Ź', U'ō'})
         if (IsComposite(face, font->Glyph(c).Index)) {
@@ -270,9 +330,10 @@ TEST(PdfFontsTest, TrueTypeSubsetKeepsTheUsedGlyphsTheirComponentsAndTheNumberin
             break;
         }
 
+    ASSERT_NE(composite, 0u);
     PdfBuilder pdf;
     std::u32string text = U"Abc";
-    if (composite) text += composite;
+    text += composite;
     const std::vector<PdfGlyphCode> codes = pdf.Line(*font, text);
     for (size_t i = 0; i < text.size(); ++i) {
         const GlyphRef g = font->Glyph(text[i]);
@@ -310,6 +371,21 @@ TEST(PdfFontsTest, TrueTypeSubsetKeepsTheUsedGlyphsTheirComponentsAndTheNumberin
     const std::string& sfnt = objects.Data[file];
     ASSERT_FALSE(sfnt.empty());
 
+    // The file sums to the fixed value through head's adjustment, and each
+    // table to its directory checksum.
+    EXPECT_EQ(Sum(sfnt, 0, sfnt.size()), 0xB1B0AFBAu);
+    for (const SfntTable& t : Tables(sfnt)) {
+        uint32_t sum = Sum(sfnt, t.Offset, t.Length);
+        if (t.Tag == "head") sum -= Be32(sfnt, t.Offset + 8);
+        EXPECT_EQ(sum, t.Checksum) << t.Tag;
+        EXPECT_EQ(t.Offset % 4, 0u);
+    }
+    std::vector<std::string> tags;
+    for (const SfntTable& t : Tables(sfnt)) tags.push_back(t.Tag);
+    for (const char* needed : {"glyf", "head", "hhea", "hmtx", "loca", "maxp"})
+        EXPECT_NE(std::find(tags.begin(), tags.end(), needed), tags.end()) << needed;
+    EXPECT_EQ(std::find(tags.begin(), tags.end(), "name"), tags.end());
+
     FreeTypeLibrary library;
     FT_Face subset = nullptr;
     ASSERT_EQ(FT_New_Memory_Face(library.Get(), reinterpret_cast<const FT_Byte*>(sfnt.data()),
@@ -318,7 +394,7 @@ TEST(PdfFontsTest, TrueTypeSubsetKeepsTheUsedGlyphsTheirComponentsAndTheNumberin
     EXPECT_EQ(subset->num_glyphs, face->num_glyphs);
     std::vector<uint32_t> kept;
     for (char32_t c : text) kept.push_back(font->Glyph(c).Index);
-    if (composite) {
+    {
         // The components come along although nothing asked for them.
         const uint32_t index = font->Glyph(composite).Index;
         ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_RECURSE), 0);
@@ -442,6 +518,132 @@ TEST(PdfFontsTest, ManyGlyphsOfOneFaceSpreadOverSeveralType3Fonts) {
     const std::string path = pdf.Write(folder);
     EXPECT_EQ(Squeeze(RunTool({"pdftotext", path, "-"})), Utf8(all) + "A");
     EXPECT_EQ(FontList(path).size(), pdf.Fonts().Fonts().size());
+}
+
+// Where glyph g starts in glyf, by the file's loca.
+struct LocaView {
+    SfntTable Loca;
+    bool Long;
+    size_t Entry(uint32_t g) const { return Loca.Offset + (Long ? 4 : 2) * g; }
+    uint32_t Get(const std::string& b, uint32_t g) const {
+        return Long ? Be32(b, Entry(g)) : Be16(b, Entry(g)) * 2;
+    }
+    void Set(std::string& b, uint32_t g, uint32_t v) const {
+        if (Long) {
+            SetBe16(b, Entry(g), v >> 16);
+            SetBe16(b, Entry(g) + 2, v & 0xFFFF);
+        } else {
+            SetBe16(b, Entry(g), std::min<uint32_t>(v / 2, 0xFFFF));
+        }
+    }
+};
+
+LocaView Loca(const std::string& b) { return {Table(b, "loca"), Be16(b, Table(b, "head").Offset + 50) == 1}; }
+
+struct DamageCase {
+    const char* Name;
+    bool StaysCid;
+    std::function<void(std::string& file, uint32_t composite, uint32_t plain)> Damage;
+};
+
+TEST(PdfFontsTest, FacesWithBrokenTablesStillGiveAReadableFile) {
+    if (!ToolsPresent()) GTEST_SKIP() << "poppler-utils not installed";
+    const std::string path = MatchFile("DejaVu Sans:style=Book");
+    std::ifstream in(path, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 1000u) << path;
+    FreeTypeLibrary library;
+
+    const DamageCase cases[] = {
+        {"a loca past glyf", true,
+         [](std::string& b, uint32_t, uint32_t plain) {
+             Loca(b).Set(b, plain, Table(b, "glyf").Length + 4000);
+         }},
+        {"a loca going backwards", true,
+         [](std::string& b, uint32_t, uint32_t plain) {
+             Loca(b).Set(b, plain + 1, Loca(b).Get(b, plain) - 8);
+         }},
+        {"a composite made of itself", true,
+         [](std::string& b, uint32_t composite, uint32_t) {
+             const size_t at = Table(b, "glyf").Offset + Loca(b).Get(b, composite);
+             SetBe16(b, at + 12, composite);
+         }},
+        {"a composite that says more components follow at its end", true,
+         [](std::string& b, uint32_t composite, uint32_t) {
+             const size_t at = Table(b, "glyf").Offset + Loca(b).Get(b, composite);
+             SetBe16(b, at + 10, Be16(b, at + 10) | 0x0020);
+             Loca(b).Set(b, composite + 1, Loca(b).Get(b, composite) + 16);
+         }},
+        {"more glyphs than loca holds", false,
+         [](std::string& b, uint32_t, uint32_t) { SetBe16(b, Table(b, "maxp").Offset + 4, 0xFFFF); }},
+        {"no glyf table", false,
+         [](std::string& b, uint32_t, uint32_t) {
+             for (uint32_t i = 0; i < Be16(b, 4); ++i)
+                 if (b.substr(12 + 16 * i, 4) == "glyf") b.replace(12 + 16 * i, 4, "glyx");
+         }},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The glyphs of 'é' (a composite) and 'A', by the face's cmap.
+        FT_Face good = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library.Get(), reinterpret_cast<const FT_Byte*>(original.data()),
+                                     static_cast<FT_Long>(original.size()), 0, &good),
+                  0);
+        const uint32_t composite = FT_Get_Char_Index(good, U'é'), plain = FT_Get_Char_Index(good, U'A');
+        ASSERT_TRUE(IsComposite(good, composite));
+        FT_Done_Face(good);
+
+        std::string file = original;
+        c.Damage(file, composite, plain);
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library.Get(), reinterpret_cast<const FT_Byte*>(file.data()),
+                               static_cast<FT_Long>(file.size()), 0, &face) != 0)
+            continue; // FreeType refuses it: the engine never hands it out
+        PdfBuilder pdf;
+        struct Source : RealizedFont {
+            FT_Face Face;
+            TLogFont Lf;
+            TTextMetric Tm;
+            std::string Name;
+            const TLogFont& LogFont() const override { return Lf; }
+            const TTextMetric& Metrics() const override { return Tm; }
+            const std::string& FamilyName() const override { return Name; }
+            int32_t Advance(char16_t) const override { return 0; }
+            GlyphRef Glyph(char32_t c) const override {
+                GlyphRef g;
+                g.Face = Face;
+                g.Index = c == U'?' ? 70000 : FT_Get_Char_Index(Face, c);
+                return g;
+            }
+            double EmSize() const override { return 100; }
+            int32_t UnderlinePosition() const override { return 0; }
+            int32_t UnderlineThickness() const override { return 1; }
+            int32_t StrikeOutPosition() const override { return 0; }
+            int32_t StrikeOutThickness() const override { return 1; }
+            bool IsSymbolFont() const override { return false; }
+        } source;
+        source.Face = face;
+        pdf.Line(source, U"AéZ?");
+        // A glyph without a face maps too.
+        GlyphRef none;
+        const PdfGlyphCode empty = pdf.Fonts().Map(none, U'x');
+        EXPECT_GT(empty.Font, 0);
+        ScratchFolder folder;
+        const std::string out = pdf.Write(folder);
+        bool ok = false;
+        const std::string text = RunTool({"pdftotext", out, "-"}, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_NE(text.find("AéZ"), std::string::npos) << text;
+        // Damage inside glyf costs only the glyphs concerned; damage to the
+        // tables the font file needs sends the face to the Type 3 route.
+        const auto fonts = FontList(out);
+        ASSERT_EQ(fonts.size(), 2u);
+        EXPECT_EQ(fonts[0].first, c.StaysCid ? "CID TrueType" : "Type 3");
+        EXPECT_EQ(fonts[1].first, "Type 3");
+        RunTool({"pdftoppm", "-r", "10", out}, &ok);
+        EXPECT_TRUE(ok);
+        FT_Done_Face(face);
+    }
 }
 
 } // namespace
