@@ -139,6 +139,7 @@ struct DeviceGlyph {
     GlyphRef Glyph;
     double X = 0;
     double Y = 0;
+    char32_t Char = 0; // the character it shows (for text extraction from documents)
 };
 
 struct DeviceTextRun {
