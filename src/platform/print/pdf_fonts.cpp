@@ -28,6 +28,9 @@ constexpr uint32_t MaxGlyphSlots = 1u << 20;
 // Codes of one Type 3 font; code 32 stays unused because a reader applies
 // word spacing to it in a one-byte font.
 constexpr size_t Type3Codes = 255;
+// Width variants of one face (sizes it is laid out at) get fonts of their
+// own up to this many; text at further sizes uses the face's own widths.
+constexpr size_t MaxWidthVariants = 64;
 
 uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 uint32_t Be32(const uint8_t* p) {
@@ -206,6 +209,13 @@ struct PathWriter {
 
 } // namespace
 
+// A CID font of a family with the widths its glyphs were laid out at.
+struct PdfFontSet::WidthVariant {
+    double Key = 0;
+    int Font = 0;
+    std::unordered_map<uint32_t, double> Widths; // glyph index -> thousandths of the em
+};
+
 struct PdfFontSet::Family {
     struct Use {
         uint32_t Index = 0;
@@ -223,7 +233,10 @@ struct PdfFontSet::Family {
     uint32_t GlyphCount = 1;
     std::vector<uint32_t> Slots; // glyph index -> position in Uses + 1; 0: not used yet
     std::vector<Use> Uses;
-    int CidFont = 0;             // the resource of a CID family
+    int CidFont = 0; // the resource of a CID family with the face's own widths
+    std::vector<std::unique_ptr<WidthVariant>> Variants;
+    WidthVariant* LastVariant = nullptr;
+    bool Written = false;
     std::vector<int> Type3Fonts; // the resources of a Type 3 family
     // Of a CID family: where each glyph starts in 'glyf' (GlyphCount + 1 entries).
     std::vector<uint32_t> Loca;
@@ -234,7 +247,8 @@ struct PdfFontSet::Resource {
     int Number = 0;
     int Object = 0;
     Family* Owner = nullptr;
-    std::vector<uint32_t> Codes; // Type 3: positions in Owner->Uses, by code order
+    const WidthVariant* Variant = nullptr; // CID: nullptr for the face's own widths
+    std::vector<uint32_t> Codes;           // Type 3: positions in Owner->Uses, by code order
 };
 
 size_t PdfFontSet::FaceKeyHash::operator()(const FaceKey& k) const noexcept {
@@ -347,15 +361,42 @@ int PdfFontSet::ObjectId(int font) const {
     return resources_[static_cast<size_t>(font) - 1]->Object;
 }
 
-PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch) {
+PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0;
     Family& f = FamilyOf(glyph);
     const uint32_t index = glyph.Index < f.GlyphCount ? glyph.Index : 0;
-    const uint32_t slot = f.Slots[index];
-    if (slot == 0) return Add(f, index, ch, glyph);
-    Family::Use& use = f.Uses[slot - 1];
-    if (use.Ch == 0) use.Ch = ch;
-    return CodeOf(f, slot - 1, glyph);
+    uint32_t slot = f.Slots[index];
+    if (slot == 0) {
+        Add(f, index, ch, glyph);
+        slot = f.Slots[index];
+    } else if (f.Uses[slot - 1].Ch == 0) {
+        f.Uses[slot - 1].Ch = ch;
+    }
+    PdfGlyphCode code = CodeOf(f, slot - 1, glyph);
+    if (!f.Cid) return code;
+    // Rounded as the font dictionaries write it, so that content and reader agree.
+    const double w = std::round(width * 1000.0) / 1000.0;
+    if (WidthVariant* v = w > 0 && w < 1e6 ? VariantFor(f, sizeKey) : nullptr) {
+        code.Font = v->Font;
+        code.Advance = v->Widths.emplace(index, w).first->second;
+        return code;
+    }
+    if (f.CidFont == 0) f.CidFont = NewResource(f);
+    code.Font = f.CidFont;
+    return code;
+}
+
+PdfFontSet::WidthVariant* PdfFontSet::VariantFor(Family& f, double sizeKey) {
+    if (f.LastVariant && f.LastVariant->Key == sizeKey) return f.LastVariant;
+    for (auto& v : f.Variants)
+        if (v->Key == sizeKey) return f.LastVariant = v.get();
+    if (f.Variants.size() >= MaxWidthVariants) return nullptr;
+    auto v = std::make_unique<WidthVariant>();
+    v->Key = sizeKey;
+    v->Font = NewResource(f);
+    resources_.back()->Variant = v.get();
+    f.Variants.push_back(std::move(v));
+    return f.LastVariant = f.Variants.back().get();
 }
 
 PdfGlyphCode PdfFontSet::CodeOf(const Family& f, uint32_t position, const GlyphRef& glyph) const {
@@ -386,9 +427,7 @@ PdfGlyphCode PdfFontSet::Add(Family& f, uint32_t index, char32_t ch, const Glyph
     use.Units = std::clamp<int64_t>(units, -int64_t(f.UnitsPerEm) * 64, int64_t(f.UnitsPerEm) * 64);
     // Rounded as the font dictionaries write it, so that content and reader agree.
     use.Advance = std::round(double(use.Units) * 1000.0 / f.UnitsPerEm * 1000.0) / 1000.0;
-    if (f.Cid) {
-        if (f.CidFont == 0) f.CidFont = NewResource(f);
-    } else {
+    if (!f.Cid) {
         if (f.Type3Fonts.empty() || resources_[size_t(f.Type3Fonts.back()) - 1]->Codes.size() >= Type3Codes)
             f.Type3Fonts.push_back(NewResource(f));
         Resource& r = *resources_[size_t(f.Type3Fonts.back()) - 1];
@@ -539,9 +578,47 @@ std::string SubsetTrueType(FT_Face face, const std::vector<uint32_t>& loca, uint
 
 } // namespace
 
+// One font of a CID family: the Type0 font and its descendant, whose widths
+// are the face's own or those of a width variant.
+void PdfFontSet::WriteCidFont(PdfOutput& out, Family& f, const Resource& r, const std::string& name,
+                              int descriptorId, int toUnicodeId) {
+    const int cidId = out.Reserve();
+    std::string s = "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[";
+    AppendPdfRef(s, cidId);
+    s += "]/ToUnicode ";
+    AppendPdfRef(s, toUnicodeId);
+    s += ">>";
+    out.Object(r.Object, s);
+
+    std::vector<std::pair<uint32_t, double>> widths;
+    if (r.Variant) {
+        widths.assign(r.Variant->Widths.begin(), r.Variant->Widths.end());
+    } else {
+        for (const Family::Use& u : f.Uses) widths.emplace_back(u.Index, u.Advance);
+    }
+    std::sort(widths.begin(), widths.end());
+    s = "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
+        "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
+    AppendPdfRef(s, descriptorId);
+    s += "/CIDToGIDMap/Identity/W[";
+    for (size_t i = 0; i < widths.size();) {
+        size_t j = i + 1;
+        while (j < widths.size() && widths[j].first == widths[j - 1].first + 1) ++j;
+        AppendPdfInt(s, widths[i].first);
+        s += '[';
+        for (size_t k = i; k < j; ++k) {
+            if (k > i) s += ' ';
+            AppendPdfNumber(s, widths[k].second);
+        }
+        s += ']';
+        i = j;
+    }
+    s += "]>>";
+    out.Object(cidId, s);
+}
+
 void PdfFontSet::WriteCid(PdfOutput& out, Family& f) {
     FT_Face face = f.Face;
-    const Resource& r = *resources_[size_t(f.CidFont) - 1];
     const double scale = 1000.0 / f.UnitsPerEm;
     std::vector<uint32_t> order(f.Uses.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -553,44 +630,24 @@ void PdfFontSet::WriteCid(PdfOutput& out, Family& f) {
         if (u.Ch == 0) wanted.emplace_back(u.Index, &u.Ch);
     FillCharacters(face, wanted);
 
-    uint64_t hash = uint64_t(r.Number);
+    const int first = f.CidFont ? f.CidFont : f.Variants.front()->Font;
+    uint64_t hash = uint64_t(first);
     std::vector<uint32_t> used;
     for (uint32_t i : order) {
         used.push_back(f.Uses[i].Index);
         hash = Mix(hash, f.Uses[i].Index);
     }
-    const std::string name = PdfName(SubsetTag(hash) + BaseName(face, r.Number));
+    const std::string name = PdfName(SubsetTag(hash) + BaseName(face, first));
 
-    const int cidId = out.Reserve(), descriptorId = out.Reserve(), toUnicodeId = out.Reserve();
+    const int descriptorId = out.Reserve(), toUnicodeId = out.Reserve();
     const std::string file = SubsetTrueType(face, f.Loca, f.GlyfLength, used);
     const int fileId = file.empty() ? 0 : out.Reserve();
 
-    std::string s = "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[";
-    AppendPdfRef(s, cidId);
-    s += "]/ToUnicode ";
-    AppendPdfRef(s, toUnicodeId);
-    s += ">>";
-    out.Object(r.Object, s);
+    if (f.CidFont) WriteCidFont(out, f, *resources_[size_t(f.CidFont) - 1], name, descriptorId, toUnicodeId);
+    for (const auto& v : f.Variants)
+        WriteCidFont(out, f, *resources_[size_t(v->Font) - 1], name, descriptorId, toUnicodeId);
 
-    s = "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
-        "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
-    AppendPdfRef(s, descriptorId);
-    s += "/CIDToGIDMap/Identity/W[";
-    for (size_t i = 0; i < order.size();) {
-        size_t j = i + 1;
-        while (j < order.size() && f.Uses[order[j]].Index == f.Uses[order[j - 1]].Index + 1) ++j;
-        AppendPdfInt(s, f.Uses[order[i]].Index);
-        s += '[';
-        for (size_t k = i; k < j; ++k) {
-            if (k > i) s += ' ';
-            AppendPdfNumber(s, f.Uses[order[k]].Advance);
-        }
-        s += ']';
-        i = j;
-    }
-    s += "]>>";
-    out.Object(cidId, s);
-
+    std::string s;
     int flags = 4;
     if (FT_IS_FIXED_WIDTH(face)) flags |= 1;
     if (face->style_flags & FT_STYLE_FLAG_ITALIC) flags |= 64;
@@ -759,10 +816,12 @@ void PdfFontSet::WriteAll(PdfOutput& out) {
     written_ = true;
     for (auto& r : resources_) {
         Family& f = *r->Owner;
-        if (f.Cid)
-            WriteCid(out, f);
-        else
+        if (!f.Cid) {
             WriteType3(out, f, *r);
+        } else if (!f.Written) {
+            f.Written = true; // with every font of the family
+            WriteCid(out, f);
+        }
     }
 }
 

@@ -51,7 +51,16 @@ public:
     // ch: the character the glyph shows (for text extraction), 0 when
     // unknown. A glyph the face cannot give maps to its glyph 0 (or an empty
     // glyph); Map never throws for a bad glyph.
-    PdfGlyphCode Map(const GlyphRef& glyph, char32_t ch);
+    //
+    // width (thousandths of the em, > 0) is the glyph's width as laid out,
+    // when it differs from the face's own (advances rounded to whole units
+    // at the layout's size): a CID font then gets a resource for sizeKey (the
+    // size those widths belong to) whose widths are the laid-out ones, so a
+    // reader places the glyphs where the layout put them without a position
+    // correction for each. A glyph met again at another width in the same
+    // resource keeps its first width (Advance says which). Type 3 fonts
+    // always have the face's own widths.
+    PdfGlyphCode Map(const GlyphRef& glyph, char32_t ch, double width = 0, double sizeKey = 0);
     // The object number of font resource n (reserved on its first Map), 0
     // for a number never handed out.
     int ObjectId(int font) const;
@@ -77,6 +86,10 @@ private:
     Family& FamilyOf(const GlyphRef& glyph);
     Family& NewFamily(FT_Face face, bool bold, bool italic, bool cid);
     int NewResource(Family& family);
+    struct WidthVariant;
+    WidthVariant* VariantFor(Family& family, double sizeKey);
+    void WriteCidFont(PdfOutput& out, Family& family, const Resource& resource, const std::string& name,
+                      int descriptorId, int toUnicodeId);
     PdfGlyphCode Add(Family& family, uint32_t index, char32_t ch, const GlyphRef& glyph);
     PdfGlyphCode CodeOf(const Family& family, uint32_t position, const GlyphRef& glyph) const;
     void WriteCid(PdfOutput& out, Family& family);

@@ -279,7 +279,9 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
     if (!seen) return;
     for (const DeviceGlyph& g : run.Glyphs) {
         if (!g.Glyph.Face) continue;
-        const PdfGlyphCode code = fonts.Map(g.Glyph, g.Char);
+        // The width the layout gave the glyph: fonts carry it, so that only
+        // spaces and extra spacing need position corrections.
+        const PdfGlyphCode code = fonts.Map(g.Glyph, g.Char, g.Advance > 0 ? g.Advance * 1000 / a : 0, a);
         // The run's own clip.
         const bool sameClip = clip ? textClipOpen_ && textClip_ == *clip : !textClipOpen_;
         if (!sameClip) {

@@ -4,6 +4,7 @@
 // with transparent parts, and the file layer's number forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -64,7 +65,10 @@ protected:
 
     // A run of text at (x, baseline) in device pixels, em pixels tall, each
     // glyph at its unhinted advance.
-    DeviceTextRun Run(const std::u32string& text, double x, double baseline, double em, COLORREF color = 0) {
+    // roundTo > 0: advances rounded to multiples of it, as a layout in
+    // whole units gives them (each glyph carries its width as laid out).
+    DeviceTextRun Run(const std::u32string& text, double x, double baseline, double em, COLORREF color = 0,
+                      double roundTo = 0) {
         TLogFont lf;
         lf.FaceName = "DejaVu Sans";
         lf.Height = -100;
@@ -79,7 +83,12 @@ protected:
             g.X = pen;
             g.Y = baseline;
             g.Char = c;
-            pen += font_->Advance(static_cast<char16_t>(c)) * em / font_->EmSize();
+            double advance = font_->Advance(static_cast<char16_t>(c)) * em / font_->EmSize();
+            if (roundTo > 0) {
+                advance = std::round(advance / roundTo) * roundTo;
+                g.Advance = advance;
+            }
+            pen += advance;
             if (c != U' ') run.Glyphs.push_back(g);
         }
         return run;
@@ -109,6 +118,29 @@ TEST_F(PdfWriterPageTest, TextComesBackWhereItWasPlaced) {
     const size_t at = boxes.find("xMin=\"12.");
     EXPECT_NE(at, std::string::npos) << boxes;
     EXPECT_LT(at, boxes.find(">alpha<")) << boxes;
+}
+
+// Glyphs laid out at rounded widths are placed by the font's widths: no
+// correction between the letters of a word, and a reader puts the word's
+// end where the layout did. The same glyphs at another size get a font of
+// their own.
+TEST_F(PdfWriterPageTest, LaidOutWidthsNeedNoCorrections) {
+    const DeviceTextRun run = Run(U"illuminate", 100, 200, 100, 0, 25);
+    double end = run.Glyphs.back().X + run.Glyphs.back().Advance;
+    page_->Text(run, nullptr);
+    page_->Text(Run(U"illuminate", 100, 600, 60, 0, 25), nullptr);
+    const std::string content = page_->Content();
+    ASSERT_EQ(std::count(content.begin(), content.end(), '<'), 2) << content; // one string a word
+    EXPECT_NE(content.find("/F1 1 Tf"), std::string::npos) << content;
+    EXPECT_NE(content.find("/F2 1 Tf"), std::string::npos) << content;
+    const std::string pdf = Finish();
+    bool ok = false;
+    const std::string boxes = RunTool({"pdftotext", "-bbox", pdf, "-"}, &ok);
+    const size_t word = boxes.find(">illuminate<");
+    ASSERT_NE(word, std::string::npos) << boxes;
+    const size_t xMax = boxes.rfind("xMax=\"", word);
+    ASSERT_NE(xMax, std::string::npos);
+    EXPECT_NEAR(std::stod(boxes.substr(xMax + 6)), end * 72 / 600, 0.05) << boxes;
 }
 
 // A run's own clip holds for the run only: a fill after it is whole.
