@@ -213,7 +213,9 @@ struct PathWriter {
 struct PdfFontSet::WidthVariant {
     double Key = 0;
     int Font = 0;
-    std::unordered_map<uint32_t, double> Widths; // glyph index -> thousandths of the em
+    // By the glyph's position in the family's uses: thousandths of the em,
+    // 0 while the glyph has no width here.
+    std::vector<double> Widths;
 };
 
 struct PdfFontSet::Family {
@@ -378,7 +380,10 @@ PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, d
     const double w = std::round(width * 1000.0) / 1000.0;
     if (WidthVariant* v = w > 0 && w < 1e6 ? VariantFor(f, sizeKey) : nullptr) {
         code.Font = v->Font;
-        code.Advance = v->Widths.emplace(index, w).first->second;
+        if (v->Widths.size() < f.Uses.size()) v->Widths.resize(f.Uses.size(), 0.0);
+        double& width = v->Widths[slot - 1];
+        if (width == 0) width = w;
+        code.Advance = width;
         return code;
     }
     if (f.CidFont == 0) f.CidFont = NewResource(f);
@@ -592,7 +597,8 @@ void PdfFontSet::WriteCidFont(PdfOutput& out, Family& f, const Resource& r, cons
 
     std::vector<std::pair<uint32_t, double>> widths;
     if (r.Variant) {
-        widths.assign(r.Variant->Widths.begin(), r.Variant->Widths.end());
+        for (size_t i = 0; i < r.Variant->Widths.size(); ++i)
+            if (r.Variant->Widths[i] > 0) widths.emplace_back(f.Uses[i].Index, r.Variant->Widths[i]);
     } else {
         for (const Family::Use& u : f.Uses) widths.emplace_back(u.Index, u.Advance);
     }

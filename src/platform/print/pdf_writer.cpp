@@ -12,10 +12,23 @@ namespace orvane {
 
 namespace {
 
-const char Hex[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& out, uint32_t value, int bytes) {
-    for (int shift = bytes * 8 - 4; shift >= 0; shift -= 4) out += Hex[(value >> shift) & 0xF];
+// A code's bytes in a literal string, high byte first: half the size of hex
+// (the bytes a literal string cannot hold as they are are escaped).
+void AppendCode(std::string& out, uint32_t value, int bytes) {
+    for (int shift = bytes * 8 - 8; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((value >> shift) & 0xFF);
+        switch (c) {
+        case '(':
+        case ')':
+        case '\\':
+            out += '\\';
+            out += c;
+            break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
 }
 
 // A correction within a line larger than this (thousandths of the em) is a
@@ -67,7 +80,7 @@ void PdfPage::Rect(const TRect& r) {
 
 void PdfPage::EndArray() {
     if (inString_) {
-        content_ += '>';
+        content_ += ')';
         inString_ = false;
     }
     if (inArray_) {
@@ -333,7 +346,7 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
                 place = true;
             } else if (std::fabs(k) >= MinAdjustment) {
                 if (inString_) {
-                    content_ += '>';
+                    content_ += ')';
                     inString_ = false;
                 }
                 if (!inArray_) {
@@ -364,10 +377,10 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
             inArray_ = true;
         }
         if (!inString_) {
-            content_ += '<';
+            content_ += '(';
             inString_ = true;
         }
-        AppendHex(content_, code.Code, code.CodeBytes);
+        AppendCode(content_, code.Code, code.CodeBytes);
         penX_ += code.Advance * a_ / 1000;
     }
 }

@@ -130,7 +130,7 @@ TEST_F(PdfWriterPageTest, LaidOutWidthsNeedNoCorrections) {
     page_->Text(run, nullptr);
     page_->Text(Run(U"illuminate", 100, 600, 60, 0, 25), nullptr);
     const std::string content = page_->Content();
-    ASSERT_EQ(std::count(content.begin(), content.end(), '<'), 2) << content; // one string a word
+    ASSERT_EQ(std::count(content.begin(), content.end(), '('), 2) << content; // one string a word
     EXPECT_NE(content.find("/F1 1 Tf"), std::string::npos) << content;
     EXPECT_NE(content.find("/F2 1 Tf"), std::string::npos) << content;
     const std::string pdf = Finish();
