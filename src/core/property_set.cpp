@@ -104,13 +104,15 @@ constexpr int kInheritedIndices[] = {
     piListStyleType, piListStyleImage, piTextIndent, piTextTransform, piWordWrap,      piFontVariant,
 };
 
-bool IsInherited(int i) {
-    for (int k : kInheritedIndices)
-        if (k == i) return true;
-    return false;
+// What InheritFrom does with each value, looked up once per value.
+enum class Inheritance : uint8_t { Keep, Copy, Reset };
+constexpr std::array<Inheritance, PropertyCount> MakeInheritance() {
+    std::array<Inheritance, PropertyCount> table{};
+    for (int i = piMarginTop; i <= piLeft; ++i) table[static_cast<size_t>(i)] = Inheritance::Reset;
+    for (int k : kInheritedIndices) table[static_cast<size_t>(k)] = Inheritance::Copy;
+    return table;
 }
-
-bool IsResetBoxIndex(int i) { return i >= piMarginTop && i <= piLeft; }
+constexpr std::array<Inheritance, PropertyCount> kInheritance = MakeInheritance();
 
 std::string TrimmedString(const Variant& v) { return IsString(v) ? Trim(v.AsString()) : std::string(); }
 
@@ -161,11 +163,10 @@ void TProperties::InheritFrom(const TProperties& parent) {
     const bool spanParent = parent.ElemTag == "span";
     for (int i = 0; i < PropertyCount; ++i) {
         const size_t k = static_cast<size_t>(i);
-        if (spanParent && i != piBorderStyle)
+        const Inheritance how = kInheritance[k];
+        if ((spanParent && i != piBorderStyle) || how == Inheritance::Copy)
             Values[k] = parent.Values[k];
-        else if (IsInherited(i))
-            Values[k] = parent.Values[k];
-        else if (IsResetBoxIndex(i))
+        else if (how == Inheritance::Reset)
             Values[k] = Variant(UnsetValue);
     }
     TextBackground = parent.TextBackground;

@@ -1,8 +1,8 @@
 // The preview of the fixture documents, made as the preview window makes
 // it (a viewer that loaded the file records every page with
 // RenderPreviewPages), holds what the host program prints: the recorded
-// pages, played onto the PDF printer, have the same count and the same
-// lines, page for page, as the printed file.
+// pages, drawn onto vector pages, have the same count and the same lines,
+// page for page, as the printed file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "core/engine_basics.h"
 #include "e2e_test_support.h"
+#include "platform/graphics/vector_context.h"
 #include "platform/print/metafile.h"
 #include "platform/print/printer.h"
 #include "platform/ui/application.h"
@@ -80,18 +81,21 @@ protected:
         TMetaFilePrinter counter(nullptr);
         EXPECT_EQ(viewer->RenderPreviewPages(counter, true), count);
         if (count == 0) return "";
-        Printer().SetTitle("preview");
-        Printer().BeginDoc();
+        // The pages drawn as the preview window draws them, onto vector
+        // pages of the paper's size at the printable offset.
+        const std::string path = dir + "/preview.pdf";
+        auto pdf = VectorContext::CreatePdf(path, recorder.PaperWidth(), recorder.PaperHeight(),
+                                            recorder.PixelsPerInchX());
         for (int i = 0; i < count; ++i) {
-            if (i > 0) Printer().NewPage();
+            if (i > 0) pdf->ShowPage();
             TMetafile& page = recorder.GetPageMetafile(i);
-            EXPECT_TRUE(page.Play(Printer().Canvas().Handle(), TRect{0, 0, page.Width(), page.Height()}));
+            const TRect at{recorder.OffsetX(), recorder.OffsetY(), recorder.OffsetX() + page.Width(),
+                           recorder.OffsetY() + page.Height()};
+            EXPECT_TRUE(page.Play(*pdf, at));
         }
-        Printer().EndDoc();
+        pdf->Finish();
         unsetenv("ORVANE_PDF_DIR");
-        const std::vector<std::string> files = scratch.Files("preview");
-        EXPECT_EQ(files.size(), 1u);
-        return files.size() == 1 ? dir + "/" + files[0] : "";
+        return path;
     }
 
     Scratch scratch;

@@ -35,20 +35,22 @@ struct HostileCase {
 };
 
 std::vector<HostileCase> HostileCases() {
-    const char* const inlineTags[] = {"<b>", "<i>", "<u>", "<font size=+1>", "<span>", "<a href=x>", "<sub>"};
+    // Static: the cases' makers run after this function has returned.
+    static const char* const inlineTags[] = {"<b>",    "<i>",        "<u>",  "<font size=+1>",
+                                             "<span>", "<a href=x>", "<sub>"};
     return {
         {"nested DIVs beyond the nesting limit",
          [] { return Page(Repeat("<div>", 2000) + "MarkDeep" + Repeat("</div>", 2000)); },
          {"MarkStart", "MarkDeep", "MarkEnd"}},
         {"inline elements left open beyond the stack's cap",
-         [&] {
+         [] {
              std::string tags;
              for (int i = 0; i < 3000; ++i) tags += inlineTags[i % 7];
              return Page("<p>MarkBefore " + tags + "MarkInner");
          },
          {"MarkStart", "MarkBefore", "MarkInner", "MarkEnd"}},
         {"a word after every tag left open",
-         [&] {
+         [] {
              std::string tags;
              for (int i = 0; i < 2500; ++i) tags += std::string(inlineTags[i % 7]) + "w ";
              return Page("<p>" + tags + "MarkInner");

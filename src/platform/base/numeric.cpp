@@ -70,12 +70,6 @@ int64_t Mod(int64_t a, int64_t b) {
     return a % b;
 }
 
-int32_t ClampToInt32(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 int32_t ClampCoord(int64_t value, int32_t limit) {
     if (value > limit) return limit;
     if (value < -static_cast<int64_t>(limit)) return -limit;

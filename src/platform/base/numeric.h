@@ -31,7 +31,11 @@ int32_t Mod(int32_t a, int32_t b);
 int64_t Mod(int64_t a, int64_t b);
 
 // Saturating conversions and sums for values that come from outside.
-int32_t ClampToInt32(int64_t value);
+inline int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 // value clamped to -limit..limit: coordinates kept so far inside 32 bits
 // that sums of a few of them cannot overflow.
 int32_t ClampCoord(int64_t value, int32_t limit);

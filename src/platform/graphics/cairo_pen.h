@@ -32,11 +32,6 @@ inline cairo_line_join_t CairoLineJoin(uint32_t penStyle) {
     }
 }
 
-// How far beyond the visible box a stroke is still drawn before it is cut:
-// a miter reaches five widths past its corner, and a few pixels more keep
-// the cut's own ends out of sight.
-constexpr double StrokeClipMargin(double penWidth) { return penWidth * 6 + 4; }
-
 // Strokes figures on cr with the pen's width and dashes and the given cap,
 // cut to box (StrokeClipMargin beyond it) with the dash pattern carried
 // across the cuts. Pieces in the same dash phase stroke together, so their

@@ -139,6 +139,8 @@ struct DeviceGlyph {
     GlyphRef Glyph;
     double X = 0;
     double Y = 0;
+    char32_t Char = 0;  // the character it shows (for text extraction from documents)
+    double Advance = 0; // its own advance as laid out (device pixels), extra spacing not counted
 };
 
 struct DeviceTextRun {

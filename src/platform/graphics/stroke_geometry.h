@@ -50,6 +50,11 @@ bool ClipSegment(TPointF a, TPointF b, const TBoxF& box, double& t0, double& t1)
 // place in the dash pattern (DashOffset, modulo period). Segments far
 // outside are dropped and crossing ones cut a margin beyond the box, so a
 // stroke costs what can be seen, whatever its length.
+// How far beyond the visible box a stroke is still drawn before it is cut:
+// a miter reaches five widths past its corner, and a few pixels more keep
+// the cut's own ends out of sight.
+constexpr double StrokeClipMargin(double penWidth) { return penWidth * 6 + 4; }
+
 struct StrokeRun {
     DeviceFigure Figure;
     double DashOffset = 0;

@@ -344,6 +344,8 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
             g.Glyph = f.Glyph(cp);
             g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
             g.Y = devBaseline;
+            g.Char = cp;
+            g.Advance = f.Advance(u) * std::fabs(sx);
             if (g.Glyph.Face) run.Glyphs.push_back(g);
         }
         pen += adv[i];

@@ -281,8 +281,8 @@ void VectorContext::FlushText() const {
     p.Glyphs.clear();
 }
 
-bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
-                              int32_t maskY) {
+bool VectorContext::MakeBlitPicture(const BlitArgs& args, RasterTarget& src, RasterTarget* mask,
+                                    int32_t maskX, int32_t maskY, BlitPicture& out) {
     int64_t sx, sw, sy, sh, dx, dw, dy, dh;
     Span(args.SrcX, args.SrcWidth, sx, sw);
     Span(args.SrcY, args.SrcHeight, sy, sh);
@@ -351,6 +351,26 @@ bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTar
     }
     cairo_surface_mark_dirty(img);
 
+    out.Image = img;
+    out.X = dx;
+    out.Y = dy;
+    out.Width = dw;
+    out.Height = dh;
+    out.MirrorX = mirrorX;
+    out.MirrorY = mirrorY;
+    out.Op = op;
+    return true;
+}
+
+bool VectorContext::DrawImage(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
+                              int32_t maskY) {
+    BlitPicture pic;
+    if (!MakeBlitPicture(args, src, mask, maskX, maskY, pic)) return false;
+    cairo_surface_t* img = pic.Image;
+    const int64_t sw = cairo_image_surface_get_width(img), sh = cairo_image_surface_get_height(img);
+    const int64_t dx = pic.X, dy = pic.Y, dw = pic.Width, dh = pic.Height;
+    const bool mirrorX = pic.MirrorX, mirrorY = pic.MirrorY;
+    const cairo_operator_t op = pic.Op;
     FlushText();
     ApplyClip();
     cairo_save(cr_);

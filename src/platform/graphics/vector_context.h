@@ -53,7 +53,25 @@ public:
     // Flushes and finishes the surface; nothing can be drawn afterwards.
     void Finish();
 
+    // Whether drawing on Cairo() reaches the page (a context that writes its
+    // pages by other means answers false while it does).
+    virtual bool DrawsWithCairo() const { return true; }
+
 protected:
+    // A blit's source as an image of its own: ARGB32, alpha 0 where the mask
+    // (or a monochrome source's transparent part) leaves the destination
+    // alone; where it goes in device pixels (low edges and sizes, and
+    // whether each side is mirrored) and the cairo operator of its raster
+    // operation. nullptr when the blit cannot be drawn as a picture.
+    struct BlitPicture {
+        cairo_surface_t* Image = nullptr; // owned by the caller
+        int64_t X = 0, Y = 0, Width = 0, Height = 0;
+        bool MirrorX = false, MirrorY = false;
+        cairo_operator_t Op = CAIRO_OPERATOR_OVER;
+    };
+    static bool MakeBlitPicture(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
+                                int32_t maskY, BlitPicture& out);
+
     TRect DeviceBounds() const override;
     void DevFillRegion(const RegionObject& region, COLORREF color) override;
     void DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) override;

@@ -13,7 +13,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/print/cups_library.h"
-#include "platform/print/pdf_sheet_writer.h"
+#include "platform/print/pdf_writer.h"
 
 namespace orvane {
 
@@ -301,7 +301,7 @@ public:
         : dest_(std::move(dest)), title_(CupsJobName(title)), settings_(settings), spool_(std::tmpfile()) {
         if (!spool_) throw EPrinter("Cannot create the spool file for the print job");
         try {
-            writer_ = std::make_unique<PdfSheetWriter>(
+            writer_ = std::make_unique<PdfWriter>(
                 [this](const unsigned char* d, unsigned n) { return std::fwrite(d, 1, n, spool_) == n; },
                 PageGeometry(settings_));
         } catch (...) {
@@ -312,7 +312,12 @@ public:
     }
     ~CupsJob() override { Abort(); }
 
-    void AddSheet(cairo_pattern_t* sheet, std::vector<RecordedCall>) override { writer_->AddSheet(sheet); }
+    PdfWriter* DirectPdf() override { return writer_.get(); }
+    // Every sheet is drawn straight into the writer.
+    void AddSheet(cairo_pattern_t*, std::vector<RecordedCall>) override {
+        throw EPrinter("The printer takes its pages drawn directly");
+    }
+    void AddPdfPage(PdfPage& page) override { writer_->AddPage(page); }
 
     bool Finish(const std::function<bool()>& keepGoing) override {
         if (writer_->Pages() == 0) {
@@ -420,7 +425,7 @@ private:
     std::string title_;
     TPrinterSettings settings_;
     std::FILE* spool_ = nullptr;
-    std::unique_ptr<PdfSheetWriter> writer_;
+    std::unique_ptr<PdfWriter> writer_;
 };
 
 class CupsPrinter : public TPrintDestination {

@@ -105,7 +105,15 @@ bool TMetafile::Play(TDeviceContext& dc, const TRect& rect) const {
     const double sx = static_cast<double>(int64_t{dest.Right} - dest.Left) / width_;
     const double sy = static_cast<double>(int64_t{dest.Bottom} - dest.Top) / height_;
 
-    if (auto* vector = dynamic_cast<VectorContext*>(&dc)) {
+    auto* vector = dynamic_cast<VectorContext*>(&dc);
+    if (vector && !vector->DrawsWithCairo()) {
+        // A context that writes its page by other means takes the drawing
+        // as a recorded surface.
+        cairo_surface_t* recording = nullptr;
+        if (cairo_pattern_get_surface(picture_, &recording) != CAIRO_STATUS_SUCCESS) return false;
+        return dc.DrawRecording(recording, width_, height_, rect);
+    }
+    if (vector) {
         const TRect surface{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
         const RegionObject visible = VisiblePart(dc, surface, dest);
         if (visible.IsEmpty()) return true;

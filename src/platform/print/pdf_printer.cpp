@@ -11,7 +11,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
-#include "platform/print/pdf_sheet_writer.h"
+#include "platform/print/pdf_writer.h"
 
 namespace orvane {
 
@@ -54,9 +54,14 @@ public:
                                                geometry) {}
     ~PdfFileJob() override { Abort(); }
 
-    void AddSheet(cairo_pattern_t* sheet, std::vector<RecordedCall>) override {
+    PdfWriter* DirectPdf() override { return &writer_; }
+    // Every sheet is drawn straight into the writer.
+    void AddSheet(cairo_pattern_t*, std::vector<RecordedCall>) override {
+        throw EPrinter("The PDF printer takes its pages drawn directly");
+    }
+    void AddPdfPage(PdfPage& page) override {
         try {
-            writer_.AddSheet(sheet);
+            writer_.AddPage(page);
         } catch (const EPrinter& e) {
             throw EPrinter(Explain(e));
         }
@@ -104,7 +109,7 @@ private:
     std::string path_;
     int writeErrno_ = 0;
     bool done_ = false;
-    PdfSheetWriter writer_;
+    PdfWriter writer_;
 };
 
 class PdfFilePrinter : public TPrintDestination {

@@ -26,6 +26,9 @@ typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace orvane {
 
+class PdfWriter;
+class PdfPage;
+
 class TCanvas;
 class TDeviceContext;
 class PrinterContext;
@@ -95,6 +98,11 @@ public:
     // (referenced by the sink as long as it needs it) and, when asked for,
     // the calls that drew it. A spooler failure raises EPrinter.
     virtual void AddSheet(cairo_pattern_t* sheet, std::vector<RecordedCall> calls) = 0;
+    // A sink that writes PDF answers its writer: the printer context then
+    // draws each sheet straight into a page of it and hands the page to
+    // AddPdfPage instead of AddSheet.
+    virtual PdfWriter* DirectPdf() { return nullptr; }
+    virtual void AddPdfPage(PdfPage& page) { (void)page; }
     // Delivers the job. keepGoing is asked between steps of the delivery;
     // false cancels it (nothing is delivered) and Finish answers false. A
     // spooler failure raises EPrinter; nothing is delivered then either.

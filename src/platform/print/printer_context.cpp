@@ -3,7 +3,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/base/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/cairo_pen.h"
 
 namespace orvane {
 
@@ -82,6 +87,8 @@ bool PrinterContext::AskToGoOn() {
 
 void PrinterContext::DiscardJob() noexcept {
     if (state_ == JobState::None) return;
+    page_.reset();
+    pdf_ = nullptr;
     if (sink_) sink_->Abort();
     sink_.reset();
     state_ = JobState::None;
@@ -98,6 +105,7 @@ int PrinterContext::StartDoc(const std::string& documentName) {
     state_ = JobState::Document;
     SetCallLogging(sink_->WantsCalls());
     TakeCalls();
+    pdf_ = sink_->DirectPdf();
     jobNumber_ = NextJobNumber();
     return jobNumber_;
 }
@@ -108,6 +116,10 @@ int PrinterContext::StartPage() {
     cairo_pattern_destroy(EndGroup());
     BeginGroup();
     TakeCalls();
+    if (pdf_) {
+        page_ = pdf_->NewPage();
+        pageClipDirty_ = true;
+    }
     state_ = JobState::Page;
     return 1;
 }
@@ -118,7 +130,13 @@ int PrinterContext::EndPage() {
     BeginGroup();
     state_ = JobState::Document;
     try {
-        sink_->AddSheet(sheet, TakeCalls());
+        if (page_) {
+            const std::unique_ptr<PdfPage> page = std::move(page_);
+            TakeCalls();
+            sink_->AddPdfPage(*page);
+        } else {
+            sink_->AddSheet(sheet, TakeCalls());
+        }
     } catch (...) {
         cairo_pattern_destroy(sheet);
         DiscardJob();
@@ -163,6 +181,162 @@ int PrinterContext::AbortDoc() {
     }
     DiscardJob();
     return 1;
+}
+
+// ---- drawing straight into a PDF page ------------------------------------
+
+PdfPage& PrinterContext::Page() {
+    if (pageClipDirty_) {
+        pageClipDirty_ = false;
+        if (!ClipRegion()) {
+            page_->SetClip(nullptr);
+        } else {
+            const std::vector<TRect> visible = VisibleRects();
+            page_->SetClip(&visible);
+        }
+    }
+    return *page_;
+}
+
+void PrinterContext::DevFillRegion(const RegionObject& region, COLORREF color) {
+    if (!page_) return LoggingVectorContext::DevFillRegion(region, color);
+    Page().FillRects(region.Rects(), color);
+}
+
+void PrinterContext::DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) {
+    if (!page_) return LoggingVectorContext::DevFillFigures(figures, fillMode, color);
+    Page().FillFigures(figures, fillMode == WINDING, color);
+}
+
+void PrinterContext::DevStrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen) {
+    if (!page_) return LoggingVectorContext::DevStrokeFigures(figures, pen);
+    const cairo_line_cap_t cap = pen.Cosmetic ? CAIRO_LINE_CAP_BUTT : CairoLineCap(pen.Style);
+    const cairo_line_join_t join = pen.Cosmetic ? CAIRO_LINE_JOIN_MITER : CairoLineJoin(pen.Style);
+    const int pdfJoin = join == CAIRO_LINE_JOIN_ROUND ? 1 : join == CAIRO_LINE_JOIN_BEVEL ? 2 : 0;
+    Page().StrokeFigures(figures, pen, cap == CAIRO_LINE_CAP_ROUND, cap == CAIRO_LINE_CAP_SQUARE, pdfJoin,
+                         DeviceBounds());
+}
+
+void PrinterContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
+    if (!page_) return LoggingVectorContext::DevPatBlt(rect, rop, brush);
+    if (rect.IsEmpty()) return;
+    COLORREF color = brush;
+    PdfBlend blend = PdfBlend::Normal;
+    switch (rop) {
+    case PATCOPY: break;
+    case BLACKNESS: color = 0; break;
+    case WHITENESS: color = 0xFFFFFF; break;
+    case DSTINVERT:
+        color = 0xFFFFFF;
+        blend = PdfBlend::Difference;
+        break;
+    case PATINVERT: blend = PdfBlend::Difference; break;
+    default: return; // needs the destination's pixels
+    }
+    Page().FillRects({rect}, color, blend);
+}
+
+void PrinterContext::DevText(const DeviceTextRun& run, const TRect* clip) {
+    if (!page_) return LoggingVectorContext::DevText(run, clip);
+    Page().Text(run, clip);
+}
+
+bool PrinterContext::DrawPicture(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
+                                 int32_t maskY) {
+    BlitPicture pic;
+    if (!MakeBlitPicture(args, src, mask, maskX, maskY, pic)) return false;
+    PdfPicture p;
+    p.Width = cairo_image_surface_get_width(pic.Image);
+    p.Height = cairo_image_surface_get_height(pic.Image);
+    p.Stride = cairo_image_surface_get_stride(pic.Image) / 4;
+    p.Pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pic.Image));
+    const PdfBlend blend = pic.Op == CAIRO_OPERATOR_MULTIPLY     ? PdfBlend::Multiply
+                           : pic.Op == CAIRO_OPERATOR_LIGHTEN    ? PdfBlend::Lighten
+                           : pic.Op == CAIRO_OPERATOR_DIFFERENCE ? PdfBlend::Difference
+                                                                 : PdfBlend::Normal;
+    const double x = static_cast<double>(pic.MirrorX ? pic.X + pic.Width : pic.X);
+    const double y = static_cast<double>(pic.MirrorY ? pic.Y + pic.Height : pic.Y);
+    const double w = static_cast<double>(pic.MirrorX ? -pic.Width : pic.Width);
+    const double h = static_cast<double>(pic.MirrorY ? -pic.Height : pic.Height);
+    try {
+        Page().Picture(p, x, y, w, h, args.StretchMode == HALFTONE, blend);
+    } catch (...) {
+        cairo_surface_destroy(pic.Image);
+        throw;
+    }
+    cairo_surface_destroy(pic.Image);
+    return true;
+}
+
+bool PrinterContext::DevStretchBlt(const BlitArgs& args, RasterTarget* src) {
+    if (!page_) return LoggingVectorContext::DevStretchBlt(args, src);
+    if (!RopUsesSource(args.Rop)) {
+        // The columns and rows each side covers, low to high.
+        auto span = [](int32_t pos, int32_t size) {
+            const int64_t lo = size >= 0 ? int64_t{pos} : int64_t{pos} + size + 1;
+            return std::pair<int64_t, int64_t>(lo, lo + std::abs(int64_t{size}));
+        };
+        const auto [x0, x1] = span(args.DestX, args.DestWidth);
+        const auto [y0, y1] = span(args.DestY, args.DestHeight);
+        DevPatBlt(NormalizedRect(x0, y0, x1, y1), args.Rop, args.Colors.BrushColor);
+        return true;
+    }
+    if (!src) return false;
+    return DrawPicture(args, *src, nullptr, 0, 0);
+}
+
+bool PrinterContext::DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask,
+                                       int32_t maskX, int32_t maskY) {
+    if (!page_) return LoggingVectorContext::DevTransparentBlt(args, src, mask, maskX, maskY);
+    return DrawPicture(args, src, &mask, maskX, maskY);
+}
+
+bool PrinterContext::DevDrawSurface(cairo_surface_t* surface, double width, double height,
+                                    const TRect& dest) {
+    if (!page_) return LoggingVectorContext::DevDrawSurface(surface, width, height, dest);
+    // A recorded drawing becomes a picture at the device's resolution (at
+    // most the pixels a bitmap may have: a larger one is drawn coarser).
+    double w = static_cast<double>(int64_t{dest.Right} - dest.Left);
+    double h = static_cast<double>(int64_t{dest.Bottom} - dest.Top);
+    if (!(w > 0) || !(h > 0)) return true;
+    double scale = 1;
+    if (w * h > static_cast<double>(MaxBitmapPixels())) scale = std::sqrt(MaxBitmapPixels() / (w * h));
+    const int iw = std::max(1, static_cast<int>(w * scale)), ih = std::max(1, static_cast<int>(h * scale));
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return false;
+    }
+    cairo_t* cr = cairo_create(img);
+    cairo_scale(cr, iw / width, ih / height);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(img);
+    // Pictures take their colours unmultiplied by coverage.
+    const int stride = cairo_image_surface_get_stride(img) / 4;
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img));
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            uint32_t& c = px[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)];
+            const uint32_t alpha = c >> 24;
+            if (alpha == 0 || alpha == 255) continue;
+            auto un = [alpha](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha); };
+            c = (alpha << 24) | (un((c >> 16) & 0xFF) << 16) | (un((c >> 8) & 0xFF) << 8) | un(c & 0xFF);
+        }
+    PdfPicture p;
+    p.Width = iw;
+    p.Height = ih;
+    p.Stride = cairo_image_surface_get_stride(img) / 4;
+    p.Pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img));
+    try {
+        Page().Picture(p, dest.Left, dest.Top, w, h, true, PdfBlend::Normal);
+    } catch (...) {
+        cairo_surface_destroy(img);
+        throw;
+    }
+    cairo_surface_destroy(img);
+    return true;
 }
 
 // ---- the classic calls --------------------------------------------------

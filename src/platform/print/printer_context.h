@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/print/logging_vector_context.h"
+#include "platform/print/pdf_writer.h"
 #include "platform/print/printer.h"
 
 namespace orvane {
@@ -63,8 +64,30 @@ public:
     int EndDoc();
     int AbortDoc();
 
+    bool DrawsWithCairo() const override { return !page_; }
+
+protected:
+    // While a sheet goes straight into a PDF page, drawing goes there.
+    void DevFillRegion(const RegionObject& region, COLORREF color) override;
+    void DevFillFigures(const std::vector<DeviceFigure>& figures, int fillMode, COLORREF color) override;
+    void DevStrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen) override;
+    void DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) override;
+    void DevText(const DeviceTextRun& run, const TRect* clip) override;
+    bool DevStretchBlt(const BlitArgs& args, RasterTarget* src) override;
+    bool DevTransparentBlt(const BlitArgs& args, RasterTarget& src, RasterTarget& mask, int32_t maskX,
+                           int32_t maskY) override;
+    bool DevDrawSurface(cairo_surface_t* surface, double width, double height, const TRect& dest) override;
+    void ClipChanged() override {
+        LoggingVectorContext::ClipChanged();
+        pageClipDirty_ = true;
+    }
+
 private:
     enum class JobState { None, Document, Page };
+    // The page, with the context's clip stated.
+    PdfPage& Page();
+    bool DrawPicture(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
+                     int32_t maskY);
     // Starts a fresh group for the next drawing and forgets the clip that
     // cairo held, so the context applies its own again.
     void BeginGroup();
@@ -81,6 +104,10 @@ private:
     std::unique_ptr<TPrintJobSink> sink_;
     ABORTPROC abortProc_;
     int jobNumber_ = 0;
+    // The job's own PDF writer (owned by the sink) and the page being drawn.
+    PdfWriter* pdf_ = nullptr;
+    std::unique_ptr<PdfPage> page_;
+    bool pageClipDirty_ = true;
 };
 
 // Contexts of the printer named device in the global printer object's list,

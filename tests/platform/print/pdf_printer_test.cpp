@@ -12,7 +12,7 @@
 #include <cairo.h>
 
 #include "platform/print/pdf_printer.h"
-#include "platform/print/pdf_sheet_writer.h"
+#include "platform/print/pdf_writer.h"
 #include "platform/print/printer_context.h"
 #include "print_test_support.h"
 
@@ -267,7 +267,7 @@ TEST_F(PdfPrinterTest, LandscapeJobsGetTurnedPages) {
 }
 
 // A sheet lands on the paper at the printable area's offset.
-TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
+TEST(PdfWriterTest, SheetsArePlacedAtThePrintableOffset) {
     if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils are not installed";
     ScratchFolder folder;
     TPageGeometry g;
@@ -279,23 +279,16 @@ TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
     g.PrintableWidth = 600;
     g.PrintableHeight = 600;
     std::string bytes;
-    PdfSheetWriter writer(
+    PdfWriter writer(
         [&](const unsigned char* d, unsigned n) {
             bytes.append(reinterpret_cast<const char*>(d), n);
             return true;
         },
         g);
     // The sheet: black over the whole printable area and beyond (cut there).
-    cairo_rectangle_t extents{0, 0, 600, 600};
-    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* cr = cairo_create(rec);
-    cairo_rectangle(cr, -100, -100, 2000, 2000);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_pattern_t* sheet = cairo_pattern_create_for_surface(rec);
-    writer.AddSheet(sheet);
-    cairo_pattern_destroy(sheet);
-    cairo_surface_destroy(rec);
+    std::unique_ptr<PdfPage> page = writer.NewPage();
+    page->FillRects({TRect{-100, -100, 1900, 1900}}, 0);
+    writer.AddPage(*page);
     writer.Finish();
     EXPECT_EQ(writer.Pages(), 1);
     const std::string pdf = folder.Path() + "/sheet.pdf";
@@ -316,25 +309,21 @@ TEST(PdfSheetWriterTest, SheetsArePlacedAtThePrintableOffset) {
     EXPECT_GT(at(90, 105), 215); // below it
 }
 
-TEST(PdfSheetWriterTest, OutputFailuresAreReported) {
+TEST(PdfWriterTest, OutputFailuresAreReported) {
     TPageGeometry g;
     g.PhysicalWidth = g.PrintableWidth = 100;
     g.PhysicalHeight = g.PrintableHeight = 100;
-    cairo_rectangle_t extents{0, 0, 100, 100};
-    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_pattern_t* sheet = cairo_pattern_create_for_surface(rec);
     bool threw = false;
     try {
-        PdfSheetWriter writer([](const unsigned char*, unsigned) { return false; }, g);
-        writer.AddSheet(sheet);
+        PdfWriter writer([](const unsigned char*, unsigned) { return false; }, g);
+        std::unique_ptr<PdfPage> page = writer.NewPage();
+        writer.AddPage(*page);
         writer.Finish();
     } catch (const EPrinter& e) {
         threw = true;
         EXPECT_NE(e.Message().find("Cannot write the PDF output"), std::string::npos) << e.Message();
     }
     EXPECT_TRUE(threw);
-    cairo_pattern_destroy(sheet);
-    cairo_surface_destroy(rec);
 }
 
 TEST(PdfSafeFileNameTest, TitlesBecomeSafeNames) {

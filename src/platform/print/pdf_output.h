@@ -1,0 +1,68 @@
+// The file layer of our PDF output: numbered objects written one after the
+// other through a byte sink, deflated streams, the cross-reference table
+// and the trailer. It knows nothing of pages or fonts; the writers above it
+// compose object bodies with the number and string helpers below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+class PdfOutput {
+public:
+    // write answers false when the bytes could not be stored; from then on
+    // nothing more is written and Failed() answers true.
+    using WriteFunction = std::function<bool(const unsigned char* data, unsigned length)>;
+    // Writes the file header.
+    explicit PdfOutput(WriteFunction write);
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    // A new object number; the object itself may be written later (objects
+    // refer to each other in any order).
+    int Reserve();
+    // Writes object id with body (a dictionary, array or number).
+    void Object(int id, std::string_view body);
+    // Writes object id as a stream: entries are the dictionary's entries
+    // other than /Length and /Filter; the data is deflated when compress.
+    void Stream(int id, std::string_view entries, std::string_view data, bool compress = true);
+    // Writes the cross-reference table and the trailer and flushes. Objects
+    // reserved but never written are listed as free.
+    void Finish(int root, int info);
+    bool Failed() const { return failed_; }
+    // Bytes handed to the sink so far plus those waiting in the buffer.
+    uint64_t Size() const { return written_ + buffer_.size(); }
+
+private:
+    void Put(std::string_view bytes);
+    void Flush();
+    void Begin(int id);
+
+    WriteFunction write_;
+    std::string buffer_;
+    uint64_t written_ = 0;
+    bool failed_ = false;
+    // offsets_[n]: where object n starts; 0 when not written (yet).
+    std::vector<uint64_t> offsets_{0};
+    std::string deflated_;
+};
+
+// Appends v in the shortest fixed form with at most four decimals ("12",
+// "-0.5", "3.1416"); a value beyond what a PDF reader holds is clamped to
+// +-32767 * 65536 and a NaN writes 0.
+void AppendPdfNumber(std::string& out, double v);
+void AppendPdfInt(std::string& out, int64_t v);
+// "n 0 R"
+void AppendPdfRef(std::string& out, int id);
+// A text string for the document information: UTF-16BE with its byte order
+// mark, in hex (any character, none to escape). utf8 may be invalid: bad
+// bytes become U+FFFD.
+std::string PdfTextString(std::string_view utf8);
+// A name's characters outside the regular printable ones escaped (#xx).
+std::string PdfName(std::string_view name);
+
+} // namespace orvane
