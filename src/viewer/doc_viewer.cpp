@@ -408,7 +408,9 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
 
         FinishParse();
         FlagVisitedLinks();
-        if (anchor.empty() || !JumpToAnchor(anchor)) {
+        // A document left for its print has no places to scroll to yet; the
+        // print starts at its top.
+        if (!awaitingPrintInPlace_ && (anchor.empty() || !JumpToAnchor(anchor))) {
             if (CurrentFile != previousFile) {
                 ScrollToY(0);
                 HScrollBar->SetPosition(0);
@@ -434,6 +436,7 @@ void TDocViewer::PrepareLoad() {
         OwnsImageCache = true;
     }
     Document->ClearDocument();
+    awaitingPrintInPlace_ = false;
     // Runs are numbered anew for each document, so that layout progress
     // runs from 75 to 100 for every load, not only the first.
     Document->SectionCount = 0;
@@ -459,13 +462,17 @@ void TDocViewer::FinishParse() {
     if (OnParseEnd) OnParseEnd(this);
     FlagOn layingOut(LayingOut);
     Document->EnsureBackgroundImage();
-    LayoutDocument();
+    if (PrintableInPlace())
+        awaitingPrintInPlace_ = true;
+    else
+        LayoutDocument();
 }
 
 void TDocViewer::ClearDocument() {
     if (Processing) return;
     HoverTimer->SetEnabled(false);
     Document->ClearDocument();
+    awaitingPrintInPlace_ = false;
     if (OwnsImageCache && imageCache_) imageCache_->ClearEntries();
     ApplyDefaults();
     Base.clear();
@@ -514,6 +521,7 @@ bool TDocViewer::NeedVScrollBar() const {
 
 void TDocViewer::LayoutDocument() {
     FlagOn layingOut(LayingOut);
+    awaitingPrintInPlace_ = false;
     const int32_t w = Width() - FrameWidth();
     if (scrollBars_ == ssNone || scrollBars_ == ssHorizontal) {
         LayoutAtWidth(w);

@@ -317,6 +317,16 @@ public:
     // while a loop runs and is the number of pages gone through after it.
     void PrintPages(int32_t fromPage, int32_t toPage) override;
     int32_t RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput) override;
+    // Set before the load by a print that is the viewer's only use (it is
+    // never shown, and freed after PrintPages): the load then leaves the
+    // document without a screen layout, and PrintPages lays out and prints
+    // the document itself instead of a print copy, which saves a second
+    // document and a layout nobody sees. A document whose print owes
+    // something to a screen layout or differs from its print copy (see
+    // PrintableInPlace) is laid out and copied as usual.
+    bool PrintInPlace = false;
+    // The last load left the document for a print in place: not laid out.
+    bool AwaitingPrintInPlace() const { return awaitingPrintInPlace_; }
     // Fills (x, y, width, height) with color and tiles the document's
     // background image there as the screen does, placed from the
     // rectangle's corner, in the printer's manner.
@@ -543,6 +553,9 @@ private:
     void ApplyDefaults();
     // Lays the document out at width w into DocWidth and DocHeight.
     void LayoutAtWidth(int32_t w);
+    // Whether the document just read prints the same in place as through a
+    // print copy (with PrintInPlace set).
+    bool PrintableInPlace() const;
     bool NeedVScrollBar() const;
     // The frame width: 0 with htNone, else 2.
     int32_t FrameWidth() const { return borderStyle_ == htNone ? 0 : 2; }
@@ -565,6 +578,9 @@ private:
     std::unique_ptr<TStringBitmapList> imageCache_;
     // DocumentSource is being read: it must not be replaced.
     bool readingSource_ = false;
+    // The load skipped the screen layout for a print in place; until a
+    // layout, nothing may paint or measure the document.
+    bool awaitingPrintInPlace_ = false;
     std::unique_ptr<TDocumentReader> reader_;
 
     TColor defBackground_ = clBtnFace;

@@ -9,7 +9,10 @@
 namespace orvane {
 
 void TDocViewer::PaintDocument() {
-    if (LayingOut) return;
+    // Nothing while the document is laid out, waits for its print in place
+    // or is printed in place (a screen paint would move its page end under
+    // the print).
+    if (LayingOut || awaitingPrintInPlace_ || Document->Printing()) return;
     TCanvas* canvas = paintPanel_->BufferCanvas();
     if (!canvas) return;
     Document->PaintItems(*canvas, TRect{0, 1, paintPanel_->Width(), paintPanel_->Height()}, MaxDocWidth,

@@ -3,7 +3,8 @@
 // document laid out once at the printable width, page after page, and let
 // the document's page-end rules say where each page ends; around it they
 // whiten the margins and run the host's header and footer callbacks and the
-// HTML header and footer viewers.
+// HTML header and footer viewers. A print that is the viewer's only use
+// (PrintInPlace) lays out and paints the document itself instead.
 //
 // A loop runs with the viewer processing, so that a message pumped between
 // pages cannot reload or clear the document whose pictures the copy shares.
@@ -11,7 +12,15 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "core/css_values.h"
+#include "document/block.h"
+#include "document/cell_list.h"
+#include "document/cell_obj.h"
+#include "document/hr_block.h"
+#include "document/html_table.h"
 #include "document/section_list.h"
 #include "images/masked_print.h"
 #include "platform/base/numeric.h"
@@ -21,6 +30,7 @@
 #include "platform/print/printer_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/timer.h"
 #include "viewer/background_tiles.h"
 #include "viewer/doc_viewer.h"
 #include "viewer/print_page_geometry.h"
@@ -47,6 +57,9 @@ struct TPageJob {
     bool recording = false;
     bool noOutput = false;
     std::unique_ptr<TSectionList> copy;
+    // What the job lays out and paints: the copy, or the viewer's own
+    // document printed in place.
+    TSectionList* doc = nullptr;
     TPrintPageGeometry g;
     // The canvas's font, pen and brush while the margins are whitened and
     // the header and footer callbacks draw.
@@ -117,14 +130,49 @@ void ReportPage(TPageJob& job) {
 // A copy of the document for the job: printing, white, scrolled to its top.
 void MakeCopy(TPageJob& job) {
     job.copy = TSectionList::CloneForPrinting(*job.viewer.Document);
+    job.doc = job.copy.get();
     job.copy->SetScrollTop(0);
     job.copy->SetPrinting(true);
     job.copy->SetBackgroundColor(clWhite);
 }
 
-void LayOutCopy(TPageJob& job, TCanvas& canvas) {
+// The viewer's own document, never laid out, printed as its copy would be.
+// It is laid out as the skipped screen layout would have laid it out (rules
+// take their thickness, images their place in the animation list) and
+// painted as a copy is painted: as a copy, printing, white (without telling
+// the viewer, whose page background keeps the document's colour) and from
+// its top. Whatever happens, it is a plain document again afterwards, not
+// printing and not animating, so that nothing pumped or called later finds
+// it halfway through a print.
+class TPrintInPlace {
+public:
+    explicit TPrintInPlace(TPageJob& job) : document_(*job.viewer.Document) {
+        job.doc = &document_;
+        savedBackground_ = document_.BackgroundColor;
+        document_.SetScrollTop(0);
+        document_.SetPrinting(true);
+        document_.BackgroundColor = clWhite;
+    }
+    ~TPrintInPlace() {
+        document_.IsCopy = false;
+        document_.SetPrinting(false);
+        document_.BackgroundColor = savedBackground_;
+        if (document_.AnimationTimer) document_.AnimationTimer->SetEnabled(false);
+    }
+    TPrintInPlace(const TPrintInPlace&) = delete;
+    TPrintInPlace& operator=(const TPrintInPlace&) = delete;
+
+    // From the first page on.
+    void PaintAsCopy() { document_.IsCopy = true; }
+
+private:
+    TSectionList& document_;
+    TColor savedBackground_ = clNone;
+};
+
+void LayOutJobDocument(TPageJob& job, TCanvas& canvas) {
     int32_t neededWidth = 0, charIndex = 0;
-    job.docHeight = job.copy->LayoutItems(canvas, 0, job.g.W, job.g.H, 0, neededWidth, charIndex);
+    job.docHeight = job.doc->LayoutItems(canvas, 0, job.g.W, job.g.H, 0, neededWidth, charIndex);
 }
 
 void MakeHeaderFooterViewers(TPageJob& job) {
@@ -139,7 +187,7 @@ void MakeHeaderFooterViewers(TPageJob& job) {
 // or beyond its bottom becomes the page's full height.
 int32_t PageEndAfterPaint(const TPageJob& job) {
     const int32_t full = SafeAdd(job.pageTop, job.g.H);
-    const int32_t end = job.copy->PageBottom;
+    const int32_t end = job.doc->PageBottom;
     return end <= job.pageTop || end > full ? full : end;
 }
 
@@ -194,7 +242,7 @@ void PaintPage(TPageJob& job, TCanvas& canvas) {
     const TColor backgroundColor = v.PaintPanel()->Color();
 
     if (background) v.PaintPageBackground(canvas, g.L, g.T, g.W, g.H, backgroundColor);
-    job.copy->PaintItems(canvas, g.PageRect, g.W, g.L, 0, 0, 0);
+    job.doc->PaintItems(canvas, g.PageRect, g.W, g.L, 0, 0, 0);
     job.pageEnd = PageEndAfterPaint(job);
 
     job.savedFont.Assign(canvas.Font());
@@ -271,17 +319,73 @@ std::unique_ptr<TCanvas> MeasuringCanvas(TDeviceContext& jobDc) {
     return canvas;
 }
 
+// Cells nested deeper than this are not searched for rules: the document
+// is taken to hold one.
+constexpr int MaxRuleSearchDepth = 1000;
+
+// A rule whose height is a percentage keeps the thickness of its document's
+// first layout in a print copy: the screen's, where the document laid out
+// for the page would take the page's.
+bool HoldsRuleOfRelativeHeight(const TCellBasic& cell, int depth) {
+    if (depth > MaxRuleSearchDepth) return true;
+    for (int i = 0; i < cell.Count(); ++i) {
+        const TSectionBase* element = cell.Items(i);
+        if (const auto* rule = dynamic_cast<const THRBlock*>(element)) {
+            const Variant& height = rule->BoxVariants[bxHeight];
+            if (height.VarType() == TVarType::varString && height.AsString().find('%') != std::string::npos)
+                return true;
+        }
+        if (const auto* block = dynamic_cast<const TBlock*>(element)) {
+            if (block->ContentCell && HoldsRuleOfRelativeHeight(*block->ContentCell, depth + 1)) return true;
+        } else if (const auto* table = dynamic_cast<const ThtmlTable*>(element)) {
+            for (int r = 0; r < table->Rows.Count(); ++r) {
+                const TCellList* row = table->Rows[r];
+                if (!row) continue;
+                for (int c = 0; c < row->Count(); ++c) {
+                    const TCellObj* tableCell = (*row)[c];
+                    if (tableCell && tableCell->Content &&
+                        HoldsRuleOfRelativeHeight(*tableCell->Content, depth + 1))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool TDocViewer::PrintableInPlace() const {
+    if (!PrintInPlace) return false;
+    // Form controls are sized on the screen by the first layout, and a
+    // print copy keeps those sizes.
+    if (Document->FormControls && !Document->FormControls->empty()) return false;
+    // A print copy leaves out the background pictures and colours of blocks
+    // and tables without PrintBackgrounds, shows links unvisited and has its
+    // panels painted by the host: the document itself would print otherwise.
+    if (!Document->PrintBackgrounds || VisitedList.Count() > 0 || onPanelPrint_) return false;
+    return !HoldsRuleOfRelativeHeight(*Document, 0);
+}
 
 void TDocViewer::PrintPages(int32_t fromPage, int32_t toPage) {
     bool firstStop = false;
     if (OnPageProgress) OnPageProgress(this, 0, firstStop);
     PageNumber = 0;
     if (Processing || Document->Count() == 0) return;
+    // Left for a print in place that can no longer be one (a setting
+    // changed since the load): the copy needs its screen layout first.
+    if (awaitingPrintInPlace_ && !PrintableInPlace()) LayoutDocument();
     TProcessingScope processing(*this);
 
     TPageJob job(*this);
-    MakeCopy(job);
+    std::optional<TPrintInPlace> inPlace;
+    if (awaitingPrintInPlace_) {
+        // Printed once: a later print copies what this one laid out.
+        awaitingPrintInPlace_ = false;
+        inPlace.emplace(job);
+    } else {
+        MakeCopy(job);
+    }
     TvwPrintJob printJob;
     PageNumber = 1;
     int32_t pagesOfRange = 0;
@@ -295,7 +399,8 @@ void TDocViewer::PrintPages(int32_t fromPage, int32_t toPage) {
         job.g = GeometryFor(*this, DeviceValuesOf(dc), false);
         const TPrintPageGeometry& g = job.g;
         SetPageMapping(dc, g);
-        LayOutCopy(job, canvas);
+        LayOutJobDocument(job, canvas);
+        if (inPlace) inPlace->PaintAsCopy();
 
         job.contentClip = CreateRectRgnIndirect(g.ContentClip);
         PumpMessages();
@@ -304,7 +409,7 @@ void TDocViewer::PrintPages(int32_t fromPage, int32_t toPage) {
 
         std::unique_ptr<TCanvas> measuring;
         while (PageNumber <= toPage && !job.stop && !printer.Aborted()) {
-            job.copy->SetScrollTop(SafeSub(job.pageTop, g.T));
+            job.doc->SetScrollTop(SafeSub(job.pageTop, g.T));
             if (PageNumber < fromPage) {
                 if (!job.nothingClip) {
                     measuring = MeasuringCanvas(dc);
@@ -316,7 +421,7 @@ void TDocViewer::PrintPages(int32_t fromPage, int32_t toPage) {
                 mdc.SetWindowOrgEx(0, 0);
                 mdc.SelectClipRgn(job.nothingClip);
                 // Also off the page rectangle, as the rules need only Y.
-                job.copy->PaintItems(target, g.PageRect, g.W, 3 * g.W + g.L, 0, 0, 0);
+                job.doc->PaintItems(target, g.PageRect, g.W, 3 * g.W + g.L, 0, 0, 0);
                 job.pageEnd = PageEndAfterPaint(job);
             } else {
                 SetPageMapping(dc, g);
@@ -351,6 +456,9 @@ int32_t TDocViewer::RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput
     if (OnPageProgress) OnPageProgress(this, 0, firstStop);
     PageNumber = 0;
     if (Processing || Document->Count() == 0) return 0;
+    // The copy needs the screen layout a print in place would have done
+    // without.
+    if (awaitingPrintInPlace_) LayoutDocument();
     TProcessingScope processing(*this);
 
     TPageJob job(*this);
@@ -378,7 +486,7 @@ int32_t TDocViewer::RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput
         TCanvas reference(recorder.ReferenceDC());
         TCanvas& layoutCanvas = reference.HandleAllocated() ? reference : recorder.GetPageCanvas();
         SetPageMapping(layoutCanvas.Handle(), g);
-        LayOutCopy(job, layoutCanvas);
+        LayOutJobDocument(job, layoutCanvas);
     }
     job.contentClip = CreateRectRgnIndirect(g.ContentClip);
     job.pageClip = CreateRectRgnIndirect(g.PageClip);
@@ -390,7 +498,7 @@ int32_t TDocViewer::RenderPreviewPages(TMetaFilePrinter& recorder, bool noOutput
         // Every page is a canvas of its own.
         TCanvas& canvas = recorder.GetPageCanvas();
         TDeviceContext& dc = canvas.Handle();
-        job.copy->SetScrollTop(SafeSub(job.pageTop, g.T));
+        job.doc->SetScrollTop(SafeSub(job.pageTop, g.T));
         SetPageMapping(dc, g);
         dc.SetWindowOrgEx(0, 0);
         dc.SelectClipRgn(job.contentClip);

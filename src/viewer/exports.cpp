@@ -76,6 +76,9 @@ int32_t PrintFile(const std::string& fileName, bool showDialog, int32_t printerI
             status->Update();
             viewer->SetParent(status.get());
             viewer->SetVisible(false);
+            // Printed once and freed: the document itself is printed, with
+            // no copy and no screen layout.
+            viewer->PrintInPlace = true;
             viewer->OpenHTMLFile(fileName);
             TfrmStatus* window = status.get();
             viewer->OnPageProgress = [window](TObject* sender, int32_t numPage, bool& stopPrinting) {

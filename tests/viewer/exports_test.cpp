@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/engine_basics.h"
+#include "document/section_list.h"
 #include "platform/base/clock.h"
 #include "platform/print/print_test_support.h"
 #include "platform/print/printer.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/print_dialog.h"
 #include "platform/ui/screen.h"
+#include "viewer/doc_viewer.h"
 #include "viewer/frm_status.h"
 #include "viewer/orvane.h"
 #include "viewer/preview_form.h"
@@ -41,9 +43,14 @@ class StatusLogBackend : public THeadlessBackend {
 public:
     void PresentWindow(TCustomForm& form, const TRect& area) override {
         THeadlessBackend::PresentWindow(form, area);
-        if (auto* status = dynamic_cast<TfrmStatus*>(&form)) Labels.push_back(status->lblStatus().Caption());
+        if (auto* status = dynamic_cast<TfrmStatus*>(&form)) {
+            Labels.push_back(status->lblStatus().Caption());
+            if (OnStatusShown) OnStatusShown(*status);
+        }
     }
     std::vector<std::string> Labels;
+    // Called after each such note.
+    std::function<void(TfrmStatus&)> OnStatusShown;
 };
 
 // Documents of one word per page; the PAGE element ends each page.
@@ -553,6 +560,52 @@ TEST_F(ExportsTest, TheAnchorAndTheExtensionDoNotChangeWhatIsPrinted) {
     EXPECT_EQ(printed.find("<b>"), std::string::npos) << "read as HTML: " << printed;
     EXPECT_EQ(printed.find("&amp;"), std::string::npos) << printed;
     EXPECT_TRUE(headless->MessageBoxTexts.empty());
+}
+
+// The print's viewer prints the document it read itself, laid out once for
+// the page and never for the screen; a document with a form control, whose
+// controls the screen layout sizes, is laid out and printed through a copy.
+TEST_F(ExportsTest, ThePrintLaysOutAndPrintsItsOwnDocumentUnlessItHoldsControls) {
+    struct Seen {
+        std::string label;
+        bool printing = false;
+        int32_t layouts = 0;
+        int32_t screenHeight = 0;
+    };
+    std::vector<Seen> seen;
+    statusLog->OnStatusShown = [&seen](TfrmStatus& status) {
+        if (status.lblStatus().Caption().rfind("Page Number", 0) != 0) return;
+        for (int i = 0; i < status.ComponentCount(); ++i)
+            if (auto* v = dynamic_cast<TDocViewer*>(status.Components(i)))
+                seen.push_back({status.lblStatus().Caption(), v->Document->Printing(),
+                                v->Document->CycleNumber, v->DocHeight});
+    };
+    const std::string five = WriteFile("five.html", FivePages);
+    EXPECT_EQ(PrintIt(five.c_str(), 0, -1), -1);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    ExpectFivePages(TestPrintJobs()[0], "printed in place");
+    ASSERT_EQ(seen.size(), 6u) << "the viewer is the status window's, seen at every page";
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.printing) << s.label << ": the viewer's own document is the one printed";
+        EXPECT_EQ(s.layouts, 1) << s.label << ": laid out once, for the page";
+        EXPECT_EQ(s.screenHeight, 0) << s.label << ": never for the screen";
+    }
+
+    seen.clear();
+    const std::string form =
+        WriteFile("form.html", "<html><head><title>Form</title></head><body><form><p>Alpha "
+                               "<input type=text value=one></p></form></body></html>");
+    EXPECT_EQ(PrintIt(form.c_str(), 0, -1), -1);
+    ASSERT_EQ(TestPrintJobs().size(), 2u);
+    ASSERT_EQ(TestPrintJobs()[1].Sheets.size(), 1u);
+    EXPECT_NE(Joined(TestPrintJobs()[1].Sheets[0]).find("Alpha"), std::string::npos);
+    ASSERT_FALSE(seen.empty());
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.printing) << s.label << ": a copy is printed";
+        EXPECT_GT(s.screenHeight, 0) << s.label << ": laid out for the screen";
+    }
+    statusLog->OnStatusShown = nullptr;
+    ExpectNothingLeft("printed in place");
 }
 
 // --- the preview ---
