@@ -278,6 +278,9 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
     if (run.Glyphs.empty() || !(run.PixelsPerEm > 0)) return;
     const double d = run.PixelsPerEm;
     const double a = run.PixelsPerEm * std::fabs(run.HorizontalStretch);
+    // Glyphs squeezed to nothing show nothing (and would make the text
+    // matrix singular).
+    if (!(a > 0) || !std::isfinite(a) || !std::isfinite(d)) return;
     const double em = d, emX = a;
     PdfFontSet& fonts = *writer_.fonts_;
     // A run shows whole or not at all: a run some of whose glyphs can be

@@ -143,6 +143,25 @@ TEST_F(PdfWriterPageTest, LaidOutWidthsNeedNoCorrections) {
     EXPECT_NEAR(std::stod(boxes.substr(xMax + 6)), end * 72 / 600, 0.05) << boxes;
 }
 
+// Runs a page cannot show sensibly (squeezed to no width, placed far off)
+// leave the page readable and the text after them in place.
+TEST_F(PdfWriterPageTest, DegenerateRunsLeaveTheRestReadable) {
+    DeviceTextRun squeezed = Run(U"flat", 100, 200, 100);
+    squeezed.HorizontalStretch = 0;
+    page_->Text(squeezed, nullptr);
+    DeviceTextRun far = Run(U"far", 100, 200, 100);
+    for (DeviceGlyph& g : far.Glyphs) g.X += 1e12;
+    page_->Text(far, nullptr);
+    page_->Text(Run(U"after", 100, 600, 100), nullptr);
+    const std::string pdf = Finish();
+    bool ok = false;
+    const std::string text = RunTool({"pdftotext", pdf, "-"}, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(text.find("flat"), std::string::npos) << text;
+    EXPECT_EQ(text.find("far"), std::string::npos) << text;
+    EXPECT_NE(text.find("after"), std::string::npos) << text;
+}
+
 // A run's own clip holds for the run only: a fill after it is whole.
 TEST_F(PdfWriterPageTest, ARunsClipEndsWithTheRun) {
     const TRect runClip{0, 0, 200, 200};
