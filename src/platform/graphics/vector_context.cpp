@@ -177,18 +177,9 @@ void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
     FlushText();
     ApplyClip();
     COLORREF color = brush;
-    cairo_operator_t op = CAIRO_OPERATOR_OVER;
-    switch (rop) {
-    case PATCOPY: break;
-    case BLACKNESS: color = 0; break;
-    case WHITENESS: color = 0xFFFFFF; break;
-    case DSTINVERT:
-        color = 0xFFFFFF;
-        op = CAIRO_OPERATOR_DIFFERENCE;
-        break;
-    case PATINVERT: op = CAIRO_OPERATOR_DIFFERENCE; break;
-    default: return; // needs the destination's pixels
-    }
+    bool difference = false;
+    if (!PatBltFill(rop, brush, color, difference)) return;
+    const cairo_operator_t op = difference ? CAIRO_OPERATOR_DIFFERENCE : CAIRO_OPERATOR_OVER;
     cairo_save(cr_);
     cairo_set_operator(cr_, op);
     cairo_new_path(cr_);
@@ -196,6 +187,22 @@ void VectorContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) {
     SetColor(color);
     cairo_fill(cr_);
     cairo_restore(cr_);
+}
+
+bool VectorContext::PatBltFill(uint32_t rop, COLORREF brush, COLORREF& color, bool& difference) {
+    color = brush;
+    difference = false;
+    switch (rop) {
+    case PATCOPY: return true;
+    case BLACKNESS: color = 0; return true;
+    case WHITENESS: color = 0xFFFFFF; return true;
+    case DSTINVERT:
+        color = 0xFFFFFF;
+        difference = true;
+        return true;
+    case PATINVERT: difference = true; return true;
+    default: return false; // needs the destination's pixels
+    }
 }
 
 void VectorContext::DevFocusRect(const TRect&) {

@@ -71,6 +71,10 @@ protected:
     };
     static bool MakeBlitPicture(const BlitArgs& args, RasterTarget& src, RasterTarget* mask, int32_t maskX,
                                 int32_t maskY, BlitPicture& out);
+    // The fill a pattern blit of rop makes with brush: its colour, and
+    // whether it is blended as a difference (an inversion). False for an
+    // operation that needs the destination's pixels.
+    static bool PatBltFill(uint32_t rop, COLORREF brush, COLORREF& color, bool& difference);
 
     TRect DeviceBounds() const override;
     void DevFillRegion(const RegionObject& region, COLORREF color) override;

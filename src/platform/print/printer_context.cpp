@@ -221,19 +221,9 @@ void PrinterContext::DevPatBlt(const TRect& rect, uint32_t rop, COLORREF brush) 
     if (!page_) return LoggingVectorContext::DevPatBlt(rect, rop, brush);
     if (rect.IsEmpty()) return;
     COLORREF color = brush;
-    PdfBlend blend = PdfBlend::Normal;
-    switch (rop) {
-    case PATCOPY: break;
-    case BLACKNESS: color = 0; break;
-    case WHITENESS: color = 0xFFFFFF; break;
-    case DSTINVERT:
-        color = 0xFFFFFF;
-        blend = PdfBlend::Difference;
-        break;
-    case PATINVERT: blend = PdfBlend::Difference; break;
-    default: return; // needs the destination's pixels
-    }
-    Page().FillRects({rect}, color, blend);
+    bool difference = false;
+    if (!PatBltFill(rop, brush, color, difference)) return;
+    Page().FillRects({rect}, color, difference ? PdfBlend::Difference : PdfBlend::Normal);
 }
 
 void PrinterContext::DevText(const DeviceTextRun& run, const TRect* clip) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/graphics/font_engine.h"
+#include "platform/graphics/font_test_support.h"
 #include "platform/print/pdf_fonts.h"
 #include "platform/print/pdf_output.h"
 #include "print_test_support.h"
@@ -280,21 +281,7 @@ SfntTable Table(const std::string& sfnt, const char* tag) {
     return {tag, 0, 0, 0};
 }
 
-// The file fontconfig picks for a pattern such as "DejaVu Sans:style=Book".
-std::string MatchFile(const char* pattern) {
-    FcInit();
-    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result = FcResultNoMatch;
-    FcPattern* m = FcFontMatch(nullptr, p, &result);
-    std::string file;
-    FcChar8* f = nullptr;
-    if (m && FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch) file = reinterpret_cast<const char*>(f);
-    if (m) FcPatternDestroy(m);
-    FcPatternDestroy(p);
-    return file;
-}
+using font_test::MatchFile;
 
 // A face of its own for each test that inspects a font file.
 class FreeTypeLibrary {
