@@ -115,26 +115,15 @@ void PdfPage::Close() {
     content_ += "Q\n";
 }
 
-void PdfPage::SetFill(COLORREF color) {
+void PdfPage::SetColor(int64_t& current, COLORREF color, const char* op) {
     const int64_t c = color & 0xFFFFFF;
-    if (fill_ == c) return;
+    if (current == c) return;
     EndArray();
-    fill_ = c;
+    current = c;
     Num(GetRValue(color) / 255.0);
     Num(GetGValue(color) / 255.0);
     Num(GetBValue(color) / 255.0);
-    content_ += "rg\n";
-}
-
-void PdfPage::SetStroke(COLORREF color) {
-    const int64_t c = color & 0xFFFFFF;
-    if (stroke_ == c) return;
-    EndArray();
-    stroke_ = c;
-    Num(GetRValue(color) / 255.0);
-    Num(GetGValue(color) / 255.0);
-    Num(GetBValue(color) / 255.0);
-    content_ += "RG\n";
+    content_ += op;
 }
 
 void PdfPage::SetBlend(PdfBlend blend) {

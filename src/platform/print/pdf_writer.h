@@ -69,8 +69,10 @@ private:
     void EndTextClip();
     // Ends what is open and restores the page's first state.
     void Close();
-    void SetFill(COLORREF color);
-    void SetStroke(COLORREF color);
+    // Sets the fill (rg) or stroke (RG) colour unless current holds it.
+    void SetColor(int64_t& current, COLORREF color, const char* op);
+    void SetFill(COLORREF color) { SetColor(fill_, color, "rg\n"); }
+    void SetStroke(COLORREF color) { SetColor(stroke_, color, "RG\n"); }
     // Names the blend's graphics state; only inside a q ... Q of its own.
     void SetBlend(PdfBlend blend);
     bool Visible(double left, double top, double right, double bottom, const TRect* clip) const;
