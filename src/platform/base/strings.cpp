@@ -73,7 +73,10 @@ int CompareStr(std::string_view a, std::string_view b) {
     return CompareFolded(a, b, [](char c) { return c; });
 }
 
-int CompareText(std::string_view a, std::string_view b) { return CompareFolded(a, b, LowerChar); }
+int CompareText(std::string_view a, std::string_view b) {
+    // A lambda, not the function's address: the fold is inlined into the loop.
+    return CompareFolded(a, b, [](char c) { return LowerChar(c); });
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareText(a, b) == 0;
