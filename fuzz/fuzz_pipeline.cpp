@@ -73,17 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document->SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clPurple, clBlue, clWhite,
                           false, true, 0, 5, 10);
     TReaderEvents events;
-    TDocumentElementBuilder builder(*document);
-    if (mode & 4) {
-        try {
-            ReadTextDocument(source, *document, builder);
-        } catch (const std::exception&) {
-            // Text documents pass failures to their caller.
-        }
-    } else {
-        ReadHtmlDocument(source, *document, builder, events);
-    }
-    if (ReaderTokenizer().Claimed() || PropStackTopIndex() != -1) __builtin_trap();
+    ReadFuzzDocument((mode & 4) != 0, source, *document, events);
 
     RecordingContext context(1200, 900);
     TCanvas canvas(&context);

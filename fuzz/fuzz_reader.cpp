@@ -54,17 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     events.OnLink = [](const std::string&, const std::string&, const std::string&) {};
     events.OnSound = [](const std::string&, int32_t, bool) {};
 
-    TDocumentElementBuilder builder(*document);
-    if (mode & 4) {
-        try {
-            ReadTextDocument(source, *document, builder);
-        } catch (const std::exception&) {
-            // Text documents pass failures to their caller.
-        }
-    } else {
-        ReadHtmlDocument(source, *document, builder, events);
-    }
-    if (ReaderTokenizer().Claimed() || PropStackTopIndex() != -1) __builtin_trap();
+    ReadFuzzDocument((mode & 4) != 0, source, *document, events);
     if (mode & 8) {
         auto copy = TSectionList::CloneForPrinting(*document);
         copy.reset();

@@ -7,8 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "core/property_stack.h"
+#include "document/section_list.h"
 #include "document/viewer_access.h"
 #include "platform/ui/component.h"
+#include "reader/document_element_builder.h"
+#include "reader/html_reader.h"
+#include "reader/tokenizer.h"
 
 namespace orvane {
 
@@ -52,5 +57,23 @@ private:
     bool markMeansMissing_;
     TComponent owner_{nullptr};
 };
+
+// Reads source into document as a text document (text) or as HTML, as the
+// viewer does; the reader must leave no tokenizer claimed and no property
+// stack behind.
+inline void ReadFuzzDocument(bool text, const std::string& source, TSectionList& document,
+                             const TReaderEvents& events) {
+    TDocumentElementBuilder builder(document);
+    if (text) {
+        try {
+            ReadTextDocument(source, document, builder);
+        } catch (const std::exception&) {
+            // Text documents pass failures to their caller.
+        }
+    } else {
+        ReadHtmlDocument(source, document, builder, events);
+    }
+    if (ReaderTokenizer().Claimed() || PropStackTopIndex() != -1) __builtin_trap();
+}
 
 } // namespace orvane

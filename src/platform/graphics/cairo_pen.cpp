@@ -6,14 +6,9 @@ namespace orvane {
 
 void StrokeFiguresWithCairo(cairo_t* cr, const std::vector<DeviceFigure>& figures, const DevicePen& pen,
                             cairo_line_cap_t cap, const TRect& box) {
-    std::vector<double> dashes = pen.Dashes;
     double period = 0;
-    for (double d : dashes) period += d;
-    // A dot with round or square caps is a spot as long as the pen is wide:
-    // the caps make up the length.
-    if (!dashes.empty() && cap != CAIRO_LINE_CAP_BUTT)
-        for (size_t i = 0; i < dashes.size(); ++i)
-            dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
+    for (double d : pen.Dashes) period += d;
+    const std::vector<double> dashes = CappedDashes(pen, cap != CAIRO_LINE_CAP_BUTT);
     const std::vector<StrokeRun> runs = ClipStrokeFigures(figures, box, StrokeClipMargin(pen.Width), period);
     cairo_new_path(cr);
     for (size_t k = 0; k < runs.size(); ++k) {
@@ -22,9 +17,7 @@ void StrokeFiguresWithCairo(cairo_t* cr, const std::vector<DeviceFigure>& figure
         for (size_t i = 1; i < f.Points.size(); ++i)
             cairo_line_to(cr, f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
         if (f.Closed) cairo_close_path(cr);
-        const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
-                          (!dashes.empty() && runs[k].DashOffset != 0);
-        if (!last) continue;
+        if (!EndsStrokePath(runs, k, !dashes.empty())) continue;
         if (!dashes.empty())
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), runs[k].DashOffset);
         cairo_stroke(cr);

@@ -86,4 +86,17 @@ std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figure
     return runs;
 }
 
+std::vector<double> CappedDashes(const DevicePen& pen, bool capped) {
+    std::vector<double> dashes = pen.Dashes;
+    if (capped)
+        for (size_t i = 0; i < dashes.size(); ++i)
+            dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
+    return dashes;
+}
+
+bool EndsStrokePath(const std::vector<StrokeRun>& runs, size_t k, bool dashed) {
+    return k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
+           (dashed && runs[k].DashOffset != 0);
+}
+
 } // namespace orvane

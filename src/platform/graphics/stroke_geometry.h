@@ -3,6 +3,7 @@
 // and the clipping that keeps a stroke's cost to what can be seen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,20 +47,29 @@ struct TBoxF {
 // lies in box. False when no part does; else t0 <= t1 bound it.
 bool ClipSegment(TPointF a, TPointF b, const TBoxF& box, double& t0, double& t1);
 
-// Pieces of figures that a stroke can show inside box: each piece keeps its
-// place in the dash pattern (DashOffset, modulo period). Segments far
-// outside are dropped and crossing ones cut a margin beyond the box, so a
-// stroke costs what can be seen, whatever its length.
 // How far beyond the visible box a stroke is still drawn before it is cut:
 // a miter reaches five widths past its corner, and a few pixels more keep
 // the cut's own ends out of sight.
 constexpr double StrokeClipMargin(double penWidth) { return penWidth * 6 + 4; }
 
+// Pieces of figures that a stroke can show inside box: each piece keeps its
+// place in the dash pattern (DashOffset, modulo period). Segments far
+// outside are dropped and crossing ones cut a margin beyond the box, so a
+// stroke costs what can be seen, whatever its length.
 struct StrokeRun {
     DeviceFigure Figure;
     double DashOffset = 0;
 };
 std::vector<StrokeRun> ClipStrokeFigures(const std::vector<DeviceFigure>& figures, const TRect& box,
                                          double margin, double period);
+
+// The pen's dash pattern as a stroke with caps lays it: a dot with round or
+// square caps is a spot as long as the pen is wide, the caps making up the
+// length.
+std::vector<double> CappedDashes(const DevicePen& pen, bool capped);
+// Whether piece k of runs ends a path stroked on its own: the last piece,
+// one before a piece at another place in the dash pattern, and every dashed
+// piece that does not start the pattern.
+bool EndsStrokePath(const std::vector<StrokeRun>& runs, std::size_t k, bool dashed);
 
 } // namespace orvane

@@ -217,14 +217,9 @@ void PdfPage::FillFigures(const std::vector<DeviceFigure>& figures, bool winding
 
 void PdfPage::StrokeFigures(const std::vector<DeviceFigure>& figures, const DevicePen& pen, bool roundCaps,
                             bool squareCaps, int join, const TRect& bounds) {
-    std::vector<double> dashes = pen.Dashes;
     double period = 0;
-    for (double d : dashes) period += d;
-    // A dot with round or square caps is a spot as long as the pen is wide:
-    // the caps make up the length.
-    if (!dashes.empty() && (roundCaps || squareCaps))
-        for (size_t i = 0; i < dashes.size(); ++i)
-            dashes[i] = i % 2 == 0 ? std::max(0.0, dashes[i] - pen.Width) : dashes[i] + pen.Width;
+    for (double d : pen.Dashes) period += d;
+    const std::vector<double> dashes = CappedDashes(pen, roundCaps || squareCaps);
     const std::vector<StrokeRun> runs =
         ClipStrokeFigures(figures, bounds, StrokeClipMargin(pen.Width), period);
     if (runs.empty()) return;
@@ -247,9 +242,7 @@ void PdfPage::StrokeFigures(const std::vector<DeviceFigure>& figures, const Devi
             content_ += "l ";
         }
         if (f.Closed) content_ += "h ";
-        const bool last = k + 1 == runs.size() || runs[k + 1].DashOffset != runs[k].DashOffset ||
-                          (!dashes.empty() && runs[k].DashOffset != 0);
-        if (!last) continue;
+        if (!EndsStrokePath(runs, k, !dashes.empty())) continue;
         if (!dashes.empty()) {
             content_ += '[';
             for (double d : dashes) Num(d);
@@ -282,26 +275,26 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
             break;
         }
     if (!seen) return;
+    // The run's own clip.
+    const bool sameClip = clip ? textClipOpen_ && textClip_ == *clip : !textClipOpen_;
+    if (!sameClip) {
+        EndTextClip();
+        if (clip) {
+            EndText();
+            textClipSaved_ = Save();
+            content_ += "q ";
+            Rect(*clip);
+            content_ += "W n\n";
+            textClipOpen_ = true;
+            textClip_ = *clip;
+        }
+    }
+    SetFill(run.Color);
     for (const DeviceGlyph& g : run.Glyphs) {
         if (!g.Glyph.Face) continue;
         // The width the layout gave the glyph: fonts carry it, so that only
         // spaces and extra spacing need position corrections.
         const PdfGlyphCode code = fonts.Map(g.Glyph, g.Char, g.Advance > 0 ? g.Advance * 1000 / a : 0, a);
-        // The run's own clip.
-        const bool sameClip = clip ? textClipOpen_ && textClip_ == *clip : !textClipOpen_;
-        if (!sameClip) {
-            EndTextClip();
-            if (clip) {
-                EndText();
-                textClipSaved_ = Save();
-                content_ += "q ";
-                Rect(*clip);
-                content_ += "W n\n";
-                textClipOpen_ = true;
-                textClip_ = *clip;
-            }
-        }
-        SetFill(run.Color);
         if (code.StrokeBold) SetStroke(run.Color);
         bool place = false;
         if (!inText_) {
