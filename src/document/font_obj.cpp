@@ -18,6 +18,13 @@ namespace {
 // the font mapper, as element fonts are.
 constexpr int32_t kMaxFontHeight = 8192;
 
+const TUrlTarget kNoLink;
+const std::string kNoTitle;
+
+bool IsEmptyLink(const TUrlTarget& link) {
+    return link.Url.empty() && link.Target.empty() && link.SerialNumber == 0 && link.TabIndex == 0;
+}
+
 } // namespace
 
 TFontObj::TFontObj(TSection* section, int32_t pos, std::unique_ptr<TMyFont> font)
@@ -30,10 +37,10 @@ TFontObj::TFontObj(TSection* section, int32_t pos) : TFontObj(section, pos, std:
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
     : Section(section), Font(source.Font), Pos(source.Pos), VAlign(source.VAlign) {
-    Link.CopyFrom(source.Link);
-    if (source.LinkFonts) {
+    SetLink(source.GetLink());
+    if (const TFontInfoArray* fonts = source.GetLinkFonts()) {
         // A copy never shows the visited or hover state.
-        ApplyFontInfo(source.LinkFonts->Ar[lfLink]);
+        ApplyFontInfo(fonts->Ar[lfLink]);
         return;
     }
     UpdateMetrics();
@@ -43,6 +50,9 @@ TFontObj::~TFontObj() {
     // A run freed outside its document's clearing (a refused or abandoned
     // text run) takes itself out of the link list that points at it.
     if (InLinkFonts && Section) LeaveLinkFonts(*this, Section->Document);
+    // The tab stop goes while the run is whole: its window may still call
+    // the run's handlers as it goes.
+    if (link_) link_->TabStop.reset();
 }
 
 void TFontObj::UpdateMetrics() {
@@ -100,25 +110,53 @@ TMyFont& TFontObj::OwnFont() {
     return *Font;
 }
 
-void TFontObj::EnsureFontInfoArray() {
-    if (!LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>();
+TFontLink& TFontObj::LinkData() {
+    if (!link_) link_ = std::make_unique<TFontLink>();
+    return *link_;
+}
+
+const TUrlTarget& TFontObj::GetLink() const { return link_ ? link_->Link : kNoLink; }
+
+const std::string& TFontObj::GetTitle() const { return link_ ? link_->Title : kNoTitle; }
+
+void TFontObj::SetLink(const TUrlTarget& link) {
+    if (link_)
+        link_->Link.CopyFrom(link);
+    else if (!IsEmptyLink(link))
+        LinkData().Link.CopyFrom(link);
+}
+
+void TFontObj::SetTitle(const std::string& title) {
+    if (link_)
+        link_->Title = title;
+    else if (!title.empty())
+        LinkData().Title = title;
+}
+
+void TFontObj::SetLinkFonts(std::shared_ptr<const TFontInfoArray> fonts) {
+    if (link_)
+        link_->LinkFonts = std::move(fonts);
+    else if (fonts)
+        LinkData().LinkFonts = std::move(fonts);
 }
 
 void TFontObj::ApplyLinkState() {
-    if (!LinkFonts) return;
-    const int state = Visited ? (Hover ? lfVisitedHover : lfVisited) : (Hover ? lfHover : lfLink);
-    ApplyFontInfo(LinkFonts->Ar[static_cast<size_t>(state)]);
+    const TFontInfoArray* fonts = GetLinkFonts();
+    if (!fonts) return;
+    const int state =
+        link_->Visited ? (link_->Hover ? lfVisitedHover : lfVisited) : (link_->Hover ? lfHover : lfLink);
+    ApplyFontInfo(fonts->Ar[static_cast<size_t>(state)]);
 }
 
 void TFontObj::SetVisited(bool flag) {
-    if (Visited == flag) return;
-    Visited = flag;
+    if (IsVisited() == flag) return;
+    LinkData().Visited = flag;
     ApplyLinkState();
 }
 
 void TFontObj::SetHover(bool flag) {
-    if (Hover == flag) return;
-    Hover = flag;
+    if (IsHover() == flag) return;
+    LinkData().Hover = flag;
     ApplyLinkState();
 }
 
@@ -129,13 +167,17 @@ int TFontObj::IndexInLinkFonts() const {
     // runs) go from the end, so the index the run had is almost always
     // right or a little too high. Layout asks for every link run on every
     // line: a search through all links each time would make a page of links
-    // quadratic.
+    // quadratic. A run without record (entered in code) has no hint.
+    const int64_t hint = link_ ? link_->LinkIndexHint : -1;
+    const auto found = [this](size_t i) {
+        if (link_) link_->LinkIndexHint = static_cast<int>(i);
+        return static_cast<int>(i);
+    };
     const int64_t size = static_cast<int64_t>(links.size());
-    for (int64_t i = std::min<int64_t>(LinkIndexHint, size - 1), stop = LinkIndexHint - 8; i >= 0 && i > stop;
-         --i)
-        if (links[static_cast<size_t>(i)] == this) return LinkIndexHint = static_cast<int>(i);
+    for (int64_t i = std::min<int64_t>(hint, size - 1), stop = hint - 8; i >= 0 && i > stop; --i)
+        if (links[static_cast<size_t>(i)] == this) return found(static_cast<size_t>(i));
     for (size_t i = links.size(); i-- > 0;)
-        if (links[i] == this) return LinkIndexHint = static_cast<int>(i);
+        if (links[i] == this) return found(i);
     return -1;
 }
 
@@ -144,38 +186,41 @@ void TFontObj::SetHoverForLink(const std::vector<TFontObj*>& linkFonts, bool fla
     const auto it = std::find(linkFonts.begin(), linkFonts.end(), this);
     if (it == linkFonts.end()) return;
     const size_t index = static_cast<size_t>(it - linkFonts.begin());
-    const int64_t serial = Link.SerialNumber;
-    for (size_t i = index + 1; i < linkFonts.size() && linkFonts[i]->Link.SerialNumber == serial; ++i)
+    const int64_t serial = GetLink().SerialNumber;
+    for (size_t i = index + 1; i < linkFonts.size() && linkFonts[i]->GetLink().SerialNumber == serial; ++i)
         linkFonts[i]->SetHover(flag);
-    for (size_t i = index; i-- > 0 && linkFonts[i]->Link.SerialNumber == serial;)
+    for (size_t i = index; i-- > 0 && linkFonts[i]->GetLink().SerialNumber == serial;)
         linkFonts[i]->SetHover(flag);
 }
 
 void TFontObj::SetLinkY(int32_t y) {
-    if (Link.Url.empty()) return;
-    if (TabStop) {
-        LinkY = y;
+    if (!link_ || link_->Link.Url.empty()) return;
+    if (link_->TabStop) {
+        link_->LinkY = y;
         return;
     }
     const int index = IndexInLinkFonts();
     if (index < 0) return;
     const std::vector<TFontObj*>& links = *Section->Document->LinkFonts;
-    for (int i = index; i-- > 0 && links[static_cast<size_t>(i)]->Link.SerialNumber == Link.SerialNumber;) {
-        if (links[static_cast<size_t>(i)]->TabStop) {
-            links[static_cast<size_t>(i)]->LinkY = y;
+    const int64_t serial = link_->Link.SerialNumber;
+    for (int i = index; i-- > 0 && links[static_cast<size_t>(i)]->GetLink().SerialNumber == serial;) {
+        TFontObj& earlier = *links[static_cast<size_t>(i)];
+        if (earlier.GetTabStop()) {
+            earlier.link_->LinkY = y;
             return;
         }
     }
 }
 
 void TFontObj::CreateTabStop(int32_t tabIndex) {
-    if (TabStop) return;
+    if (GetTabStop()) return;
     TSectionList* document = Section ? Section->Document : nullptr;
     if (document && document->LinkFonts) {
         const std::vector<TFontObj*>& links = *document->LinkFonts;
         const int index = IndexInLinkFonts();
-        for (int i = index; i-- > 0 && links[static_cast<size_t>(i)]->Link.SerialNumber == Link.SerialNumber;)
-            if (links[static_cast<size_t>(i)]->TabStop) return; // one tab stop per link
+        const int64_t serial = GetLink().SerialNumber;
+        for (int i = index; i-- > 0 && links[static_cast<size_t>(i)]->GetLink().SerialNumber == serial;)
+            if (links[static_cast<size_t>(i)]->GetTabStop()) return; // one tab stop per link
     }
     auto stop = std::make_unique<ThtTabcontrol>(nullptr);
     stop->SetBounds(-4000, 0, 1, 1);
@@ -186,21 +231,29 @@ void TFontObj::CreateTabStop(int32_t tabIndex) {
         TabStopKeyDown(sender, key, shift);
     };
     if (document && document->PaintPanel) stop->SetParent(document->PaintPanel);
-    TabStop = std::move(stop);
+    LinkData().TabStop = std::move(stop);
     if (tabIndex > 0 && document && document->TabOrderList)
         document->TabOrderList->AddFontRun(tabIndex, *this);
 }
 
+void TFontObj::DropTabStop() {
+    if (!link_) return;
+    link_->TabOrderSlot.Leave();
+    link_->TabStop.reset();
+    link_->Focused = false;
+}
+
 TSectionList* TFontObj::SetLinkFocus(bool focused) {
-    Focused = focused;
+    if (link_ || focused) LinkData().Focused = focused;
     TSectionList* document = Section ? Section->Document : nullptr;
     if (!document || !document->LinkFonts) return document;
     const std::vector<TFontObj*>& links = *document->LinkFonts;
     const int index = IndexInLinkFonts();
+    const int64_t serial = GetLink().SerialNumber;
     if (index >= 0)
         for (size_t i = static_cast<size_t>(index) + 1;
-             i < links.size() && links[i]->Link.SerialNumber == Link.SerialNumber; ++i)
-            links[i]->Focused = focused;
+             i < links.size() && links[i]->GetLink().SerialNumber == serial; ++i)
+            if (links[i]->link_ || focused) links[i]->LinkData().Focused = focused;
     return document;
 }
 
@@ -218,7 +271,7 @@ void TFontObj::TabStopKeyDown(TObject*, uint16_t& key, TShiftState shift) {
     TSectionList* document = Section ? Section->Document : nullptr;
     if (!document || !document->Viewer) return;
     if (key == VK_RETURN)
-        document->Viewer->PostFollowLink(Link.Url, Link.Target);
+        document->Viewer->PostFollowLink(GetLink().Url, GetLink().Target);
     else
         document->Viewer->ViewerKeyDown(key, shift);
 }

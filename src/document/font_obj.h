@@ -1,7 +1,8 @@
 // TFontObj: one font run of a text run: where it starts, its font with the
 // metrics the line breaker reads, the link it belongs to with the link's
 // four state fonts, its title, and the keyboard tab stop of the link's first
-// run.
+// run. The link and title data stand in a record (TFontLink) that only runs
+// inside a link or with a title have.
 //
 // The runs of one link share the link's serial number; the document keeps
 // every link run in LinkFonts, in document order, and the hover and focus
@@ -24,6 +25,33 @@ namespace orvane {
 
 class TSection;
 class TSectionList;
+
+// The link and title data of a font run. Only runs inside a link or with a
+// title have one: most runs of a long document have neither, and these
+// fields would more than double their size.
+struct TFontLink {
+    // Only on the first run of a link. Made without an owner component:
+    // the run frees it.
+    std::unique_ptr<ThtTabcontrol> TabStop;
+    // The four link-state fonts (normal, visited, hover, visited and
+    // hover); only on runs inside a link. Shared by the document's runs of
+    // the same link look: never changed in place.
+    std::shared_ptr<const TFontInfoArray> LinkFonts;
+    // TITLE of the element, shown as a hint.
+    std::string Title;
+    // An empty URL when the run is no link.
+    TUrlTarget Link;
+    // The run's entry in the document's tab order, when it has one.
+    TTabOrderSlot TabOrderSlot;
+    // Y of the link's first painted line (on the run with the tab stop).
+    int32_t LinkY = 0;
+    // Where the run was last seen in LinkFonts (a hint, checked before use).
+    mutable int LinkIndexHint = -1;
+    bool Visited = false;
+    bool Hover = false;
+    // The link has the keyboard focus.
+    bool Focused = false;
+};
 
 class TFontObj : public TObject {
 public:
@@ -53,8 +81,9 @@ public:
     // Name, size (at the screen's pixels per inch), style, background,
     // colour and character set of info; then the metrics.
     void ApplyFontInfo(const ThtFontInfo& info);
-    // Makes LinkFonts when the run has none.
-    void EnsureFontInfoArray();
+    // Takes fonts (shared, never changed) as the run's link-state fonts;
+    // null takes them away.
+    void SetLinkFonts(std::shared_ptr<const TFontInfoArray> fonts);
     // Nothing when the flag already has that value; else the link font of
     // the (visited, hover) pair is applied (a run without link-state fonts
     // only records the flag).
@@ -64,8 +93,6 @@ public:
     // document's LinkFonts, in document order) after it and before it, in
     // both directions up to the first run of another link.
     void SetHoverForLink(const std::vector<TFontObj*>& linkFonts, bool flag);
-    // The link's URL; empty for a run without link.
-    std::string GetLinkURL() const { return Link.Url; }
     // Stores y as the link's Y on the run that carries the link's tab stop
     // (this one or the nearest earlier run of the same link). Nothing for a
     // run without URL.
@@ -74,6 +101,8 @@ public:
     // has one (on this run or an earlier run of the link). A tabIndex of 1
     // or more also enters the run in the document's tab order.
     void CreateTabStop(int32_t tabIndex);
+    // Takes the tab stop and its tab-order entry away and clears the focus.
+    void DropTabStop();
 
     // Handlers of the tab stop.
     void FocusEnter(TObject* sender);
@@ -88,32 +117,45 @@ public:
     // or -1 (also without a document or list).
     int IndexInLinkFonts() const;
 
+    // --- the link and title data ---
+    // A run without link or title has no record: it reads an empty link
+    // (no URL, serial number 0), an empty title, no link-state fonts, no
+    // tab stop and every flag false.
+    const TFontLink* LinkRecord() const { return link_.get(); }
+    // The record, made when the run has none.
+    TFontLink& LinkData();
+    const TUrlTarget& GetLink() const;
+    // The link's URL; empty for a run without link.
+    const std::string& GetLinkURL() const { return GetLink().Url; }
+    const std::string& GetTitle() const;
+    const TFontInfoArray* GetLinkFonts() const { return link_ ? link_->LinkFonts.get() : nullptr; }
+    ThtTabcontrol* GetTabStop() const { return link_ ? link_->TabStop.get() : nullptr; }
+    int32_t GetLinkY() const { return link_ ? link_->LinkY : 0; }
+    bool IsVisited() const { return link_ && link_->Visited; }
+    bool IsHover() const { return link_ && link_->Hover; }
+    bool IsFocused() const { return link_ && link_->Focused; }
+    // Copies link (a record is made only for a link that is not empty).
+    void SetLink(const TUrlTarget& link);
+    // A record is made only for a title that is not empty.
+    void SetTitle(const std::string& title);
+
     // --- fields ---
-    // Pointers first, then the strings, then the numbers and flags: a long
-    // document has tens of thousands of runs, and padding between mixed
-    // fields made each one 16 bytes larger.
+    // Pointers first, then the numbers and flags: a long document has
+    // hundreds of thousands of runs, and every byte here counts for each.
 
     TSection* Section;
     // Shared with the document's other runs of the same look (its font
     // pool) and with a print copy's run: never changed in place; the
     // operations here that change it take a private copy first.
     std::shared_ptr<TMyFont> Font;
-    // The four link-state fonts (normal, visited, hover, visited and
-    // hover); only on runs inside a link.
-    std::unique_ptr<TFontInfoArray> LinkFonts;
-    // Only on the first run of a link. Made without an owner component:
-    // the run frees it.
-    std::unique_ptr<ThtTabcontrol> TabStop;
-    // TITLE of the element, shown as a hint.
-    std::string Title;
-    // An empty URL when the run is no link.
-    TUrlTarget Link;
-    // The run's entry in the document's tab order, when it has one.
-    TTabOrderSlot TabOrderSlot;
+
+private:
+    // Null for a run without link and title.
+    std::unique_ptr<TFontLink> link_;
+
+public:
     // Character index in the run where this font starts.
     int32_t Pos;
-    // Y of the link's first painted line (on the run with the tab stop).
-    int32_t LinkY = 0;
     // tmHeight + tmExternalLeading.
     int32_t LineHeight = 0;
     // tmHeight.
@@ -122,12 +164,6 @@ public:
     // tmHeight div 10 for an italic font, else 0.
     int32_t Overhang = 0;
     int32_t Descent = 0;
-    // Where the run was last seen in LinkFonts (a hint, checked before use).
-    mutable int LinkIndexHint = -1;
-    bool Visited = false;
-    bool Hover = false;
-    // The link has the keyboard focus.
-    bool Focused = false;
     // 8 subscript, 9 superscript, 0 otherwise.
     uint8_t VAlign = 0;
     // The run stands in the document's LinkFonts (kept by the text run, so

@@ -227,11 +227,11 @@ TRunLook LookOfRun(const TFontObj* run) {
     look.Descent = run->Descent;
     look.Height = run->Height;
     if (run->Font) look.Color = run->Font->Color();
-    look.Focused = run->Focused;
+    look.Focused = run->IsFocused();
     return look;
 }
 
-bool IsLinkRun(const TFontObj* run) { return run && !run->Link.Url.empty(); }
+bool IsLinkRun(const TFontObj* run) { return run && !run->GetLinkURL().empty(); }
 
 } // namespace
 

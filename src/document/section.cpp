@@ -61,9 +61,9 @@ TSection::TSection(TSectionList* document, TAttributeList* attributes, TProperti
     auto first = std::make_unique<TFontObj>(this, 0, props.CreateFontCopy());
     TFontObj& run = *first;
     Fonts.Add(std::move(first));
-    run.Title = props.ElemTitle;
+    run.SetTitle(props.ElemTitle);
     if (target && !target->Url.empty()) {
-        run.Link.CopyFrom(*target);
+        run.SetLink(*target);
         TakeLinkFonts(run, props);
         if (!Document || !Document->NoLinkTabStops) run.CreateTabStop(target->TabIndex);
     }
@@ -183,36 +183,39 @@ TFontObj& TSection::StartFontRun(int32_t pos, std::unique_ptr<TMyFont> font, con
         return *last;
     }
     auto run = std::make_unique<TFontObj>(this, pos, std::move(font));
-    if (copyLink) run->Link.CopyFrom(*copyLink);
+    if (copyLink) run->SetLink(*copyLink);
     TFontObj& added = *run;
     Fonts.Add(std::move(run));
     return added;
 }
 
 void TSection::TakeLinkFonts(TFontObj& run, TProperties& props) {
-    run.EnsureFontInfoArray();
+    TFontInfoArray fonts;
     if (props.LinkFonts) {
-        props.CopyFontInfosTo(*run.LinkFonts);
+        props.CopyFontInfosTo(fonts);
     } else {
         // A set without link-state fonts (made outside the cascade) keeps its
         // own font in every state rather than a blank description.
         ThtFontInfo own;
         props.FillFontInfo(own);
-        for (auto& info : run.LinkFonts->Ar) info = own;
+        for (auto& info : fonts.Ar) info = own;
     }
-    run.ApplyFontInfo(run.LinkFonts->Ar[lfLink]);
+    // The runs of one link look share one array (never changed in place).
+    run.SetLinkFonts(Document ? Document->FontPool.ShareLinkFonts(fonts)
+                              : std::make_shared<const TFontInfoArray>(std::move(fonts)));
+    run.ApplyFontInfo(run.GetLinkFonts()->Ar[lfLink]);
     if (!run.InLinkFonts && Document && Document->LinkFonts) {
         Document->LinkFonts->push_back(&run);
         run.InLinkFonts = true;
-        run.LinkIndexHint = static_cast<int>(Document->LinkFonts->size()) - 1;
+        run.LinkData().LinkIndexHint = static_cast<int>(Document->LinkFonts->size()) - 1;
     }
 }
 
 void TSection::SwitchFontAt(TProperties& props, int32_t pos) {
     TUrlTarget link;
-    if (!Fonts.Empty()) link.CopyFrom(Fonts.Last()->Link);
+    if (!Fonts.Empty()) link.CopyFrom(Fonts.Last()->GetLink());
     TFontObj& run = StartFontRun(pos, props.CreateFontCopy(), &link);
-    run.Title = props.ElemTitle;
+    run.SetTitle(props.ElemTitle);
     if (!link.Url.empty()) TakeLinkFonts(run, props);
     run.VAlign = VAlignFrom(props);
 }
@@ -224,20 +227,18 @@ void TSection::SwitchLinkFont(bool starting, TSectionList*, TProperties& props, 
     TFontObj& run = StartFontRun(Length(), props.CreateFontCopy(), nullptr);
     // The link is taken first, so that the tab stop finds the earlier runs
     // of the same link.
-    run.Link.CopyFrom(target);
+    run.SetLink(target);
     if (starting) {
         TakeLinkFonts(run, props);
         if (!Document || !Document->NoLinkTabStops) run.CreateTabStop(target.TabIndex);
     } else {
-        run.LinkFonts.reset();
+        run.SetLinkFonts(nullptr);
         if (run.InLinkFonts) {
             // A link that ended before any of its characters: the run it
             // started holds no link text, so it leaves the link list and
             // gives up the tab stop that would focus plain text.
             LeaveLinkFonts(run, Document);
-            run.TabOrderSlot.Leave();
-            run.TabStop.reset();
-            run.Focused = false;
+            run.DropTabStop();
         }
     }
     run.VAlign = VAlignFrom(props);

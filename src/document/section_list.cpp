@@ -186,8 +186,8 @@ int32_t TSectionList::LayoutItems(TCanvas& canvas, int32_t y, int32_t availWidth
         for (const TTabOrderList::Entry& entry : TabOrderList->InTabOrder()) {
             if (entry.Control) {
                 if (entry.Control->Control) entry.Control->Control->SetTabOrder(n++);
-            } else if (entry.FontRun && entry.FontRun->TabStop) {
-                entry.FontRun->TabStop->SetTabOrder(n++);
+            } else if (entry.FontRun && entry.FontRun->GetTabStop()) {
+                entry.FontRun->GetTabStop()->SetTabOrder(n++);
             }
         }
         TabOrderList->Clear();

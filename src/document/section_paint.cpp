@@ -398,7 +398,7 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
             x = pos.X;
         }
         if (!measureOnly && caretInRun_ && !selected && caret_ == p) DrawCaret(*font, startX, baseline);
-        if (!measureOnly && drawn > 0 && font->Focused && !printing_) {
+        if (!measureOnly && drawn > 0 && font->IsFocused() && !printing_) {
             dc_.SetTextColor(0);
             dc_.SetBkColor(kWhite);
             dc_.DrawFocusRect(TRect{Clamp(startX), Win(fontTop - 1), Clamp(x + 1), Win(fontBottom)});

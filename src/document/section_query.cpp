@@ -116,9 +116,9 @@ LinkHitSet TSection::LinkAtPoint(TCanvas& canvas, int32_t x, int32_t y, std::uni
         }
         TFontObj* run = Fonts.RunAt(image->Pos);
         if (!image->UseMap || !hit.Map) {
-            if (run && !run->Link.Url.empty()) {
+            if (run && !run->GetLinkURL().empty()) {
                 target = std::make_unique<TUrlTarget>();
-                target->CopyFrom(run->Link);
+                target->CopyFrom(run->GetLink());
                 if (image->IsMap) target->Url += "?" + std::to_string(hit.X) + "," + std::to_string(hit.Y);
                 if (Document) Document->HoverLinkFont = run;
                 result |= HitLink;
@@ -153,14 +153,14 @@ LinkHitSet TSection::LinkAtPoint(TCanvas& canvas, int32_t x, int32_t y, std::uni
         if (Text[static_cast<size_t>(i)] == ImageChar) return result;
         TFontObj* run = Fonts.RunAt(i);
         if (!run) return result;
-        if (!run->Link.Url.empty()) {
+        if (!run->GetLinkURL().empty()) {
             target = std::make_unique<TUrlTarget>();
-            target->CopyFrom(run->Link);
+            target->CopyFrom(run->GetLink());
             if (Document) Document->HoverLinkFont = run;
             result |= HitLink;
         }
-        if (!run->Title.empty()) {
-            title = run->Title;
+        if (!run->GetTitle().empty()) {
+            title = run->GetTitle();
             result |= HitTitle;
         }
         return result;

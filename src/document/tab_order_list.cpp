@@ -12,7 +12,7 @@ void TTabOrderSlot::Leave() {
 }
 
 void TTabOrderList::AddFontRun(int32_t tabIndex, TFontObj& run) {
-    Add(tabIndex, run.TabOrderSlot, &run, nullptr);
+    Add(tabIndex, run.LinkData().TabOrderSlot, &run, nullptr);
 }
 
 void TTabOrderList::AddControl(int32_t tabIndex, TFormControlObj& control) {

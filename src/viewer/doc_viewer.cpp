@@ -686,7 +686,7 @@ void TDocViewer::BringIntoView(TObject* obj) {
     } else if (auto* link = dynamic_cast<TFontObj*>(obj)) {
         // A click that focuses the link's window must not move the view.
         if (FocusingLink) return;
-        const int32_t y = link->LinkY;
+        const int32_t y = link->GetLinkY();
         if (y < cur) {
             ScrollToY(y);
             Invalidate();

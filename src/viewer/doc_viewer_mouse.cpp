@@ -229,8 +229,8 @@ void TDocViewer::PanelMouseUp(TObject*, TMouseButton button, TShiftState shift, 
 void TDocViewer::FocusClickedLink(int64_t serialNumber) {
     if (!Document->LinkFonts) return;
     for (TFontObj* run : *Document->LinkFonts) {
-        if (!run || run->Link.SerialNumber != serialNumber || !run->TabStop) continue;
-        TWinControl* stop = run->TabStop.get();
+        if (!run || run->GetLink().SerialNumber != serialNumber || !run->GetTabStop()) continue;
+        TWinControl* stop = run->GetTabStop();
         TCustomForm* form = GetParentForm(stop);
         if (form && stop->CanFocus()) {
             // BringIntoView leaves the view where the click was.

@@ -109,8 +109,8 @@ TEST_F(DocumentLayoutTest, FreedLinksAndControlsLeaveTheTabOrder) {
     auto run = std::make_unique<FakeTextRun>(document.get(), 0);
     run->SourcePositions.assign(1, 0);
     TFontObj* link = run->AddLinkRun(30);
-    link->TabStop = std::make_unique<ThtTabcontrol>(nullptr);
-    link->TabStop->SetParent(viewer->PaintPanel());
+    link->LinkData().TabStop = std::make_unique<ThtTabcontrol>(nullptr);
+    link->GetTabStop()->SetParent(viewer->PaintPanel());
     document->TabOrderList->AddFontRun(1, *link);
     EXPECT_EQ(document->Add(std::move(run)), nullptr);
     EXPECT_TRUE(document->TabOrderList->Empty());
@@ -118,8 +118,8 @@ TEST_F(DocumentLayoutTest, FreedLinksAndControlsLeaveTheTabOrder) {
     // A link that stays, and a control whose form goes before the layout.
     auto kept = std::make_unique<FakeTextRun>(document.get(), 4);
     TFontObj* keptLink = kept->AddLinkRun(31);
-    keptLink->TabStop = std::make_unique<ThtTabcontrol>(nullptr);
-    keptLink->TabStop->SetParent(viewer->PaintPanel());
+    keptLink->LinkData().TabStop = std::make_unique<ThtTabcontrol>(nullptr);
+    keptLink->GetTabStop()->SetParent(viewer->PaintPanel());
     document->TabOrderList->AddFontRun(2, *keptLink);
     document->Add(std::move(kept));
     ThtmlForm* form = AddForm();
@@ -129,7 +129,7 @@ TEST_F(DocumentLayoutTest, FreedLinksAndControlsLeaveTheTabOrder) {
     EXPECT_TRUE(document->FormControls->empty());
 
     Layout(*document); // only the live entry is seen
-    EXPECT_EQ(keptLink->TabStop->TabOrder(), 0);
+    EXPECT_EQ(keptLink->GetTabStop()->TabOrder(), 0);
 }
 
 TEST_F(DocumentLayoutTest, AnimationTimerStartsAtFiftyThenStepsEveryForty) {

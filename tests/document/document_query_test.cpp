@@ -21,7 +21,7 @@ protected:
     }
     std::vector<bool> HoverOf(std::initializer_list<TFontObj*> runs) {
         std::vector<bool> result;
-        for (TFontObj* run : runs) result.push_back(run->Hover);
+        for (TFontObj* run : runs) result.push_back(run->IsHover());
         return result;
     }
 };
@@ -67,7 +67,7 @@ TEST_F(DocumentQueryTest, HoveringOneRunOfALinkHoversEveryRunOfThatLinkOnly) {
     document->SetLinksActive(false);
     HitAt(5);
     EXPECT_EQ(document->HoverLinkFont, b);
-    EXPECT_FALSE(b->Hover);
+    EXPECT_FALSE(b->IsHover());
     EXPECT_EQ(panel.invalidations, 3);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DocumentQueryTest, ClearingTheHoverStateLetsGoOfRunAndImage) {
 
     document->ClearHoverState();
     EXPECT_EQ(viewer->panel->invalidations, before + 1);
-    EXPECT_FALSE(run->linkRun->Hover);
+    EXPECT_FALSE(run->linkRun->IsHover());
     EXPECT_EQ(image.states, (std::vector<int>{0}));
     EXPECT_EQ(document->HoverLinkFont, nullptr);
     EXPECT_EQ(document->ActiveImage, nullptr);

@@ -225,15 +225,15 @@ public:
         if (!linkRun) return 0;
         Document->HoverLinkFont = linkRun;
         target = std::make_unique<TUrlTarget>();
-        target->CopyFrom(linkRun->Link);
+        target->CopyFrom(linkRun->GetLink());
         return HitLink;
     }
     // Adds a font run of the link (serial number) to this run and to the
     // document's LinkFonts.
     TFontObj* AddLinkRun(int64_t serial, const std::string& url = "u") {
         auto run = std::make_unique<TFontObj>(this, Fonts.Count());
-        run->Link.Url = url;
-        run->Link.SerialNumber = serial;
+        run->LinkData().Link.Url = url;
+        run->LinkData().Link.SerialNumber = serial;
         TFontObj* raw = run.get();
         Fonts.Add(std::move(run));
         if (Document && Document->LinkFonts) Document->LinkFonts->push_back(raw);

@@ -1,8 +1,13 @@
 // Fonts shared between font runs: runs of one look use one font, a run that
 // changes its font (a link's hover or visited state) changes no other run,
 // and a print copy's runs use their document's fonts without being changed
-// by what happens to the document afterwards.
+// by what happens to the document afterwards. The link-state fonts of links
+// of one look are one array that no state change alters.
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "document/font_pool.h"
 #include "text_run_support.h"
@@ -54,6 +59,117 @@ TEST(FontPool, EqualFontsAreOneAndAnyDifferenceKeepsThemApart) {
     watched->OnChange = [](TFont&) {};
     EXPECT_EQ(pool.Share(watched), watched);
     EXPECT_EQ(pool.Count(), 5);
+}
+
+TEST(FontPool, LinkFontArraysAreSharedOnlyWhenEveryFieldIsEqual) {
+    TFontInfoArray base;
+    for (size_t i = 0; i < base.Ar.size(); ++i) {
+        ThtFontInfo& info = base.Ar[i];
+        info.FontName = "Arial";
+        info.SizePoints = 12;
+        info.Color = static_cast<TColor>(0x100 * (i + 1));
+        info.Background = clNone;
+        info.Charset = 1;
+    }
+    struct Case {
+        const char* what;
+        size_t state;
+        void (*change)(ThtFontInfo&);
+    };
+    const Case cases[] = {
+        {"name", lfLink, [](ThtFontInfo& f) { f.FontName = "Courier New"; }},
+        {"size", lfVisited, [](ThtFontInfo& f) { f.SizePoints = 12.5; }},
+        {"style", lfHover, [](ThtFontInfo& f) { f.Style = {fsUnderline}; }},
+        {"colour", lfVisitedHover, [](ThtFontInfo& f) { f.Color = clRed; }},
+        {"background", lfHover, [](ThtFontInfo& f) { f.Background = clYellow; }},
+        {"character set", lfLink, [](ThtFontInfo& f) { f.Charset = 238; }},
+        {"letter spacing", lfVisited, [](ThtFontInfo& f) { f.LetterSpacing = Variant(2); }},
+        {"letter spacing kind", lfVisited, [](ThtFontInfo& f) { f.LetterSpacing = Variant("2"); }},
+    };
+    TFontPool pool;
+    const auto shared = pool.ShareLinkFonts(base);
+    TFontInfoArray same = base;
+    EXPECT_EQ(pool.ShareLinkFonts(same), shared);
+    for (const Case& c : cases) {
+        TFontInfoArray other = base;
+        c.change(other.Ar[c.state]);
+        const auto apart = pool.ShareLinkFonts(other);
+        EXPECT_NE(apart, shared) << c.what;
+        EXPECT_EQ(pool.ShareLinkFonts(other), apart) << c.what;
+    }
+    EXPECT_EQ(pool.LinkFontsCount(), 1 + static_cast<int>(std::size(cases)));
+    EXPECT_EQ(pool.ShareLinkFonts(base), shared);
+    EXPECT_EQ(shared->Ar[lfLink].FontName, "Arial");
+
+    // The table is capped; arrays handed out before it starts afresh stay
+    // whole with their holders.
+    std::vector<std::shared_ptr<const TFontInfoArray>> held;
+    for (size_t i = 0; i < TFontPool::kMaxLinkFontArrays + 10; ++i) {
+        TFontInfoArray sized = base;
+        sized.Ar[lfLink].SizePoints = 100.0 + static_cast<double>(i);
+        held.push_back(pool.ShareLinkFonts(sized));
+    }
+    EXPECT_LE(pool.LinkFontsCount(), static_cast<int>(TFontPool::kMaxLinkFontArrays));
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i]->Ar[lfLink].SizePoints, 100.0 + static_cast<double>(i)) << i;
+    EXPECT_EQ(shared->Ar[lfVisited].Color, base.Ar[lfVisited].Color);
+    pool.Clear();
+    EXPECT_EQ(pool.LinkFontsCount(), 0);
+}
+
+TEST_F(FontPoolTest, LinksOfOneLookShareTheirStateFontsAndAStateChangeLeavesThemAlone) {
+    TSection* run = NewRun();
+    OpenLink(*run, "a.html");
+    Append(*run, u"first");
+    CloseLink(*run);
+    Append(*run, u" and ");
+    OpenLink(*run, "b.html");
+    Append(*run, u"second");
+    CloseLink(*run);
+    Append(*run, u" then ");
+    Push("b");
+    run->SwitchFont(Top());
+    OpenLink(*run, "c.html");
+    Append(*run, u"bold");
+    CloseLink(*run);
+    Pop("b");
+    run->SwitchFont(Top());
+    Append(*run, u" end");
+    ASSERT_NE(AddToDocument(run), nullptr);
+    ASSERT_EQ(document->LinkFonts->size(), 3u);
+    TFontObj& linkA = *(*document->LinkFonts)[0];
+    TFontObj& linkB = *(*document->LinkFonts)[1];
+    TFontObj& boldLink = *(*document->LinkFonts)[2];
+    ASSERT_NE(linkA.GetLinkFonts(), nullptr);
+    EXPECT_EQ(linkA.GetLinkFonts(), linkB.GetLinkFonts());
+    EXPECT_NE(boldLink.GetLinkFonts(), linkA.GetLinkFonts());
+    EXPECT_TRUE(boldLink.GetLinkFonts()->Ar[lfHover].Style.Contains(fsBold));
+    EXPECT_FALSE(linkA.GetLinkFonts()->Ar[lfHover].Style.Contains(fsBold));
+
+    // Hover and visited of one link change its own font only: the shared
+    // array stays as it was, and so do the other links' fonts.
+    const TFontInfoArray before = *linkA.GetLinkFonts();
+    const TFontInfoArray* shared = linkA.GetLinkFonts();
+    linkA.SetHoverForLink(*document->LinkFonts, true);
+    linkA.SetVisited(true);
+    boldLink.SetHoverForLink(*document->LinkFonts, true);
+    EXPECT_EQ(ColorOf(linkA), clRed);
+    EXPECT_EQ(ColorOf(boldLink), clRed);
+    EXPECT_TRUE(boldLink.Font->Style().Contains(fsBold));
+    EXPECT_EQ(ColorOf(linkB), clBlue);
+    EXPECT_FALSE(linkB.IsHover());
+    EXPECT_FALSE(linkB.IsVisited());
+    EXPECT_EQ(linkA.GetLinkFonts(), shared);
+    EXPECT_EQ(linkB.GetLinkFonts(), shared);
+    for (size_t i = 0; i < before.Ar.size(); ++i) {
+        EXPECT_EQ(shared->Ar[i].Color, before.Ar[i].Color) << i;
+        EXPECT_EQ(shared->Ar[i].Style, before.Ar[i].Style) << i;
+        EXPECT_EQ(shared->Ar[i].FontName, before.Ar[i].FontName) << i;
+    }
+    // linkB's own state change shows visited, not linkA's visited hover.
+    linkB.SetVisited(true);
+    EXPECT_EQ(ColorOf(linkB), clPurple);
+    EXPECT_EQ(ColorOf(linkA), clRed);
 }
 
 TEST_F(FontPoolTest, RunsOfOneLookShareAFontAndAStateChangeStaysOnItsLink) {

@@ -118,7 +118,7 @@ TEST_F(ImageTest, WithImagesHiddenNothingIsFetchedUntilTheyAreShown) {
 TEST_F(ImageTest, AnImageInALinkGetsABorderUnlessBorderIsZero) {
     WriteBmp("pic.bmp", 10, 10, clRed);
     TFontObj link(nullptr, 0);
-    link.Link.Url = "next.html";
+    link.LinkData().Link.Url = "next.html";
     TFontObj plain(nullptr, 0);
     auto framed = Image({{"SRC", "pic.bmp"}});
     Size(*framed, 600, 400, &link);
@@ -186,8 +186,8 @@ TEST_F(ImageTest, AMiddleImageCentresOnTheRunsFont) {
 TEST_F(ImageTest, AFocusedLinkFramesItsImageOnScreenOnly) {
     WriteBmp("red.bmp", 10, 10, clRed);
     TFontObj link(nullptr, 0);
-    link.Link.Url = "next.html";
-    link.Focused = true;
+    link.LinkData().Link.Url = "next.html";
+    link.LinkData().Focused = true;
     auto image = Image({{"SRC", "red.bmp"}});
     Size(*image, 600, 400, &link);
     context->Clear();
@@ -219,7 +219,7 @@ TEST_F(ImageTest, APlaceholdersAltTextTakesTheRunsColour) {
 TEST_F(ImageTest, ALinkBorderFramesThePictureInTheLinkColour) {
     WriteBmp("red.bmp", 10, 10, clRed);
     TFontObj link(nullptr, 0);
-    link.Link.Url = "next.html";
+    link.LinkData().Link.Url = "next.html";
     auto image = Image({{"SRC", "red.bmp"}, {"ALIGN", "top"}});
     Size(*image, 600, 400, &link);
     TBitmap target(60, 60, pf24bit);

@@ -4,6 +4,9 @@
 // their state fonts and tab stops, and print copies.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "document/button_form_control_obj.h"
 #include "document/edit_form_control_obj.h"
 #include "document/image_form_control_obj.h"
@@ -311,31 +314,31 @@ TEST_F(SectionLinkTest, ALinkSpanningThreeFontRunsSharesItsTabStopFocusAndHover)
     EXPECT_EQ(first, run->Fonts[1]);
     // One tab stop, on the link's first run, parked off view; TABINDEX 2
     // puts it in the tab order.
-    ASSERT_NE(first->TabStop, nullptr);
-    EXPECT_EQ(first->TabStop->Left(), -4000);
-    EXPECT_EQ(first->TabStop->Width(), 1);
-    EXPECT_EQ(run->Fonts[2]->TabStop, nullptr);
-    EXPECT_EQ(run->Fonts[3]->TabStop, nullptr);
+    ASSERT_NE(first->GetTabStop(), nullptr);
+    EXPECT_EQ(first->GetTabStop()->Left(), -4000);
+    EXPECT_EQ(first->GetTabStop()->Width(), 1);
+    EXPECT_EQ(run->Fonts[2]->GetTabStop(), nullptr);
+    EXPECT_EQ(run->Fonts[3]->GetTabStop(), nullptr);
     EXPECT_EQ(document->TabOrderList->Count(), 1);
     // The run after the link carries no link.
-    EXPECT_TRUE(run->Fonts[4]->Link.Url.empty());
-    EXPECT_EQ(run->Fonts[4]->LinkFonts, nullptr);
+    EXPECT_TRUE(run->Fonts[4]->GetLink().Url.empty());
+    EXPECT_EQ(run->Fonts[4]->GetLinkFonts(), nullptr);
 
     // Focusing flags all three runs; leaving clears them.
     TObject* entered = nullptr;
     document->OnControlEnter = [&](TObject* sender) { entered = sender; };
-    first->FocusEnter(first->TabStop.get());
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(run->Fonts[i]->Focused) << i;
-    EXPECT_FALSE(run->Fonts[4]->Focused);
+    first->FocusEnter(first->GetTabStop());
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(run->Fonts[i]->IsFocused()) << i;
+    EXPECT_FALSE(run->Fonts[4]->IsFocused());
     EXPECT_EQ(entered, first);
-    first->FocusExit(first->TabStop.get());
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(run->Fonts[i]->Focused) << i;
+    first->FocusExit(first->GetTabStop());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(run->Fonts[i]->IsFocused()) << i;
 
     // Hovering one run switches every run of the link to the hover font (the
     // built-in hover colour is red).
     run->Fonts[2]->SetHoverForLink(*document->LinkFonts, true);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_TRUE(run->Fonts[i]->Hover) << i;
+        EXPECT_TRUE(run->Fonts[i]->IsHover()) << i;
         EXPECT_EQ(run->Fonts[i]->Font->Color() & 0xFFFFFF, clRed) << i;
     }
     EXPECT_EQ(run->Fonts[0]->Font->Color() & 0xFFFFFF, clBlack);
@@ -344,11 +347,11 @@ TEST_F(SectionLinkTest, ALinkSpanningThreeFontRunsSharesItsTabStopFocusAndHover)
 
     // Enter on the tab stop follows the link; other keys go to the viewer.
     uint16_t key = VK_RETURN;
-    first->TabStopKeyDown(first->TabStop.get(), key, 0);
+    first->TabStopKeyDown(first->GetTabStop(), key, 0);
     ASSERT_EQ(viewer->followed.size(), 1u);
     EXPECT_EQ(viewer->followed[0].first, "x.html");
     key = VK_DOWN;
-    first->TabStopKeyDown(first->TabStop.get(), key, 0);
+    first->TabStopKeyDown(first->GetTabStop(), key, 0);
     ASSERT_EQ(viewer->keys.size(), 1u);
     EXPECT_EQ(viewer->keys[0], VK_DOWN);
 }
@@ -363,12 +366,12 @@ TEST_F(SectionLinkTest, ALinkAcrossTwoRunsGetsOneTabStop) {
     Append(*two, u"rest");
     CloseLink(*two);
     ASSERT_NE(AddToDocument(two), nullptr);
-    EXPECT_NE(one->Fonts.Last()->TabStop, nullptr);
-    EXPECT_EQ(two->Fonts.First()->TabStop, nullptr);
-    EXPECT_EQ(two->Fonts.First()->Link.SerialNumber, one->Fonts.Last()->Link.SerialNumber);
+    EXPECT_NE(one->Fonts.Last()->GetTabStop(), nullptr);
+    EXPECT_EQ(two->Fonts.First()->GetTabStop(), nullptr);
+    EXPECT_EQ(two->Fonts.First()->GetLink().SerialNumber, one->Fonts.Last()->GetLink().SerialNumber);
     // The link's Y is kept on the run with the tab stop.
     two->Fonts.First()->SetLinkY(321);
-    EXPECT_EQ(one->Fonts.Last()->LinkY, 321);
+    EXPECT_EQ(one->Fonts.Last()->GetLinkY(), 321);
 }
 
 TEST_F(SectionLinkTest, AnEmptyLinkLeavesNoTabStopOnTheTextAfterIt) {
@@ -379,8 +382,8 @@ TEST_F(SectionLinkTest, AnEmptyLinkLeavesNoTabStopOnTheTextAfterIt) {
     Append(*run, u"plain");
     ASSERT_NE(AddToDocument(run), nullptr);
     for (const auto& font : run->Fonts) {
-        EXPECT_EQ(font->TabStop, nullptr);
-        EXPECT_TRUE(font->Link.Url.empty());
+        EXPECT_EQ(font->GetTabStop(), nullptr);
+        EXPECT_TRUE(font->GetLink().Url.empty());
     }
     EXPECT_TRUE(document->LinkFonts->empty());
 }
@@ -390,7 +393,7 @@ TEST_F(SectionLinkTest, NoLinkTabStopsAndRefusedRunsLeaveNothingBehind) {
     TSection* run = NewRun();
     OpenLink(*run, "a.html", 3);
     Append(*run, u"x");
-    EXPECT_EQ(run->Fonts.Last()->TabStop, nullptr);
+    EXPECT_EQ(run->Fonts.Last()->GetTabStop(), nullptr);
     EXPECT_EQ(document->TabOrderList->Count(), 0);
     document->NoLinkTabStops = false;
 
@@ -429,10 +432,159 @@ TEST_F(SectionLinkTest, APrintCopyHasTheTextAndNormalLinkFontsButNoStates) {
     EXPECT_TRUE(copied->SourceMap.empty());
     ASSERT_EQ(copied->Fonts.Count(), run->Fonts.Count());
     const TFontObj& font = *copied->Fonts.Last();
-    EXPECT_EQ(font.Link.Url, "p.html");
-    EXPECT_EQ(font.TabStop, nullptr);
-    EXPECT_EQ(font.LinkFonts, nullptr);
-    EXPECT_FALSE(font.Visited);
+    EXPECT_EQ(font.GetLink().Url, "p.html");
+    EXPECT_EQ(font.GetTabStop(), nullptr);
+    EXPECT_EQ(font.GetLinkFonts(), nullptr);
+    EXPECT_FALSE(font.IsVisited());
+    EXPECT_EQ(font.Font->Color() & 0xFFFFFF, clBlue);
+}
+
+// What a run reads without link and title: nothing, and no record made for
+// it; the reader's runs get a record only for a link or a title.
+void ExpectNoLinkData(const TFontObj& font, const std::string& what) {
+    EXPECT_EQ(font.LinkRecord(), nullptr) << what;
+    EXPECT_TRUE(font.GetLinkURL().empty()) << what;
+    EXPECT_TRUE(font.GetLink().Target.empty()) << what;
+    EXPECT_EQ(font.GetLink().SerialNumber, 0) << what;
+    EXPECT_TRUE(font.GetTitle().empty()) << what;
+    EXPECT_EQ(font.GetLinkFonts(), nullptr) << what;
+    EXPECT_EQ(font.GetTabStop(), nullptr) << what;
+    EXPECT_EQ(font.GetLinkY(), 0) << what;
+    EXPECT_FALSE(font.IsVisited() || font.IsHover() || font.IsFocused()) << what;
+}
+
+TEST_F(SectionLinkTest, OnlyRunsWithALinkOrATitleCarryLinkData) {
+    TSection* run = NewRun();
+    Append(*run, u"plain ");
+    Push("span").ElemTitle = "hint";
+    run->SwitchFont(Top());
+    Append(*run, u"titled ");
+    Pop("span");
+    run->SwitchFont(Top());
+    Append(*run, u"middle ");
+    OpenLink(*run, "x.html");
+    Append(*run, u"linked ");
+    Top().ElemTitle = "tip";
+    run->SwitchFont(Top());
+    Append(*run, u"titled link");
+    CloseLink(*run);
+    Append(*run, u" end");
+    ASSERT_NE(AddToDocument(run), nullptr);
+
+    struct Case {
+        const char* url; // null: no record at all
+        const char* title;
+        bool inLinkFonts;
+    };
+    const Case cases[] = {
+        {nullptr, "", false}, {"", "hint", false},     {nullptr, "", false},
+        {"x.html", "", true}, {"x.html", "tip", true}, {nullptr, "", false},
+    };
+    ASSERT_EQ(run->Fonts.Count(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const TFontObj& font = *run->Fonts[static_cast<int>(i)];
+        const std::string what = "run " + std::to_string(i);
+        if (!c.url) {
+            ExpectNoLinkData(font, what);
+            continue;
+        }
+        ASSERT_NE(font.LinkRecord(), nullptr) << what;
+        EXPECT_EQ(font.GetLinkURL(), c.url) << what;
+        EXPECT_EQ(font.GetTitle(), c.title) << what;
+        EXPECT_EQ(font.InLinkFonts, c.inLinkFonts) << what;
+        EXPECT_EQ(font.GetLinkFonts() != nullptr, c.inLinkFonts) << what;
+        EXPECT_EQ(font.GetLink().SerialNumber != 0, c.inLinkFonts) << what;
+    }
+    EXPECT_NE(run->Fonts[3]->GetTabStop(), nullptr);
+    EXPECT_EQ(run->Fonts[4]->GetLink().SerialNumber, run->Fonts[3]->GetLink().SerialNumber);
+}
+
+TEST(FontObjLinkData, EmptyOrUnsetValuesMakeNoRecordAndTheFirstRealOneDoes) {
+    struct Case {
+        const char* what;
+        void (*apply)(TFontObj&);
+        bool makesRecord;
+    };
+    const Case cases[] = {
+        {"empty link", [](TFontObj& f) { f.SetLink(TUrlTarget()); }, false},
+        {"empty title", [](TFontObj& f) { f.SetTitle(""); }, false},
+        {"no link fonts", [](TFontObj& f) { f.SetLinkFonts(nullptr); }, false},
+        {"not visited", [](TFontObj& f) { f.SetVisited(false); }, false},
+        {"no hover", [](TFontObj& f) { f.SetHover(false); }, false},
+        {"focus lost", [](TFontObj& f) { f.SetLinkFocus(false); }, false},
+        {"link Y", [](TFontObj& f) { f.SetLinkY(40); }, false},
+        {"tab stop dropped", [](TFontObj& f) { f.DropTabStop(); }, false},
+        {"hover over its link", [](TFontObj& f) { f.SetHoverForLink({}, false); }, false},
+        {"visited", [](TFontObj& f) { f.SetVisited(true); }, true},
+        {"hover", [](TFontObj& f) { f.SetHover(true); }, true},
+        {"focus", [](TFontObj& f) { f.SetLinkFocus(true); }, true},
+        {"title", [](TFontObj& f) { f.SetTitle("t"); }, true},
+        {"target only",
+         [](TFontObj& f) {
+             TUrlTarget link;
+             link.Target = "_blank";
+             f.SetLink(link);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TFontObj font(nullptr, 0);
+        c.apply(font);
+        if (!c.makesRecord) {
+            ExpectNoLinkData(font, c.what);
+            continue;
+        }
+        EXPECT_NE(font.LinkRecord(), nullptr) << c.what;
+    }
+    // A run without link fonts only records its flags; its font stays.
+    TFontObj font(nullptr, 0);
+    const TColor color = font.Font->Color();
+    font.SetVisited(true);
+    font.SetHover(true);
+    EXPECT_TRUE(font.IsVisited() && font.IsHover());
+    EXPECT_EQ(font.Font->Color(), color);
+    // A record keeps an emptied link and title as empty.
+    font.SetTitle("t");
+    font.SetTitle("");
+    EXPECT_TRUE(font.GetTitle().empty());
+}
+
+TEST_F(SectionLinkTest, APrintCopyOfALinkRunKeepsTheLinkButNeitherTitleNorState) {
+    TSection* run = NewRun();
+    Append(*run, u"text ");
+    OpenLink(*run, "t.html");
+    Top().ElemTitle = "tip";
+    run->SwitchFont(Top());
+    Append(*run, u"link");
+    CloseLink(*run);
+    Append(*run, u" after");
+    ASSERT_NE(AddToDocument(run), nullptr);
+    ASSERT_EQ(run->Fonts.Count(), 3);
+    TFontObj& link = *run->Fonts[1];
+    ASSERT_EQ(link.GetTitle(), "tip");
+    link.SetHoverForLink(*document->LinkFonts, true);
+    link.SetLinkFocus(true);
+    ASSERT_EQ(link.Font->Color() & 0xFFFFFF, clRed);
+
+    auto copy = TSectionList::CloneForPrinting(*document);
+    auto* copied = dynamic_cast<TSection*>(copy->Items(0));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->Fonts.Count(), 3);
+    ExpectNoLinkData(*copied->Fonts[0], "plain run before");
+    ExpectNoLinkData(*copied->Fonts[2], "plain run after");
+    const TFontObj& font = *copied->Fonts[1];
+    EXPECT_EQ(font.GetLinkURL(), "t.html");
+    EXPECT_EQ(font.GetLink().SerialNumber, link.GetLink().SerialNumber);
+    EXPECT_TRUE(font.GetTitle().empty());
+    EXPECT_EQ(font.GetLinkFonts(), nullptr);
+    EXPECT_EQ(font.GetTabStop(), nullptr);
+    EXPECT_FALSE(font.IsHover() || font.IsVisited() || font.IsFocused());
+    EXPECT_FALSE(font.InLinkFonts);
+    // The copy shows the normal link font, whatever the document showed.
+    EXPECT_EQ(font.Font->Color() & 0xFFFFFF, clBlue);
+    link.SetHoverForLink(*document->LinkFonts, false);
+    link.SetVisited(true);
     EXPECT_EQ(font.Font->Color() & 0xFFFFFF, clBlue);
 }
 

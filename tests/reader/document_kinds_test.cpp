@@ -100,9 +100,9 @@ protected:
             if (style.Contains(fsBold)) words += "b";
             if (style.Contains(fsItalic)) words += "i";
             if (style.Contains(fsUnderline)) words += "u";
-            if (!font->Link.Url.empty()) {
-                words += ">" + font->Link.Url;
-                if (!font->Link.Target.empty()) words += "@" + font->Link.Target;
+            if (!font->GetLink().Url.empty()) {
+                words += ">" + font->GetLink().Url;
+                if (!font->GetLink().Target.empty()) words += "@" + font->GetLink().Target;
             }
         }
         return words;

@@ -77,7 +77,7 @@ protected:
                                              : Utf8Of(c);
             words += " \"" + text + "\"";
             for (const auto& font : run->Fonts)
-                if (font && !font->Link.Url.empty()) words += " link=" + font->Link.Url;
+                if (font && !font->GetLink().Url.empty()) words += " link=" + font->GetLink().Url;
             Line(depth, words);
             for (int i = 0; i < run->FormControls.Count(); ++i)
                 Line(depth + 1, ControlWords(*run->FormControls.Items(i)));

@@ -78,8 +78,8 @@ TEST_F(FollowTest, AClickOnAnAnchorOfTheSameFileJumpsAndRecordsTheHistory) {
     EXPECT_EQ(viewer->VisitedList[0], dir + "/a.htm#sec");
     // The link now shows as visited.
     ASSERT_NE(LinkRun("#sec"), nullptr);
-    EXPECT_TRUE(LinkRun("#sec")->Visited);
-    EXPECT_FALSE(LinkRun("b.htm#part")->Visited);
+    EXPECT_TRUE(LinkRun("#sec")->IsVisited());
+    EXPECT_FALSE(LinkRun("b.htm#part")->IsVisited());
     // Two entries of the same file: the place left, and the anchor.
     ASSERT_EQ(viewer->History.Count(), 2);
     EXPECT_EQ(viewer->History[0], dir + "/a.htm");
@@ -107,8 +107,8 @@ TEST_F(FollowTest, AClickedLinkTakesTheFocusWithoutMovingTheView) {
     Click(TextPoint(u"there", 1));
     TFontObj* run = LinkRun("b.htm#part");
     ASSERT_NE(run, nullptr);
-    EXPECT_TRUE(run->TabStop->Focused());
-    EXPECT_TRUE(run->Focused);
+    EXPECT_TRUE(run->GetTabStop()->Focused());
+    EXPECT_TRUE(run->IsFocused());
     EXPECT_FALSE(viewer->FocusingLink);
     EXPECT_EQ(ScrollPos(), 5);
 }
@@ -181,9 +181,9 @@ TEST_F(FollowTest, AMissingFileFailsFromTheClickAndLeavesThePage) {
 TEST_F(FollowTest, EnterOnALinksTabStopFollowsItLaterEvenWhenTheMouseMovedOnMeanwhile) {
     TFontObj* run = LinkRun("b.htm#part");
     ASSERT_NE(run, nullptr);
-    ASSERT_NE(run->TabStop, nullptr);
-    run->TabStop->SetFocus();
-    ASSERT_TRUE(run->TabStop->Focused());
+    ASSERT_NE(run->GetTabStop(), nullptr);
+    run->GetTabStop()->SetFocus();
+    ASSERT_TRUE(run->GetTabStop()->Focused());
     headless->KeyDown(VK_RETURN);
     // A move over plain text arrives before the follow message.
     headless->MouseMove(*panel, TextPoint(u"go"));

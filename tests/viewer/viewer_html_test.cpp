@@ -87,9 +87,9 @@ TEST_F(RealHtmlTest, VisitedLinksAreFlaggedOnTheRealRuns) {
     for (TFontObj* run : *viewer->Document->LinkFonts) {
         if (run->GetLinkURL() == "seen.htm") {
             ++seen;
-            EXPECT_TRUE(run->Visited);
+            EXPECT_TRUE(run->IsVisited());
         }
-        if (run->GetLinkURL() == "new.htm") EXPECT_FALSE(run->Visited);
+        if (run->GetLinkURL() == "new.htm") EXPECT_FALSE(run->IsVisited());
     }
     EXPECT_GT(seen, 0);
 }

@@ -372,19 +372,19 @@ TEST_F(LoadTest, VisitedLinksAreFlaggedAfterEveryLoad) {
     viewer->RememberVisited(dir + "/a.htm#part");
     Load("a.htm", build);
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_TRUE(runs[0]->Visited);
-    EXPECT_TRUE(runs[1]->Visited);
-    EXPECT_FALSE(runs[2]->Visited);
+    EXPECT_TRUE(runs[0]->IsVisited());
+    EXPECT_TRUE(runs[1]->IsVisited());
+    EXPECT_FALSE(runs[2]->IsVisited());
 
     // Remembering a URL flags its runs at once and puts it first.
     viewer->RememberVisited(dir + "/other.htm");
-    EXPECT_TRUE(runs[2]->Visited);
+    EXPECT_TRUE(runs[2]->IsVisited());
     EXPECT_EQ(viewer->VisitedList[0], dir + "/other.htm");
 
     // A maximum of 0 forgets them all.
     viewer->SetVisitedMaxCount(0);
     EXPECT_EQ(viewer->VisitedList.Count(), 0);
-    EXPECT_FALSE(runs[0]->Visited);
+    EXPECT_FALSE(runs[0]->IsVisited());
 }
 
 TEST_F(LoadTest, TheVisitedListKeepsTheMostRecent) {

@@ -111,8 +111,8 @@ public:
     }
     TFontObj* AddLinkRun(int64_t serial, const std::string& url) {
         auto run = std::make_unique<TFontObj>(this, Fonts.Count());
-        run->Link.Url = url;
-        run->Link.SerialNumber = serial;
+        run->LinkData().Link.Url = url;
+        run->LinkData().Link.SerialNumber = serial;
         TFontObj* raw = run.get();
         Fonts.Add(std::move(run));
         if (Document && Document->LinkFonts) Document->LinkFonts->push_back(raw);
