@@ -35,7 +35,7 @@ TFontObj* TFontList::RunAt(int32_t pos, int& index) const {
 
 TMyFont* TFontList::FontAt(int32_t pos, int32_t& overhang) const {
     TFontObj* run = RunAt(pos);
-    overhang = run ? run->Overhang : 0;
+    overhang = run ? run->Overhang() : 0;
     return run ? run->Font.get() : nullptr;
 }
 

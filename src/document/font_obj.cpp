@@ -56,21 +56,15 @@ TFontObj::~TFontObj() {
 }
 
 void TFontObj::UpdateMetrics() {
-    const TTextMetric tm = Font->Realized()->Metrics();
     // A shared font has them already: they come from its description.
-    if (Font.use_count() == 1) {
-        Font->tmHeight = tm.tmHeight;
-        Font->tmDescent = tm.tmDescent;
-        Font->tmExternalLeading = tm.tmExternalLeading;
-        Font->tmAveCharWidth = tm.tmAveCharWidth;
-        Font->tmMaxCharWidth = tm.tmMaxCharWidth;
-        Font->tmCharset = tm.tmCharSet;
-    }
-    LineHeight = SafeAdd(tm.tmHeight, tm.tmExternalLeading);
-    Height = tm.tmHeight;
-    MaxCharWidth = tm.tmMaxCharWidth;
-    Overhang = Font->Style().Contains(fsItalic) ? tm.tmHeight / 10 : 0;
-    Descent = tm.tmDescent;
+    if (Font.use_count() != 1) return;
+    const TTextMetric tm = Font->Realized()->Metrics();
+    Font->tmHeight = tm.tmHeight;
+    Font->tmDescent = tm.tmDescent;
+    Font->tmExternalLeading = tm.tmExternalLeading;
+    Font->tmAveCharWidth = tm.tmAveCharWidth;
+    Font->tmMaxCharWidth = tm.tmMaxCharWidth;
+    Font->tmCharset = tm.tmCharSet;
 }
 
 void TFontObj::AdoptFont(std::unique_ptr<TMyFont> font) {

@@ -18,6 +18,7 @@
 #include "core/url_target.h"
 #include "document/tab_control.h"
 #include "document/tab_order_list.h"
+#include "platform/base/numeric.h"
 #include "platform/base/object.h"
 #include "platform/ui/control.h"
 
@@ -68,13 +69,22 @@ public:
     TFontObj(const TFontObj&) = delete;
     TFontObj& operator=(const TFontObj&) = delete;
 
-    // LineHeight, Height, MaxCharWidth, Overhang and Descent from the
-    // font's realised metrics (which the font caches too).
+    // Stores the font's realised metrics in the font (tmHeight and the
+    // rest), which the metrics below read. A shared font has them already:
+    // it got them while it was its first run's own.
     void UpdateMetrics();
+    // tmHeight + tmExternalLeading.
+    int32_t LineHeight() const { return SafeAdd(Font->tmHeight, Font->tmExternalLeading); }
+    // tmHeight.
+    int32_t Height() const { return Font->tmHeight; }
+    int32_t MaxCharWidth() const { return Font->tmMaxCharWidth; }
+    // tmHeight div 10 for an italic font, else 0.
+    int32_t Overhang() const { return Font->Style().Contains(fsItalic) ? Font->tmHeight / 10 : 0; }
+    int32_t Descent() const { return Font->tmDescent; }
     // LineHeight; descent := Descent.
     int32_t GetLineHeight(int32_t& descent) const {
-        descent = Descent;
-        return LineHeight;
+        descent = Descent();
+        return LineHeight();
     }
     // Frees the old font and takes font; the metrics follow.
     void AdoptFont(std::unique_ptr<TMyFont> font);
@@ -141,7 +151,8 @@ public:
 
     // --- fields ---
     // Pointers first, then the numbers and flags: a long document has
-    // hundreds of thousands of runs, and every byte here counts for each.
+    // hundreds of thousands of runs, and every byte here counts for each
+    // (the metrics are the font's, which runs of one look share).
 
     TSection* Section;
     // Shared with the document's other runs of the same look (its font
@@ -156,14 +167,6 @@ private:
 public:
     // Character index in the run where this font starts.
     int32_t Pos;
-    // tmHeight + tmExternalLeading.
-    int32_t LineHeight = 0;
-    // tmHeight.
-    int32_t Height = 0;
-    int32_t MaxCharWidth = 0;
-    // tmHeight div 10 for an italic font, else 0.
-    int32_t Overhang = 0;
-    int32_t Descent = 0;
     // 8 subscript, 9 superscript, 0 otherwise.
     uint8_t VAlign = 0;
     // The run stands in the document's LinkFonts (kept by the text run, so

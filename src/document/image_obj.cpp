@@ -224,8 +224,8 @@ struct TRunLook {
 TRunLook LookOfRun(const TFontObj* run) {
     TRunLook look;
     if (!run) return look;
-    look.Descent = run->Descent;
-    look.Height = run->Height;
+    look.Descent = run->Descent();
+    look.Height = run->Height();
     if (run->Font) look.Color = run->Font->Color();
     look.Focused = run->IsFocused();
     return look;

@@ -174,7 +174,7 @@ int64_t TSection::RunWidthWith(TRunMeasure& measure, int32_t start, bool stripTr
         if (stop <= p) break;
         if (c != BreakChar) {
             measure.Select(run);
-            width += measure.Width(Text.data() + p, stop - p) + run.Overhang;
+            width += measure.Width(Text.data() + p, stop - p) + run.Overhang();
         }
         p = stop;
     }
@@ -212,7 +212,7 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
         int64_t widest = 0;
         for (const auto& run : Fonts) {
             if (run->Pos >= maxChars) break;
-            widest = std::max<int64_t>(widest, int64_t{run->MaxCharWidth} + run->Font->CharExtra);
+            widest = std::max<int64_t>(widest, int64_t{run->MaxCharWidth()} + run->Font->CharExtra);
         }
         if (widest * maxChars <= avail) return answer(maxChars);
     }
@@ -524,8 +524,8 @@ void TLineBreaker::FinishLine(int32_t n, int32_t floatHeight) {
     Fonts().RunAt(p_, fontIndex);
     if (holdsText) {
         for (int i = std::max(fontIndex, 0); i < Fonts().Count() && Fonts()[i]->Pos < p_ + n; ++i) {
-            line.LineHeight = std::max(line.LineHeight, Fonts()[i]->LineHeight);
-            line.Descent = std::max(line.Descent, Fonts()[i]->Descent);
+            line.LineHeight = std::max(line.LineHeight, Fonts()[i]->LineHeight());
+            line.Descent = std::max(line.Descent, Fonts()[i]->Descent());
         }
     }
     // 2. Leading.
@@ -552,8 +552,8 @@ void TLineBreaker::FinishLine(int32_t n, int32_t floatHeight) {
         case acTop: atLeast(line.SpaceAfter, h - line.LineHeight); break;
         case acMiddle: {
             if (!holdsText && fontIndex >= 0) {
-                line.LineHeight = Fonts()[fontIndex]->LineHeight;
-                line.Descent = Fonts()[fontIndex]->Descent;
+                line.LineHeight = Fonts()[fontIndex]->LineHeight();
+                line.Descent = Fonts()[fontIndex]->Descent();
             }
             const int64_t m = (h - line.LineHeight) / 2;
             atLeast(line.SpaceAfter, m);
@@ -793,7 +793,7 @@ int32_t TPreFormated::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t orig
     if (Length() == 0) {
         FirstCharIndex = charIndex;
         Lines.ClearAndFree();
-        const int32_t h = Fonts.Empty() ? 0 : Fonts.First()->LineHeight;
+        const int32_t h = Fonts.Empty() ? 0 : Fonts.First()->LineHeight();
         LaidOutHeight = HangingHeight = h;
         LayoutTop = PaintTop = PaintY = y;
         ContentBottom = PaintBottom = SafeAdd(y, h);

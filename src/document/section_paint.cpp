@@ -161,8 +161,8 @@ void TLinePainter::SetColors(const TFontObj& run, bool selected) {
 
 void TLinePainter::DrawCaret(const TFontObj& run, int64_t x, int64_t baseline) {
     const COLORREF saved = dc_.GetTextColor();
-    const TRect r{Clamp(x), Win(baseline + run.Descent - run.Height), Clamp(x + 1),
-                  Win(baseline + run.Descent)};
+    const TRect r{Clamp(x), Win(baseline + run.Descent() - run.Height()), Clamp(x + 1),
+                  Win(baseline + run.Descent())};
     HBRUSH brush = CreateSolidBrush(ColorToRGB(run.Font->Color()) & 0xFFFFFF);
     dc_.FillRect(r, brush);
     DeleteObject(brush);
@@ -275,7 +275,7 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
                     px = x + panel->HSpaceLeft;
                     switch (panel->Align) {
                     case acTop: py = y - line.LineHeight; break;
-                    case acMiddle: py = y - (font ? font->Height / 2 : 0) - panel->ObjHeight / 2; break;
+                    case acMiddle: py = y - (font ? font->Height() / 2 : 0) - panel->ObjHeight / 2; break;
                     default: py = y - panel->ObjHeight - descent;
                     }
                     UpdateSegments(line, p, p + 1, px, py, py + panel->ObjHeight, clNone, lineX);
@@ -368,15 +368,15 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
             dc_.SetTextJustification(line.Extra, line.Spaces);
         else
             dc_.SetTextJustification(0, 0);
-        const int64_t fontTop = baseline + font->Descent - font->LineHeight + 1;
-        const int64_t fontBottom = baseline + font->Descent;
+        const int64_t fontTop = baseline + font->Descent() - font->LineHeight() + 1;
+        const int64_t fontBottom = baseline + font->Descent();
         UpdateSegments(line, p, stop, x, fontTop, fontBottom, font->Font->BackgroundColor, lineX);
 
         int64_t shift = 0;
         if (font->VAlign == acSuper)
-            shift = -(font->LineHeight / 3);
+            shift = -(font->LineHeight() / 3);
         else if (font->VAlign == acSub)
-            shift = font->Descent / 2 + 1;
+            shift = font->Descent() / 2 + 1;
         const int64_t startX = x;
         if (measureOnly || noText) {
             x += measure_.Width(run.Text.data() + p, drawn);

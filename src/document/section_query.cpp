@@ -95,7 +95,7 @@ int32_t TSection::CountFittingAt(TCanvas& canvas, int32_t width, int32_t maxChar
 int32_t TSection::RunWidthForCaret(TCanvas& canvas, int32_t start, int32_t count) {
     TRunMeasure measure(canvas);
     int64_t w = RunWidthWith(measure, start, false, count);
-    if (const TFontObj* run = Fonts.RunAt(start)) w -= run->Overhang;
+    if (const TFontObj* run = Fonts.RunAt(start)) w -= run->Overhang();
     return ClampToInt32(w);
 }
 

@@ -172,6 +172,46 @@ TEST_F(FontPoolTest, LinksOfOneLookShareTheirStateFontsAndAStateChangeLeavesThem
     EXPECT_EQ(ColorOf(linkA), clRed);
 }
 
+TEST_F(FontPoolTest, ARunsMetricsFollowItsOwnFontAndNotItsSharersFonts) {
+    // The metrics are the font's: a hover font of another size changes the
+    // hovered link's line height only.
+    Styles()->StoreDeclaration("a:hover", "font-size", "30pt");
+    TSection* run = NewRun();
+    OpenLink(*run, "a.html");
+    Append(*run, u"first");
+    CloseLink(*run);
+    Append(*run, u" and ");
+    OpenLink(*run, "b.html");
+    Append(*run, u"second");
+    CloseLink(*run);
+    ASSERT_NE(AddToDocument(run), nullptr);
+    ASSERT_EQ(document->LinkFonts->size(), 2u);
+    TFontObj& linkA = *(*document->LinkFonts)[0];
+    TFontObj& linkB = *(*document->LinkFonts)[1];
+    ASSERT_EQ(linkA.Font, linkB.Font);
+    const int32_t normal = linkA.LineHeight();
+    const int32_t descent = linkA.Descent();
+    ASSERT_GT(normal, 0);
+
+    linkA.SetHoverForLink(*document->LinkFonts, true);
+    EXPECT_GT(linkA.LineHeight(), normal);
+    EXPECT_GT(linkA.Height(), linkB.Height());
+    EXPECT_GT(linkA.Descent(), descent);
+    EXPECT_EQ(linkB.LineHeight(), normal);
+    EXPECT_EQ(linkB.Descent(), descent);
+    int32_t d = 0;
+    EXPECT_EQ(linkA.GetLineHeight(d), linkA.LineHeight());
+    EXPECT_EQ(d, linkA.Descent());
+    // A print copy of the hovered link shows the normal size.
+    auto copy = TSectionList::CloneForPrinting(*document);
+    auto* copied = dynamic_cast<TSection*>(copy->Items(0));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Fonts[0]->LineHeight(), normal);
+    linkA.SetHoverForLink(*document->LinkFonts, false);
+    EXPECT_EQ(linkA.LineHeight(), normal);
+    EXPECT_EQ(linkA.Font, linkB.Font);
+}
+
 TEST_F(FontPoolTest, RunsOfOneLookShareAFontAndAStateChangeStaysOnItsLink) {
     TSection* run = NewRun();
     Append(*run, u"plain ");
@@ -229,8 +269,8 @@ TEST_F(FontPoolTest, APrintCopyKeepsItsFontsWhenTheDocumentsLinksChangeLater) {
     ASSERT_EQ(copied->Fonts.Count(), 3);
     // Plain text prints in the document's own font.
     EXPECT_EQ(copied->Fonts[0]->Font, run->Fonts[0]->Font);
-    EXPECT_EQ(copied->Fonts[0]->LineHeight, run->Fonts[0]->LineHeight);
-    EXPECT_EQ(copied->Fonts[0]->Descent, run->Fonts[0]->Descent);
+    EXPECT_EQ(copied->Fonts[0]->LineHeight(), run->Fonts[0]->LineHeight());
+    EXPECT_EQ(copied->Fonts[0]->Descent(), run->Fonts[0]->Descent());
 
     run->Fonts[1]->SetHoverForLink(*document->LinkFonts, true);
     run->Fonts[1]->SetVisited(true);

@@ -174,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImagePaintAlignment,
 TEST_F(ImageTest, AMiddleImageCentresOnTheRunsFont) {
     WriteBmp("red.bmp", 10, 10, clRed);
     TFontObj run(nullptr, 0);
-    run.Descent = 4;
-    run.Height = 16;
+    // The run reads its metrics from its own (unshared) font.
+    run.Font->tmDescent = 4;
+    run.Font->tmHeight = 16;
     auto image = Image({{"SRC", "red.bmp"}, {"ALIGN", "middle"}, {"VSPACE", "2"}});
     Size(*image, 600, 400, &run);
     image->Paint(*canvas, 0, 0, 50, &run);

@@ -485,7 +485,7 @@ TEST_F(SectionLayoutTest, TheQuickFitCountsTheWidestFontAndLetterSpacing) {
     // 20 + 3 x 16 = 68 pixels. The first font's widest character alone
     // would make 5 characters seem to fit in 60.
     TSection* run = NewRun();
-    const int32_t widest = run->Fonts.First()->MaxCharWidth;
+    const int32_t widest = run->Fonts.First()->MaxCharWidth();
     ASSERT_LE(5 * widest, 60);
     Append(*run, u"aa");
     run->SwitchFont(Push("b", {{"letter-spacing", "6px"}}));
