@@ -1,6 +1,7 @@
 #include "reader/reader_input.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/property_stack.h"
@@ -132,6 +133,41 @@ char TReaderInput::PeekInputByte() const {
     for (auto it = includes_.rbegin(); it != includes_.rend(); ++it)
         if (it->Pos < it->Text.size()) return it->Text[it->Pos];
     return readPos_ < text_.size() ? text_[readPos_] : 0;
+}
+
+namespace {
+
+// The bytes a text run takes as they stand.
+constexpr std::array<bool, 256> MakePlainBytes() {
+    std::array<bool, 256> plain{};
+    for (int b = 9; b < 256; ++b) plain[static_cast<size_t>(b)] = true;
+    for (char c : {'\t', '\n', '\r', ' ', '<', '&'}) plain[static_cast<uint8_t>(c)] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes();
+
+} // namespace
+
+std::string_view TReaderInput::PlainBytesAhead(std::size_t limit) const {
+    if (!includes_.empty() || readPos_ >= text_.size()) return {};
+    std::size_t end = std::min(text_.size(), readPos_ + limit);
+    // The byte that completes a progress step is read on its own.
+    end = std::min(end, readPos_ + (ProgressStep - 1 - readPos_ % ProgressStep));
+    if (nextBreak_ < breaks_.size())
+        end = std::min(end, std::max(readPos_, static_cast<std::size_t>(breaks_[nextBreak_].Converted)));
+    std::size_t at = readPos_;
+    while (at < end && kPlainBytes[static_cast<uint8_t>(text_[at])]) ++at;
+    return text_.substr(readPos_, at - readPos_);
+}
+
+void TReaderInput::TakePlainBytes(std::size_t n) {
+    if (n == 0) return;
+    readPos_ += n;
+    sourcePos_ += static_cast<int32_t>(n);
+    lastFromDocument_ = true;
+    lastLineEnd_ = TLineEnd::None;
+    inputChar_ = text_[readPos_ - 1];
+    inputUpper_ = UpperOf(inputChar_);
 }
 
 bool TReaderInput::InsertIncludeText(std::string text) {

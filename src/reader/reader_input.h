@@ -62,6 +62,15 @@ public:
     // The next byte without reading it (0 at the end).
     char PeekInputByte() const;
 
+    // For runs of text read in bulk: the bytes after the current character,
+    // at most limit of them, that ReadRawChar would give unchanged and one
+    // by one from the document itself (none of CR, LF, TAB, space, "<",
+    // "&", 0 to 8; no inserted text, no break of a converted text, no
+    // progress report on the way). TakePlainBytes(n) then reads n of them,
+    // as n calls of ReadRawChar would.
+    std::string_view PlainBytesAhead(std::size_t limit) const;
+    void TakePlainBytes(std::size_t n);
+
     // Reading continues with text in front of the unread rest of the input;
     // it is cut at its first NUL. Nothing happens for an empty text, nor for
     // one that the reading's budget of inserted bytes cannot hold (false).

@@ -117,6 +117,9 @@ private:
     void StartSymbols(TIncludeType onInclude);
 
     bool claimed_ = false;
+    // The bytes of the text run being read (kept across runs, so a run
+    // needs no allocation of its own).
+    TCharCollection runBytes_;
     // A text run ended by a comment left open at the end of input: the run
     // is given as a symbol and the open comment raises at the next symbol.
     bool openCommentPending_ = false;

@@ -433,6 +433,22 @@ std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
     return result;
 }
 
+void AppendWideWithPositions(int codePage, std::string_view bytes, const int32_t* positions,
+                             std::u16string& text, std::vector<int32_t>& unitPositions) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        throw EOutOfResources("Text too large to convert");
+    // Room for one unit per byte, grown geometrically: callers append many
+    // short texts to one buffer.
+    const std::size_t need = unitPositions.size() + bytes.size();
+    if (unitPositions.capacity() < need) unitPositions.reserve(std::max(need, 2 * unitPositions.capacity()));
+    if (text.capacity() < text.size() + bytes.size()) text.reserve(text.size() + bytes.size());
+    auto sink = [&](char16_t unit, std::size_t offset) {
+        text += unit;
+        unitPositions.push_back(positions[offset]);
+    };
+    Decode(codePage, bytes, sink);
+}
+
 TWideWithOffsets MultiByteToWideWithOffsets(int codePage, std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         throw EOutOfResources("Text too large to convert");
