@@ -442,11 +442,27 @@ void AppendWideWithPositions(int codePage, std::string_view bytes, const int32_t
     const std::size_t need = unitPositions.size() + bytes.size();
     if (unitPositions.capacity() < need) unitPositions.reserve(std::max(need, 2 * unitPositions.capacity()));
     if (text.capacity() < text.size() + bytes.size()) text.reserve(text.size() + bytes.size());
+    const TPage page = Lookup(codePage);
+    if (page.kind == TPageKind::SingleByte) {
+        // One unit per byte: written in place.
+        const std::size_t start = text.size();
+        text.resize(start + bytes.size());
+        unitPositions.insert(unitPositions.end(), positions, positions + bytes.size());
+        char16_t* out = text.data() + start;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            out[i] = page.single->toWide[static_cast<uint8_t>(bytes[i])];
+        return;
+    }
     auto sink = [&](char16_t unit, std::size_t offset) {
         text += unit;
         unitPositions.push_back(positions[offset]);
     };
-    Decode(codePage, bytes, sink);
+    if (page.kind == TPageKind::Utf8) {
+        DecodeUtf8(bytes, sink);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(IconvMutex());
+    DecodeDoubleByte(page.dbcsIndex, bytes, sink);
 }
 
 TWideWithOffsets MultiByteToWideWithOffsets(int codePage, std::string_view bytes) {
