@@ -79,7 +79,7 @@ void TReaderInput::ReleaseInput() {
     textConvertedToSjis_ = false;
 }
 
-char TReaderInput::ReadSourceChar() {
+char TReaderInput::ReadSourceCharSlow() {
     while (!includes_.empty()) {
         TIncludeFrame& frame = includes_.back();
         if (frame.Pos < frame.Text.size()) {
@@ -110,8 +110,7 @@ void TReaderInput::ReportProgress() {
     document_->NotifyProgress(static_cast<int>(percent));
 }
 
-char TReaderInput::ReadRawChar() {
-    char c = ReadSourceChar();
+char TReaderInput::FoldRawChar(char c) {
     if ((c == '\n' && lastLineEnd_ == TLineEnd::AfterCr) || (c == '\r' && lastLineEnd_ == TLineEnd::AfterLf))
         c = ReadSourceChar();
     if (c == '\r') {

@@ -53,12 +53,29 @@ public:
 
     // The next byte of the current input (include text first), 0 at the end
     // of all input.
-    char ReadSourceChar();
+    char ReadSourceChar() {
+        // Most bytes come straight from the document.
+        if (includes_.empty() && readPos_ < text_.size() && nextBreak_ >= breaks_.size() &&
+            (readPos_ + 1) % ProgressStep != 0) {
+            ++sourcePos_;
+            lastFromDocument_ = true;
+            return text_[readPos_++];
+        }
+        return ReadSourceCharSlow();
+    }
     // The next character with line ends folded: every CR, LF, CR LF or LF CR
     // is one CR, a TAB is a space. Sets InputChar and InputUpper. Raises
     // EParseError "Open Comment at End of HTML File" at the end of the input
     // inside a comment.
-    char ReadRawChar();
+    char ReadRawChar() {
+        const char c = ReadSourceChar();
+        // Bytes above CR need no folding.
+        if (static_cast<uint8_t>(c) <= '\r') return FoldRawChar(c);
+        lastLineEnd_ = TLineEnd::None;
+        inputChar_ = c;
+        inputUpper_ = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        return c;
+    }
     // The next byte without reading it (0 at the end).
     char PeekInputByte() const;
 
@@ -110,6 +127,9 @@ private:
         std::size_t Pos = 0;
     };
 
+    char ReadSourceCharSlow();
+    // ReadRawChar for a byte from 0 to CR.
+    char FoldRawChar(char c);
     void PrepareText(std::string_view source, TReaderDocument* document);
     void ReportProgress();
     void ConvertRestFromEucJp();

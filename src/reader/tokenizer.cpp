@@ -182,10 +182,8 @@ int THtmlTokenizer::TopCodePage() {
 
 // ---- characters, comments and include directives
 
-char THtmlTokenizer::ReadChar() {
+char THtmlTokenizer::SkipMarkupFrom() {
     for (;;) {
-        ReadRawChar();
-        if (InputChar() != '<' || NoCommentMode || PeekInputByte() != '!') return InputChar();
         ReadRawChar(); // the "!"
         inComment_ = true;
         ReadRawChar();
@@ -199,6 +197,8 @@ char THtmlTokenizer::ReadChar() {
         } else {
             SkipDeclaration();
         }
+        ReadRawChar();
+        if (InputChar() != '<' || NoCommentMode || PeekInputByte() != '!') return InputChar();
     }
 }
 
