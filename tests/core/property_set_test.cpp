@@ -11,6 +11,7 @@
 #include "core/property_stack.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/font_engine.h"
+#include "../platform/graphics/font_test_support.h"
 #include "platform/graphics/raster_context.h"
 
 namespace orvane {
@@ -528,6 +529,41 @@ TEST_F(FontInfoTest, FamilyResolution) {
         EXPECT_FALSE(ResolveFontFamily(list, result)) << list;
         EXPECT_EQ(result, "unchanged") << list;
     }
+}
+
+// Answers are kept per family list; a face added later must still be found
+// by a list asked for before it was there.
+TEST_F(FontInfoTest, FamilyResolutionSeesFacesAddedLater) {
+    const std::string list = "OrvaneLateFace1, Arial";
+    const std::string other = "OrvaneLateFace1";
+    for (int round = 0; round < 2; ++round) {
+        std::string result = "unchanged";
+        EXPECT_TRUE(ResolveFontFamily(list, result));
+        EXPECT_EQ(result, "Arial") << "round " << round;
+        result = "unchanged";
+        EXPECT_FALSE(ResolveFontFamily(other, result));
+        EXPECT_EQ(result, "unchanged");
+    }
+    const std::string path = font_test::MakeTestFace("OrvaneLateFace1", false);
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(AddFontFile(path));
+    for (int round = 0; round < 2; ++round) {
+        std::string result;
+        EXPECT_TRUE(ResolveFontFamily(list, result));
+        EXPECT_EQ(result, "OrvaneLateFace1") << "round " << round;
+        EXPECT_TRUE(ResolveFontFamily(other, result));
+    }
+}
+
+// More lists than the answers kept, asked in turn.
+TEST_F(FontInfoTest, FamilyResolutionOfManyLists) {
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 20; ++i) {
+            std::string result = "unchanged";
+            const std::string list = "nosuchface" + std::to_string(i) + (i % 2 ? ", monospace" : "");
+            EXPECT_EQ(ResolveFontFamily(list, result), i % 2 == 1) << list;
+            EXPECT_EQ(result, i % 2 ? "Courier New" : "unchanged") << list;
+        }
 }
 
 TEST_F(FontInfoTest, StylesFromWeightStyleAndDecoration) {
