@@ -458,7 +458,25 @@ void AppendWideWithPositions(int codePage, std::string_view bytes, const int32_t
         unitPositions.push_back(positions[offset]);
     };
     if (page.kind == TPageKind::Utf8) {
-        DecodeUtf8(bytes, sink);
+        // Runs of ASCII are one unit per byte; the rest decodes as usual.
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            std::size_t end = pos;
+            while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) < 0x80) ++end;
+            if (end > pos) {
+                const std::size_t start = text.size();
+                text.resize(start + (end - pos));
+                char16_t* out = text.data() + start;
+                for (std::size_t i = pos; i < end; ++i) out[i - pos] = static_cast<uint8_t>(bytes[i]);
+                unitPositions.insert(unitPositions.end(), positions + pos, positions + end);
+                pos = end;
+                continue;
+            }
+            uint32_t cp;
+            const int length = DecodeUtf8At(bytes, pos, cp);
+            EmitCodePoint(cp, pos, sink);
+            pos += static_cast<std::size_t>(length);
+        }
         return;
     }
     std::lock_guard<std::mutex> lock(IconvMutex());
