@@ -4,14 +4,15 @@
 
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include "../platform/graphics/font_test_support.h"
 #include "core/attributes.h"
 #include "core/font_info.h"
 #include "core/property_stack.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/font_engine.h"
-#include "../platform/graphics/font_test_support.h"
 #include "platform/graphics/raster_context.h"
 
 namespace orvane {
@@ -95,6 +96,35 @@ TEST(PropertySetTest, ChildOfADivResetsBoxValuesAndKeepsInheritedOnes) {
     EXPECT_EQ(child.ElemTitle, "tip");
     EXPECT_EQ(child.EmPixels, 17);
     EXPECT_EQ(child.ExPixels, 8);
+}
+
+// Every value, below a span and below any other element: taken from the
+// parent, reset to unset (the box values), or left as the child had it.
+TEST(PropertySetTest, InheritanceOfEveryValue) {
+    const std::set<int> inherited = {
+        piFontFamily,    piFontSize,       piFontStyle,  piFontWeight,    piTextAlign,     piTextDecoration,
+        piLetterSpacing, piColor,          piVisibility, piLineHeight,    piVerticalAlign, piZIndex,
+        piListStyleType, piListStyleImage, piTextIndent, piTextTransform, piWordWrap,      piFontVariant,
+    };
+    for (const char* parentTag : {"span", "div"}) {
+        TProperties parent;
+        parent.ElemTag = parentTag;
+        TProperties child;
+        for (size_t k = 0; k < parent.Values.size(); ++k) {
+            parent.Values[k] = Variant("parent" + std::to_string(k));
+            child.Values[k] = Variant("child" + std::to_string(k));
+        }
+        child.InheritFrom(parent);
+        for (int i = 0; i < PropertyCount; ++i) {
+            const Variant& v = child.Values[static_cast<size_t>(i)];
+            Variant expected("child" + std::to_string(i));
+            if (std::string(parentTag) == "span" ? i != piBorderStyle : inherited.count(i) > 0)
+                expected = Variant("parent" + std::to_string(i));
+            else if (i >= piMarginTop && i <= piLeft)
+                expected = Variant(UnsetValue);
+            EXPECT_EQ(v, expected) << parentTag << ": " << PropertyNames[i];
+        }
+    }
 }
 
 TEST(PropertySetTest, StylesWithBadColoursFallBack) {
