@@ -402,8 +402,8 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
     // a text.
     planKey_.clear();
     for (const std::string* field : {&tag, &cls, &id, &pseudo}) {
-        planKey_.append(std::to_string(field->size()));
-        planKey_ += ':';
+        const size_t size = field->size();
+        for (int shift = 0; shift < 64; shift += 8) planKey_ += static_cast<char>((size >> shift) & 0xFF);
         planKey_.append(*field);
     }
     const auto found = plans_.find(planKey_);
