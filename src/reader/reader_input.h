@@ -10,6 +10,7 @@
 // offsets of the file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,6 +87,9 @@ public:
     // progress report on the way). TakePlainBytes(n) then reads n of them,
     // as n calls of ReadRawChar would.
     std::string_view PlainBytesAhead(std::size_t limit) const;
+    // The same for a quoted attribute value: spaces are taken too, and the
+    // bytes end at the quote.
+    std::string_view PlainValueBytesAhead(char quote) const;
     void TakePlainBytes(std::size_t n);
 
     // Reading continues with text in front of the unread rest of the input;
@@ -128,6 +132,9 @@ private:
     };
 
     char ReadSourceCharSlow();
+    // The first stretch of bytes ahead that plain accepts and that is not
+    // stop, under the conditions of PlainBytesAhead.
+    std::string_view BytesAhead(const std::array<bool, 256>& plain, char stop, std::size_t limit) const;
     // ReadRawChar for a byte from 0 to CR.
     char FoldRawChar(char c);
     void PrepareText(std::string_view source, TReaderDocument* document);

@@ -506,6 +506,12 @@ bool THtmlTokenizer::ReadQuotedValue(std::string& value, int32_t& number) {
             value += s;
         } else {
             value += InputChar();
+            // The plain bytes after it in one go.
+            const std::string_view plain = PlainValueBytesAhead(quote);
+            if (!plain.empty()) {
+                value.append(plain);
+                TakePlainBytes(plain.size());
+            }
             ReadChar();
         }
     }

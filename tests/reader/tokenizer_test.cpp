@@ -243,6 +243,40 @@ TEST_F(TokenizerTest, TextRunsReadAsCharacterByCharacter) {
     }
 }
 
+// Quoted values take their plain bytes in bulk too: spaces and the other
+// quote stay, TAB becomes a space, line ends go, references and comments
+// are still read as such, and progress comes at the same bytes.
+TEST_F(TokenizerTest, LongQuotedValuesReadAsCharacterByCharacter) {
+    std::string raw, expected;
+    for (int i = 0; i < 900; ++i) {
+        const std::string word = "it's w" + std::to_string(i);
+        raw += word + " \t\r\n";
+        expected += word + "  ";
+        if (i % 100 == 7) {
+            raw += "&amp;<!-- c -->x";
+            expected += "&x";
+        }
+    }
+    raw += "end";
+    expected += "end";
+    const std::string source = "<p title=\"" + raw + "\" class=x>";
+    std::vector<int32_t> reportedAt;
+    doc.onProgress = [&] { reportedAt.push_back(tok.SourcePos()); };
+    Start(source);
+    tok.NextSymbol();
+    doc.onProgress = nullptr;
+    ASSERT_EQ(tok.CurrentSymbol, symP);
+    ASSERT_EQ(tok.TagAttributes.Count(), 2);
+    ASSERT_NE(tok.TagAttributes.FindSymbol(symTitle), nullptr);
+    EXPECT_TRUE(tok.TagAttributes.FindSymbol(symTitle)->Value == expected)
+        << tok.TagAttributes.FindSymbol(symTitle)->Value.substr(0, 80);
+    std::vector<int32_t> steps;
+    for (size_t at = 4096; at <= source.size(); at += 4096) steps.push_back(static_cast<int32_t>(at - 1));
+    EXPECT_EQ(reportedAt, steps);
+    tok.NextSymbol();
+    EXPECT_EQ(tok.CurrentSymbol, symEof);
+}
+
 TEST_F(TokenizerTest, EndOfInputIsEofAgainAndAgain) {
     Start("x");
     tok.NextSymbol();
