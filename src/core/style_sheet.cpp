@@ -1,6 +1,7 @@
 #include "core/style_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/document_access.h"
 #include "core/font_info.h"
@@ -403,7 +404,9 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
     planKey_.clear();
     for (const std::string* field : {&tag, &cls, &id, &pseudo}) {
         const size_t size = field->size();
-        for (int shift = 0; shift < 64; shift += 8) planKey_ += static_cast<char>((size >> shift) & 0xFF);
+        char bytes[sizeof size];
+        std::memcpy(bytes, &size, sizeof size);
+        planKey_.append(bytes, sizeof size);
         planKey_.append(*field);
     }
     const auto found = plans_.find(planKey_);
