@@ -1,6 +1,7 @@
 #include "core/font_info.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/css_values.h"
 #include "core/property_set.h"
@@ -9,6 +10,7 @@
 #include "platform/base/strings.h"
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/font_engine.h"
+#include "platform/graphics/font_mapper.h"
 
 namespace orvane {
 
@@ -47,7 +49,9 @@ void TMyFont::SelectInto(TDeviceContext& dc) const {
     dc.SetTextCharacterExtra(CharExtra);
 }
 
-bool ResolveFontFamily(std::string_view familyList, std::string& result) {
+namespace {
+
+bool ResolveFontFamilyUncached(std::string_view familyList, std::string& result) {
     std::string rest(familyList);
     while (true) {
         std::string name;
@@ -69,6 +73,49 @@ bool ResolveFontFamily(std::string_view familyList, std::string& result) {
         }
         if (comma == std::string::npos) return false;
     }
+}
+
+// Documents name a handful of family lists over and over (every element's
+// font, every link state): the last few answers are kept while the font
+// catalogue stays the same.
+struct TFamilyMemo {
+    struct TEntry {
+        std::string List;
+        bool Found = false;
+        std::string Name;
+    };
+    static constexpr size_t Size = 8;
+    uint64_t Generation = 0;
+    bool Valid = false;
+    std::array<TEntry, Size> Entries;
+    size_t Count = 0;
+    size_t Next = 0;
+};
+
+} // namespace
+
+bool ResolveFontFamily(std::string_view familyList, std::string& result) {
+    thread_local TFamilyMemo memo;
+    const uint64_t generation = FontMapper::Instance().Generation();
+    if (!memo.Valid || memo.Generation != generation) {
+        memo.Count = memo.Next = 0;
+        memo.Generation = generation;
+        memo.Valid = true;
+    }
+    for (size_t i = 0; i < memo.Count; ++i) {
+        const TFamilyMemo::TEntry& entry = memo.Entries[i];
+        if (entry.List != familyList) continue;
+        if (entry.Found) result = entry.Name;
+        return entry.Found;
+    }
+    TFamilyMemo::TEntry& entry = memo.Entries[memo.Next];
+    memo.Next = (memo.Next + 1) % TFamilyMemo::Size;
+    if (memo.Count < TFamilyMemo::Size) ++memo.Count;
+    entry.List.assign(familyList);
+    entry.Name.clear();
+    entry.Found = ResolveFontFamilyUncached(familyList, entry.Name);
+    if (entry.Found) result = entry.Name;
+    return entry.Found;
 }
 
 void TProperties::FillFontInfo(ThtFontInfo& info) const {

@@ -114,6 +114,22 @@ constexpr std::array<Inheritance, PropertyCount> MakeInheritance() {
 }
 constexpr std::array<Inheritance, PropertyCount> kInheritance = MakeInheritance();
 
+// The indices of each kind, so inheritance visits only the values it changes.
+template <Inheritance Kind> constexpr auto IndicesOf() {
+    constexpr size_t count = [] {
+        size_t n = 0;
+        for (Inheritance how : kInheritance) n += how == Kind ? 1 : 0;
+        return n;
+    }();
+    std::array<uint8_t, count> indices{};
+    size_t n = 0;
+    for (size_t k = 0; k < kInheritance.size(); ++k)
+        if (kInheritance[k] == Kind) indices[n++] = static_cast<uint8_t>(k);
+    return indices;
+}
+constexpr auto kCopiedIndices = IndicesOf<Inheritance::Copy>();
+constexpr auto kResetIndices = IndicesOf<Inheritance::Reset>();
+
 std::string TrimmedString(const Variant& v) { return IsString(v) ? Trim(v.AsString()) : std::string(); }
 
 } // namespace
@@ -160,14 +176,13 @@ void TProperties::ResetToDefault(const TProperties& defaultEntry) {
 }
 
 void TProperties::InheritFrom(const TProperties& parent) {
-    const bool spanParent = parent.ElemTag == "span";
-    for (int i = 0; i < PropertyCount; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const Inheritance how = kInheritance[k];
-        if ((spanParent && i != piBorderStyle) || how == Inheritance::Copy)
-            Values[k] = parent.Values[k];
-        else if (how == Inheritance::Reset)
-            Values[k] = Variant(UnsetValue);
+    if (parent.ElemTag == "span") {
+        // Below a span everything but border-style comes from the parent.
+        for (size_t k = 0; k < Values.size(); ++k)
+            if (k != piBorderStyle) Values[k] = parent.Values[k];
+    } else {
+        for (uint8_t k : kCopiedIndices) Values[k] = parent.Values[k];
+        for (uint8_t k : kResetIndices) Values[k] = Variant(UnsetValue);
     }
     TextBackground = parent.TextBackground;
     Charset = parent.Charset;

@@ -1,6 +1,7 @@
 #include "core/style_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/document_access.h"
 #include "core/font_info.h"
@@ -146,28 +147,29 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
     }
 }
 
-void MergeRulesWithKey(const TStyleList& styles, const std::string& key, TProperties& element) {
+// The rules under key: the first that equals it ignoring case, then those
+// after it that equal it exactly.
+void CollectRulesWithKey(const TStyleList& styles, const std::string& key,
+                         std::vector<const TProperties*>& rules) {
     int index = 0;
     if (!styles.Find(key, index)) return;
     for (int first = index; index < styles.Count() && (index == first || styles.Strings(index) == key);
          ++index)
-        if (const TProperties* rule = styles.Entry(index)) MergeRuleInto(*rule, element);
+        if (const TProperties* rule = styles.Entry(index)) rules.push_back(rule);
 }
 
 struct CascadeRequest {
     const TStyleList& Styles;
-    TPropStack& Stack;
-    int AncestorTop;
     const std::string& Tag;
     const std::string& Class;
     const std::string& Id;
     const std::string& Pseudo;
 };
 
-// Whether the scan goes on past the key at position; a matching rule is
-// collected for merging.
-bool MatchDescendantRule(const CascadeRequest& request, int position,
-                         std::vector<std::pair<int64_t, const TProperties*>>& matches) {
+// Whether the scan goes on past the key at position; a descendant rule whose
+// subject fits the element is collected.
+bool ScanDescendantKey(const CascadeRequest& request, int position,
+                       std::vector<TCascadePlan::TDescendant>& candidates) {
     const std::string& key = request.Styles.Strings(position);
     // Most keys a scan passes are simple ones: look at the subject alone
     // before splitting the whole key.
@@ -186,24 +188,31 @@ bool MatchDescendantRule(const CascadeRequest& request, int position,
               fits(subject.Id, request.Id) && fits(subject.Pseudo, request.Pseudo)))
             return true;
     }
-    const std::vector<TSelectorPart> parts = SplitSelectorKey(key);
+    std::vector<TSelectorPart> parts = SplitSelectorKey(key);
     if (parts.size() < 2) return true;
     const TSelectorPart& subject = parts[0];
     if (subject.Dead ||
         !(FieldMatches(subject.Tag, request.Tag) && FieldMatches(subject.Class, request.Class) &&
           FieldMatches(subject.Id, request.Id) && FieldMatches(subject.Pseudo, request.Pseudo)))
         return true;
+    if (const TProperties* rule = request.Styles.Entry(position))
+        candidates.push_back(TCascadePlan::TDescendant{rule, DescendantSequence(key), std::move(parts)});
+    return true;
+}
+
+// A descendant rule applies when its ancestor parts are found in order going
+// up from ancestorTop; the root (index 0) holds the document's defaults, not
+// an element.
+void MatchAncestors(const TCascadePlan::TDescendant& candidate, const TPropStack& stack, int ancestorTop,
+                    std::vector<std::pair<int64_t, const TProperties*>>& matches) {
+    const std::vector<TSelectorPart>& parts = candidate.Parts;
     size_t k = 1;
-    const int top = std::min(request.AncestorTop, request.Stack.Count() - 1);
-    // The root (index 0) holds the document's defaults, not an element.
+    const int top = std::min(ancestorTop, stack.Count() - 1);
     for (int i = top; i >= 1 && k < parts.size(); --i) {
-        if (!PartMatches(parts[k], *request.Stack.ItemAt(i))) continue;
-        if (k == parts.size() - 1)
-            if (const TProperties* rule = request.Styles.Entry(position))
-                matches.emplace_back(DescendantSequence(key), rule);
+        if (!PartMatches(parts[k], *stack.ItemAt(i))) continue;
+        if (k == parts.size() - 1) matches.emplace_back(candidate.Sequence, candidate.Rule);
         ++k;
     }
-    return true;
 }
 
 } // namespace
@@ -384,6 +393,73 @@ std::string TStyleList::NextSequenceText() {
     return text;
 }
 
+const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std::string& cls,
+                                               const std::string& id, const std::string& pseudo) {
+    if (planRevision_ != Revision() || plans_.size() >= MaxPlans) {
+        plans_.clear();
+        planRevision_ = Revision();
+    }
+    // Each field with its length before it, so no two element keys share
+    // a text.
+    planKey_.clear();
+    for (const std::string* field : {&tag, &cls, &id, &pseudo}) {
+        const size_t size = field->size();
+        char bytes[sizeof size];
+        std::memcpy(bytes, &size, sizeof size);
+        planKey_.append(bytes, sizeof size);
+        planKey_.append(*field);
+    }
+    const auto found = plans_.find(planKey_);
+    if (found != plans_.end()) return found->second;
+
+    TCascadePlan plan;
+    const std::string& t = tag;
+    const std::string& c = cls;
+    const std::string& i = id;
+    const std::string& p = pseudo;
+    // The visited and hover states sit on top of the link's own entry,
+    // which already has the plain rules.
+    const bool plain = p.empty() || (p != "hover" && p != "visited");
+    const bool hasC = !c.empty(), hasI = !i.empty(), hasP = !p.empty();
+    // Most elements skip most keys: a key is built only when its rule can
+    // apply, in one buffer kept across keys.
+    std::string key;
+    auto collect = [&](bool condition, const auto&... parts) {
+        if (!condition) return;
+        key.clear();
+        (key.append(parts), ...);
+        CollectRulesWithKey(*this, key, plan.Rules);
+    };
+    collect(t == "a" && hasP, "::", p);
+    collect(plain, t);
+    collect(hasP, ":", p);
+    collect(hasC && plain, ".", c);
+    collect(hasC && plain, t, ".", c);
+    collect(hasP, t, ":", p);
+    collect(hasC && hasP, ".", c, ":", p);
+    collect(hasC && hasP, t, ".", c, ":", p);
+    collect(hasI, "#", i);
+    collect(hasI, t, "#", i);
+    collect(hasI && hasC, ".", c, "#", i);
+    collect(hasI && hasP, "#", i, ":", p);
+    collect(hasI && hasP, t, "#", i, ":", p);
+    collect(hasI && hasC, t, ".", c, "#", i);
+    collect(hasI && hasC && hasP, ".", c, "#", i, ":", p);
+    collect(hasI && hasC && hasP, t, ".", c, "#", i, ":", p);
+
+    const CascadeRequest request{*this, t, c, i, p};
+    size_t group = 0;
+    for (const std::string& prefix : {t, "." + c, ":" + p}) {
+        int position = 0;
+        Find(prefix, position);
+        while (position < Count() && Strings(position).starts_with(prefix) &&
+               ScanDescendantKey(request, position, plan.Descendants[group]))
+            ++position;
+        ++group;
+    }
+    return plans_.emplace(planKey_, std::move(plan)).first->second;
+}
+
 void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancestorTop, const std::string& tag,
                                const std::string& cls, const std::string& id, const std::string& pseudo,
                                const std::string& title, const std::shared_ptr<TProperties>& inlineStyle) {
@@ -393,49 +469,14 @@ void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancest
         parentSize = inheritedSize.AsDouble();
 
     if (styles) {
-        const std::string& t = tag;
-        const std::string& c = cls;
-        const std::string& i = id;
-        const std::string& p = pseudo;
-        // The visited and hover states sit on top of the link's own entry,
-        // which already has the plain rules.
-        const bool plain = p.empty() || (p != "hover" && p != "visited");
-        const bool hasC = !c.empty(), hasI = !i.empty(), hasP = !p.empty();
-        // Most elements skip most keys: a key is built only when its rule
-        // can apply, in one buffer kept across keys.
-        std::string key;
-        auto merge = [&](bool condition, const auto&... parts) {
-            if (!condition) return;
-            key.clear();
-            (key.append(parts), ...);
-            MergeRulesWithKey(*styles, key, *this);
-        };
-        merge(t == "a" && hasP, "::", p);
-        merge(plain, t);
-        merge(hasP, ":", p);
-        merge(hasC && plain, ".", c);
-        merge(hasC && plain, t, ".", c);
-        merge(hasP, t, ":", p);
-        merge(hasC && hasP, ".", c, ":", p);
-        merge(hasC && hasP, t, ".", c, ":", p);
-        merge(hasI, "#", i);
-        merge(hasI, t, "#", i);
-        merge(hasI && hasC, ".", c, "#", i);
-        merge(hasI && hasP, "#", i, ":", p);
-        merge(hasI && hasP, t, "#", i, ":", p);
-        merge(hasI && hasC, t, ".", c, "#", i);
-        merge(hasI && hasC && hasP, ".", c, "#", i, ":", p);
-        merge(hasI && hasC && hasP, t, ".", c, "#", i, ":", p);
-
-        const CascadeRequest request{*styles, stack, ancestorTop, t, c, i, p};
+        const TCascadePlan& plan = styles->CascadePlanFor(tag, cls, id, pseudo);
+        for (const TProperties* rule : plan.Rules) MergeRuleInto(*rule, *this);
         std::vector<std::pair<int64_t, const TProperties*>> matches;
-        for (const std::string& prefix : {t, "." + c, ":" + p}) {
+        for (const std::vector<TCascadePlan::TDescendant>& group : plan.Descendants) {
+            if (group.empty()) continue;
             matches.clear();
-            int position = 0;
-            styles->Find(prefix, position);
-            while (position < styles->Count() && styles->Strings(position).starts_with(prefix) &&
-                   MatchDescendantRule(request, position, matches))
-                ++position;
+            for (const TCascadePlan::TDescendant& candidate : group)
+                MatchAncestors(candidate, stack, ancestorTop, matches);
             // Later rules win: merge in the order the rules were read, which
             // the key's text order does not keep once sequence numbers grow
             // a digit.

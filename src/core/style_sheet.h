@@ -11,6 +11,7 @@
 // entry and fixes the order in which such rules merge.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,35 @@
 namespace orvane {
 
 class TDocumentAccess;
+
+// One simple selector of a key: tag, class, ID and pseudo-class (empty when
+// absent).
+struct TSelectorPart {
+    std::string Tag;
+    std::string Class;
+    std::string Id;
+    std::string Pseudo;
+    // The part was all digits once the count and sequence number were
+    // stripped: it matches nothing.
+    bool Dead = false;
+};
+
+// What the cascade merges for one element's tag, class, ID and pseudo-class,
+// as far as it does not depend on the element's ancestors.
+struct TCascadePlan {
+    // The rules of the simple keys, in merge order.
+    std::vector<const TProperties*> Rules;
+    // A descendant rule whose subject fits the element; its ancestors are
+    // matched against the stack at each use.
+    struct TDescendant {
+        const TProperties* Rule = nullptr;
+        int64_t Sequence = 0;
+        std::vector<TSelectorPart> Parts;
+    };
+    // The descendant rules under each of the three key prefixes (tag,
+    // ".class", ":pseudo"), in key order; each group merges on its own.
+    std::array<std::vector<TDescendant>, 3> Descendants;
+};
 
 class TStyleList : public TStringList {
 public:
@@ -86,6 +116,13 @@ public:
                           TColor textColor, TColor linkColor, TColor visitedColor, TColor hoverColor,
                           bool underlineLinks, uint8_t charset, int32_t marginHeight, int32_t marginWidth);
 
+    // The plan of the cascade for an element (exact, case-sensitive fields).
+    // Plans are kept while the list is unchanged (entries' values may
+    // change: a plan holds the entries, not their values); the reference
+    // lasts until the next call.
+    const TCascadePlan& CascadePlanFor(const std::string& tag, const std::string& cls, const std::string& id,
+                                       const std::string& pseudo);
+
 private:
     void StoreByIndex(TProperties& entry, const std::string& key, int index, const std::string& value);
 
@@ -97,18 +134,12 @@ private:
     int bulkDepth_ = 0;
     std::vector<std::pair<std::string, std::unique_ptr<TProperties>>> pending_;
     std::unordered_map<std::string, size_t> pendingIndex_;
-};
-
-// One simple selector of a key: tag, class, ID and pseudo-class (empty when
-// absent).
-struct TSelectorPart {
-    std::string Tag;
-    std::string Class;
-    std::string Id;
-    std::string Pseudo;
-    // The part was all digits once the count and sequence number were
-    // stripped: it matches nothing.
-    bool Dead = false;
+    // Plans by element key, valid for the list's revision planRevision_;
+    // emptied when they reach MaxPlans.
+    static constexpr size_t MaxPlans = 4096;
+    std::unordered_map<std::string, TCascadePlan> plans_;
+    uint64_t planRevision_ = 0;
+    std::string planKey_;
 };
 
 // Splits a key into at most 10 parts (subject first, then the ancestors

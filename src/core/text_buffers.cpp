@@ -50,6 +50,22 @@ void TCharCollection::AppendCollection(const TCharCollection& other) {
     for (size_t i = 0; i < n; ++i) positions_.push_back(other.positions_[i]);
 }
 
+void TCharCollection::AddBytes(std::string_view bytes, int32_t firstPosition) {
+    const int64_t sum = int64_t{CharCount()} + static_cast<int64_t>(bytes.size());
+    if (sum > capacity_) {
+        CheckRoom(sum);
+        // As many steps as single additions would have taken.
+        while (capacity_ < sum) capacity_ += GrowthStep;
+    }
+    bytes_.append(bytes);
+    for (size_t i = 0; i < bytes.size(); ++i) positions_.push_back(firstPosition + static_cast<int32_t>(i));
+}
+
+void TCharCollection::Clear() {
+    bytes_.clear();
+    positions_.clear();
+}
+
 void TCharCollection::Reset() {
     std::string().swap(bytes_);
     std::vector<int32_t>().swap(positions_);
@@ -79,19 +95,21 @@ void TokenObj::Reset() {
 
 void TokenObj::AddCollection(const TCharCollection& collection, int codePage) {
     const std::string& bytes = collection.Bytes();
-    const std::vector<int32_t>& sourcePositions = collection.Positions();
     if (bytes.empty()) return;
     // The decoder reports the first byte of each unit's character, so no walk
     // over the bytes is needed afterwards and none can run past them.
-    TWideWithOffsets wide = MultiByteToWideWithOffsets(codePage, bytes);
-    const size_t m = wide.Text.size();
-    if (m == 0) return;
-    for (size_t i = 0; i < m; ++i) {
-        int32_t offset = wide.Offsets[i];
-        size_t at = offset >= 0 && static_cast<size_t>(offset) < sourcePositions.size()
-                        ? static_cast<size_t>(offset)
-                        : sourcePositions.size() - 1;
-        AddWideChar(wide.Text[i], sourcePositions[at]);
+    const size_t before = chars_.size();
+    AppendWideWithPositions(codePage, bytes, collection.Positions().data(), chars_, positions_);
+    const int64_t count = static_cast<int64_t>(chars_.size());
+    // The capacity grows as if each unit had been added on its own.
+    if (count > capacity_) {
+        try {
+            Grow(count);
+        } catch (...) {
+            chars_.resize(before);
+            positions_.resize(before);
+            throw;
+        }
     }
 }
 

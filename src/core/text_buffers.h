@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -24,10 +25,14 @@ public:
     TCharCollection();
 
     void AddChar(char byte, int32_t position);
+    // Appends bytes from consecutive positions (firstPosition for the first).
+    void AddBytes(std::string_view bytes, int32_t firstPosition);
     // Appends all of other's bytes and positions.
     void AppendCollection(const TCharCollection& other);
     // Count 0 and the storage released (capacity 0).
     void Reset();
+    // Count 0; the storage and the capacity stay.
+    void Clear();
 
     std::string AsString() const { return bytes_; }
     const std::string& Bytes() const { return bytes_; }

@@ -1,6 +1,7 @@
 #include "reader/reader_input.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/property_stack.h"
@@ -78,7 +79,7 @@ void TReaderInput::ReleaseInput() {
     textConvertedToSjis_ = false;
 }
 
-char TReaderInput::ReadSourceChar() {
+char TReaderInput::ReadSourceCharSlow() {
     while (!includes_.empty()) {
         TIncludeFrame& frame = includes_.back();
         if (frame.Pos < frame.Text.size()) {
@@ -109,8 +110,7 @@ void TReaderInput::ReportProgress() {
     document_->NotifyProgress(static_cast<int>(percent));
 }
 
-char TReaderInput::ReadRawChar() {
-    char c = ReadSourceChar();
+char TReaderInput::FoldRawChar(char c) {
     if ((c == '\n' && lastLineEnd_ == TLineEnd::AfterCr) || (c == '\r' && lastLineEnd_ == TLineEnd::AfterLf))
         c = ReadSourceChar();
     if (c == '\r') {
@@ -132,6 +132,52 @@ char TReaderInput::PeekInputByte() const {
     for (auto it = includes_.rbegin(); it != includes_.rend(); ++it)
         if (it->Pos < it->Text.size()) return it->Text[it->Pos];
     return readPos_ < text_.size() ? text_[readPos_] : 0;
+}
+
+namespace {
+
+// The bytes a text run takes as they stand, and those a quoted value takes.
+constexpr std::array<bool, 256> MakePlainBytes(bool space) {
+    std::array<bool, 256> plain{};
+    for (int b = 9; b < 256; ++b) plain[static_cast<size_t>(b)] = true;
+    for (char c : {'\t', '\n', '\r', '<', '&'}) plain[static_cast<uint8_t>(c)] = false;
+    plain[static_cast<uint8_t>(' ')] = space;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes(false);
+constexpr std::array<bool, 256> kPlainValueBytes = MakePlainBytes(true);
+
+} // namespace
+
+std::string_view TReaderInput::BytesAhead(const std::array<bool, 256>& plain, char stop,
+                                          std::size_t limit) const {
+    if (!includes_.empty() || readPos_ >= text_.size()) return {};
+    std::size_t end = std::min(text_.size(), readPos_ + std::min(limit, text_.size()));
+    // The byte that completes a progress step is read on its own.
+    end = std::min(end, readPos_ + (ProgressStep - 1 - readPos_ % ProgressStep));
+    if (nextBreak_ < breaks_.size())
+        end = std::min(end, std::max(readPos_, static_cast<std::size_t>(breaks_[nextBreak_].Converted)));
+    std::size_t at = readPos_;
+    while (at < end && plain[static_cast<uint8_t>(text_[at])] && text_[at] != stop) ++at;
+    return text_.substr(readPos_, at - readPos_);
+}
+
+std::string_view TReaderInput::PlainBytesAhead(std::size_t limit) const {
+    return BytesAhead(kPlainBytes, '<', limit);
+}
+
+std::string_view TReaderInput::PlainValueBytesAhead(char quote) const {
+    return BytesAhead(kPlainValueBytes, quote, text_.size());
+}
+
+void TReaderInput::TakePlainBytes(std::size_t n) {
+    if (n == 0) return;
+    readPos_ += n;
+    sourcePos_ += static_cast<int32_t>(n);
+    lastFromDocument_ = true;
+    lastLineEnd_ = TLineEnd::None;
+    inputChar_ = text_[readPos_ - 1];
+    inputUpper_ = UpperOf(inputChar_);
 }
 
 bool TReaderInput::InsertIncludeText(std::string text) {

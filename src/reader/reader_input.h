@@ -10,6 +10,7 @@
 // offsets of the file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,14 +54,43 @@ public:
 
     // The next byte of the current input (include text first), 0 at the end
     // of all input.
-    char ReadSourceChar();
+    char ReadSourceChar() {
+        // Most bytes come straight from the document.
+        if (includes_.empty() && readPos_ < text_.size() && nextBreak_ >= breaks_.size() &&
+            (readPos_ + 1) % ProgressStep != 0) {
+            ++sourcePos_;
+            lastFromDocument_ = true;
+            return text_[readPos_++];
+        }
+        return ReadSourceCharSlow();
+    }
     // The next character with line ends folded: every CR, LF, CR LF or LF CR
     // is one CR, a TAB is a space. Sets InputChar and InputUpper. Raises
     // EParseError "Open Comment at End of HTML File" at the end of the input
     // inside a comment.
-    char ReadRawChar();
+    char ReadRawChar() {
+        const char c = ReadSourceChar();
+        // Bytes above CR need no folding.
+        if (static_cast<uint8_t>(c) <= '\r') return FoldRawChar(c);
+        lastLineEnd_ = TLineEnd::None;
+        inputChar_ = c;
+        inputUpper_ = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        return c;
+    }
     // The next byte without reading it (0 at the end).
     char PeekInputByte() const;
+
+    // For runs of text read in bulk: the bytes after the current character,
+    // at most limit of them, that ReadRawChar would give unchanged and one
+    // by one from the document itself (none of CR, LF, TAB, space, "<",
+    // "&", 0 to 8; no inserted text, no break of a converted text, no
+    // progress report on the way). TakePlainBytes(n) then reads n of them,
+    // as n calls of ReadRawChar would.
+    std::string_view PlainBytesAhead(std::size_t limit) const;
+    // The same for a quoted attribute value: spaces are taken too, and the
+    // bytes end at the quote.
+    std::string_view PlainValueBytesAhead(char quote) const;
+    void TakePlainBytes(std::size_t n);
 
     // Reading continues with text in front of the unread rest of the input;
     // it is cut at its first NUL. Nothing happens for an empty text, nor for
@@ -101,6 +131,12 @@ private:
         std::size_t Pos = 0;
     };
 
+    char ReadSourceCharSlow();
+    // The first stretch of bytes ahead that plain accepts and that is not
+    // stop, under the conditions of PlainBytesAhead.
+    std::string_view BytesAhead(const std::array<bool, 256>& plain, char stop, std::size_t limit) const;
+    // ReadRawChar for a byte from 0 to CR.
+    char FoldRawChar(char c);
     void PrepareText(std::string_view source, TReaderDocument* document);
     void ReportProgress();
     void ConvertRestFromEucJp();

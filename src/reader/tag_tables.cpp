@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/base/strings.h"
 
@@ -187,29 +188,26 @@ constexpr TAttrRec kAttributes[] = {
 };
 static_assert(sizeof(kAttributes) / sizeof(kAttributes[0]) == AttributeNameCount);
 
-// Sorted views of both tables, made at first use; a name's first row wins.
-template <class Rec, std::size_t N> struct TSortedIndex {
-    explicit TSortedIndex(const Rec (&rows)[N]) {
-        for (std::size_t i = 0; i < N; ++i) order[i] = &rows[i];
-        std::stable_sort(order.begin(), order.end(),
-                         [](const Rec* a, const Rec* b) { return std::string_view(a->Name) < b->Name; });
+// Hashed views of both tables, made at first use; a name's first row wins.
+template <class Rec, std::size_t N> struct TNameIndex {
+    explicit TNameIndex(const Rec (&rows)[N]) {
+        byName.reserve(N);
+        for (std::size_t i = 0; i < N; ++i) byName.emplace(std::string_view(rows[i].Name), &rows[i]);
     }
     const Rec* Find(std::string_view name) const {
-        auto it = std::lower_bound(order.begin(), order.end(), name, [](const Rec* r, std::string_view n) {
-            return std::string_view(r->Name) < n;
-        });
-        return it != order.end() && std::string_view((*it)->Name) == name ? *it : nullptr;
+        const auto it = byName.find(name);
+        return it == byName.end() ? nullptr : it->second;
     }
-    std::array<const Rec*, N> order{};
+    std::unordered_map<std::string_view, const Rec*> byName;
 };
 
 const auto& TagIndex() {
-    static const TSortedIndex<TTagRec, TagNameCount> index(kTags);
+    static const TNameIndex<TTagRec, TagNameCount> index(kTags);
     return index;
 }
 
 const auto& AttributeIndex() {
-    static const TSortedIndex<TAttrRec, AttributeNameCount> index(kAttributes);
+    static const TNameIndex<TAttrRec, AttributeNameCount> index(kAttributes);
     return index;
 }
 

@@ -141,6 +141,7 @@ void THtmlTokenizer::Release() {
     ReleaseInput();
     TagAttributes.ClearAll();
     SharedToken.Reset();
+    runBytes_.Reset();
     OnInclude = nullptr;
     NoCommentMode = false;
     CurrentSymbol = symEof;
@@ -181,10 +182,8 @@ int THtmlTokenizer::TopCodePage() {
 
 // ---- characters, comments and include directives
 
-char THtmlTokenizer::ReadChar() {
+char THtmlTokenizer::SkipMarkupFrom() {
     for (;;) {
-        ReadRawChar();
-        if (InputChar() != '<' || NoCommentMode || PeekInputByte() != '!') return InputChar();
         ReadRawChar(); // the "!"
         inComment_ = true;
         ReadRawChar();
@@ -198,6 +197,8 @@ char THtmlTokenizer::ReadChar() {
         } else {
             SkipDeclaration();
         }
+        ReadRawChar();
+        if (InputChar() != '<' || NoCommentMode || PeekInputByte() != '!') return InputChar();
     }
 }
 
@@ -505,6 +506,12 @@ bool THtmlTokenizer::ReadQuotedValue(std::string& value, int32_t& number) {
             value += s;
         } else {
             value += InputChar();
+            // The plain bytes after it in one go.
+            const std::string_view plain = PlainValueBytesAhead(quote);
+            if (!plain.empty()) {
+                value.append(plain);
+                TakePlainBytes(plain.size());
+            }
             ReadChar();
         }
     }
@@ -568,19 +575,21 @@ bool THtmlTokenizer::ReadTextRun() {
     if (EndsTextRun(InputChar())) return false;
     CurrentSymbol = symText;
     const int codePage = TopCodePage();
-    TCharCollection bytes;
+    TCharCollection& bytes = runBytes_;
+    bytes.Clear();
     // A long run comes as several text symbols, cut where a character ends
     // (or after white space, before the next word), so that no buffer grows
     // with the run.
-    auto full = [&] { return int64_t{bytes.CharCount()} + SharedToken.Count() >= MaxTextSymbolChars; };
+    auto count = [&] { return int64_t{bytes.CharCount()} + SharedToken.Count(); };
+    auto full = [&] { return count() >= MaxTextSymbolChars; };
     const bool doubleByte = IsDoubleByteCodePage(codePage);
     bool pairOpen = false; // the last byte leads a pair: the next is its trail
     try {
         while (!EndsTextRun(InputChar())) {
-            const char c = InputChar();
+            char c = InputChar();
             if (c == '&') {
                 SharedToken.AddCollection(bytes, codePage);
-                bytes.Reset();
+                bytes.Clear();
                 DecodeEntityToToken(SharedToken, codePage);
                 pairOpen = false;
             } else if (IsWhite(c)) {
@@ -591,6 +600,18 @@ bool THtmlTokenizer::ReadTextRun() {
                 if (full() && !EndsTextRun(InputChar())) break;
             } else {
                 bytes.AddChar(c, SourcePos());
+                // The plain bytes after it in one go, as long as the run
+                // cannot become full among them (single-byte pages: no pair
+                // to track).
+                if (!doubleByte && count() < MaxTextSymbolChars - 1) {
+                    const std::string_view plain =
+                        PlainBytesAhead(static_cast<std::size_t>(MaxTextSymbolChars - 1 - count()));
+                    if (!plain.empty()) {
+                        bytes.AddBytes(plain, SourcePos() + 1);
+                        TakePlainBytes(plain.size());
+                        c = plain.back();
+                    }
+                }
                 ReadChar();
                 pairOpen = doubleByte && !pairOpen && IsDBCSLeadByteEx(codePage, static_cast<uint8_t>(c));
                 if (full() && EndsCharacter(c, InputChar(), codePage, pairOpen)) break;
@@ -602,6 +623,7 @@ bool THtmlTokenizer::ReadTextRun() {
         openCommentPending_ = true;
     }
     SharedToken.AddCollection(bytes, codePage);
+    bytes.Clear();
     return true;
 }
 

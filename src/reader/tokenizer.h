@@ -71,7 +71,11 @@ public:
     void NextSymbol();
     // The next character with comments, declarations and include directives
     // removed (unless NoCommentMode).
-    char ReadChar();
+    char ReadChar() {
+        const char c = ReadRawChar();
+        if (c != '<' || NoCommentMode || PeekInputByte() != '!') return c;
+        return SkipMarkupFrom();
+    }
     // Reads on while the character is a space or a CR.
     void SkipSpaces();
 
@@ -110,6 +114,9 @@ public:
 private:
     // The code page of the top property set.
     static int TopCodePage();
+    // ReadChar at a "<!": skips comments, declarations and include
+    // directives up to the next character that is none of them.
+    char SkipMarkupFrom();
     void Advance(bool raw) { raw ? (void)ReadRawChar() : (void)ReadChar(); }
     void SkipSpacesRaw();
     void DecodeEntity(int codePage, std::string& s, bool raw);
@@ -117,6 +124,9 @@ private:
     void StartSymbols(TIncludeType onInclude);
 
     bool claimed_ = false;
+    // The bytes of the text run being read (kept across runs, so a run
+    // needs no allocation of its own).
+    TCharCollection runBytes_;
     // A text run ended by a comment left open at the end of input: the run
     // is given as a symbol and the open comment raises at the next symbol.
     bool openCommentPending_ = false;

@@ -3,6 +3,7 @@
 // fonts of the four link states.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -389,6 +390,157 @@ TEST_F(CascadeTest, NoStyleListMeansInheritanceOnly) {
     EXPECT_EQ(own.Count(), 2);
     EXPECT_TRUE(own.TopItem()->HasLinkFonts);
     EXPECT_EQ(own.TopItem()->ElemTag, "p");
+}
+
+// What the cascade finds for an element's tag, class, ID and pseudo-class is
+// kept for the next element with the same four: each of these must still
+// get its own rules, in the first round and when every plan is made.
+TEST_F(CascadeTest, ElementKeysThatDifferInOneFieldKeepTheirOwnRules) {
+    LoadSheet(false);
+    Rule("p", "color", "rgb(1,0,0)");
+    Rule("ab", "color", "rgb(2,0,0)");
+    Rule(".b", "color", "rgb(3,0,0)");
+    Rule("#b", "color", "rgb(4,0,0)");
+    Rule(":b", "color", "rgb(5,0,0)");
+    Rule("p.b", "color", "rgb(6,0,0)");
+    Rule("p#b", "color", "rgb(7,0,0)");
+    struct Case {
+        const char* Tag;
+        const char* Class;
+        const char* Id;
+        const char* Pseudo;
+        int Red; // 0: no rule
+    };
+    const Case cases[] = {
+        {"p", "", "", "", 1},  {"ab", "", "", "", 2}, {"a", "b", "", "", 3}, {"a", "", "b", "", 4},
+        {"a", "", "", "b", 5}, {"p", "b", "", "", 6}, {"p", "", "b", "", 7}, {"a", "", "", "", 0},
+        {"b", "", "", "", 0},  {"a", "", "", "", 0},  {"p", "", "", "", 1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            const TColor expected = c.Red ? 0x02000000 + c.Red : kText;
+            EXPECT_EQ(ColorOf(Push(c.Tag, c.Class, c.Id, c.Pseudo)), expected)
+                << "round " << round << ": " << c.Tag << " class " << c.Class << " id " << c.Id << " pseudo "
+                << c.Pseudo;
+            stack.PopTopProperties();
+        }
+}
+
+// The list finds the first key equal ignoring case, then takes those after
+// it that are equal exactly; a descendant key must begin with the class as
+// written.
+TEST_F(CascadeTest, KeysDifferingOnlyInCaseFollowTheListsComparison) {
+    LoadSheet(false);
+    auto lower = std::make_unique<TProperties>();
+    lower->Values[piColor] = Variant(int32_t{0x02000001});
+    styles.AddEntry(".note", std::move(lower));
+    auto upper = std::make_unique<TProperties>();
+    upper->Values[piColor] = Variant(int32_t{0x02000002});
+    styles.AddEntry(".NOTE", std::move(upper)); // goes before its equal
+    Rule("div .x", "margin-left", "3px");
+    Push("div");
+    struct Case {
+        const char* Class;
+        TColor Color;
+        bool DescendantRule;
+    };
+    const Case cases[] = {
+        {"note", 0x02000001, false}, {"NOTE", 0x02000002, false}, {"Note", 0x02000002, false},
+        {"x", kText, true},          {"X", kText, false},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            const TProperties& p = Push("p", c.Class);
+            EXPECT_EQ(ColorOf(p), c.Color) << "round " << round << ": " << c.Class;
+            EXPECT_EQ(p.SetByRule[piMarginLeft], c.DescendantRule) << "round " << round << ": " << c.Class;
+            stack.PopTopProperties();
+        }
+}
+
+// Changes to the sheet between two elements of the same kind reach the
+// second: new keys, new values of a listed key, entries replaced, deleted or
+// all cleared.
+TEST_F(CascadeTest, SheetChangedBetweenTwoElementsReachesTheSecond) {
+    LoadSheet(false);
+    Push("div");
+    auto deleteDescendantRules = [this] {
+        for (int i = styles.Count(); i-- > 0;)
+            if (styles.Strings(i).find(' ') != std::string::npos) styles.Delete(i);
+    };
+    auto replaceClassRule = [this] {
+        auto* entry = new TProperties();
+        entry->Values[piColor] = Variant(int32_t{0x02000006});
+        styles.SetObjects(styles.IndexOf(".c"), entry);
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        TColor Color;
+    };
+    const Step steps[] = {
+        {"no rules yet", [] {}, kText},
+        {"a new key", [this] { Rule("p", "color", "rgb(1,0,0)"); }, 0x02000001},
+        {"a new value of a listed key", [this] { Rule("p", "color", "rgb(2,0,0)"); }, 0x02000002},
+        {"a class rule", [this] { Rule(".c", "color", "rgb(3,0,0)"); }, 0x02000003},
+        {"a descendant rule", [this] { Rule("div p", "color", "rgb(4,0,0)"); }, 0x02000004},
+        {"a later descendant rule", [this] { Rule("div .c", "color", "rgb(5,0,0)"); }, 0x02000005},
+        {"descendant rules deleted", deleteDescendantRules, 0x02000003},
+        {"the class rule's entry replaced", replaceClassRule, 0x02000006},
+        {"the sheet cleared", [this] { styles.Clear(); }, kText},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        EXPECT_EQ(ColorOf(Push("p", "c")), step.Color) << step.Name;
+        stack.PopTopProperties();
+        EXPECT_EQ(ColorOf(Push("p", "c")), step.Color) << step.Name << ", again";
+        stack.PopTopProperties();
+    }
+}
+
+// One element key under different ancestors: the ancestors are matched for
+// each element, never taken from an earlier one.
+TEST_F(CascadeTest, OneElementKeyUnderDifferentAncestors) {
+    LoadSheet(false);
+    Rule("div p", "color", "rgb(1,0,0)");
+    Rule("ul li p", "color", "rgb(2,0,0)");
+    Rule(".m p", "color", "rgb(3,0,0)");
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> Ancestors; // outermost first: tag, class
+        int Red;
+    };
+    const std::vector<Case> cases = {
+        {{{"div", ""}}, 1},
+        {{{"span", ""}}, 0},
+        {{{"ul", ""}, {"li", ""}}, 2},
+        {{{"li", ""}, {"ul", ""}}, 0},
+        {{{"div", ""}, {"ul", ""}, {"li", ""}}, 2},
+        {{{"ul", ""}, {"li", ""}, {"div", ""}}, 2},
+        {{{"span", "m"}}, 3},
+        {{{"div", "m"}}, 3},
+        {{{"div", "n"}}, 1},
+        {{}, 0},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            for (const auto& [tag, cls] : c.Ancestors) Push(tag, cls);
+            const TColor expected = c.Red ? 0x02000000 + c.Red : kText;
+            EXPECT_EQ(ColorOf(Push("p")), expected) << "round " << round << ", case " << (&c - cases.data());
+            while (stack.Count() > 1) stack.PopTopProperties();
+        }
+}
+
+// More element kinds than the cascade keeps plans for.
+TEST_F(CascadeTest, ManyElementKindsInOneDocument) {
+    LoadSheet(false);
+    Rule("p", "color", "rgb(1,0,0)");
+    Rule(".c7", "color", "rgb(7,0,0)");
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 5000; ++i) {
+            const TColor expected = i == 7 ? 0x02000007 : 0x02000001;
+            ASSERT_EQ(ColorOf(Push("p", "c" + std::to_string(i))), expected)
+                << "round " << round << ", " << i;
+            stack.PopTopProperties();
+        }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include "../platform/graphics/font_test_support.h"
 #include "core/attributes.h"
 #include "core/font_info.h"
 #include "core/property_stack.h"
@@ -94,6 +96,35 @@ TEST(PropertySetTest, ChildOfADivResetsBoxValuesAndKeepsInheritedOnes) {
     EXPECT_EQ(child.ElemTitle, "tip");
     EXPECT_EQ(child.EmPixels, 17);
     EXPECT_EQ(child.ExPixels, 8);
+}
+
+// Every value, below a span and below any other element: taken from the
+// parent, reset to unset (the box values), or left as the child had it.
+TEST(PropertySetTest, InheritanceOfEveryValue) {
+    const std::set<int> inherited = {
+        piFontFamily,    piFontSize,       piFontStyle,  piFontWeight,    piTextAlign,     piTextDecoration,
+        piLetterSpacing, piColor,          piVisibility, piLineHeight,    piVerticalAlign, piZIndex,
+        piListStyleType, piListStyleImage, piTextIndent, piTextTransform, piWordWrap,      piFontVariant,
+    };
+    for (const char* parentTag : {"span", "div"}) {
+        TProperties parent;
+        parent.ElemTag = parentTag;
+        TProperties child;
+        for (size_t k = 0; k < parent.Values.size(); ++k) {
+            parent.Values[k] = Variant("parent" + std::to_string(k));
+            child.Values[k] = Variant("child" + std::to_string(k));
+        }
+        child.InheritFrom(parent);
+        for (int i = 0; i < PropertyCount; ++i) {
+            const Variant& v = child.Values[static_cast<size_t>(i)];
+            Variant expected("child" + std::to_string(i));
+            if (std::string(parentTag) == "span" ? i != piBorderStyle : inherited.count(i) > 0)
+                expected = Variant("parent" + std::to_string(i));
+            else if (i >= piMarginTop && i <= piLeft)
+                expected = Variant(UnsetValue);
+            EXPECT_EQ(v, expected) << parentTag << ": " << PropertyNames[i];
+        }
+    }
 }
 
 TEST(PropertySetTest, StylesWithBadColoursFallBack) {
@@ -528,6 +559,41 @@ TEST_F(FontInfoTest, FamilyResolution) {
         EXPECT_FALSE(ResolveFontFamily(list, result)) << list;
         EXPECT_EQ(result, "unchanged") << list;
     }
+}
+
+// Answers are kept per family list; a face added later must still be found
+// by a list asked for before it was there.
+TEST_F(FontInfoTest, FamilyResolutionSeesFacesAddedLater) {
+    const std::string list = "OrvaneLateFace1, Arial";
+    const std::string other = "OrvaneLateFace1";
+    for (int round = 0; round < 2; ++round) {
+        std::string result = "unchanged";
+        EXPECT_TRUE(ResolveFontFamily(list, result));
+        EXPECT_EQ(result, "Arial") << "round " << round;
+        result = "unchanged";
+        EXPECT_FALSE(ResolveFontFamily(other, result));
+        EXPECT_EQ(result, "unchanged");
+    }
+    const std::string path = font_test::MakeTestFace("OrvaneLateFace1", false);
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(AddFontFile(path));
+    for (int round = 0; round < 2; ++round) {
+        std::string result;
+        EXPECT_TRUE(ResolveFontFamily(list, result));
+        EXPECT_EQ(result, "OrvaneLateFace1") << "round " << round;
+        EXPECT_TRUE(ResolveFontFamily(other, result));
+    }
+}
+
+// More lists than the answers kept, asked in turn.
+TEST_F(FontInfoTest, FamilyResolutionOfManyLists) {
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 20; ++i) {
+            std::string result = "unchanged";
+            const std::string list = "nosuchface" + std::to_string(i) + (i % 2 ? ", monospace" : "");
+            EXPECT_EQ(ResolveFontFamily(list, result), i % 2 == 1) << list;
+            EXPECT_EQ(result, i % 2 ? "Courier New" : "unchanged") << list;
+        }
 }
 
 TEST_F(FontInfoTest, StylesFromWeightStyleAndDecoration) {

@@ -164,6 +164,119 @@ TEST_F(TokenizerTest, ALongRunComesAsSeveralTextSymbols) {
     }
 }
 
+// Text runs take their plain bytes in bulk; what they give must be what
+// reading character by character gives: the same characters at the same
+// source positions, progress reported at the same bytes, line ends and
+// white space folded the same way, a converted text's positions kept.
+TEST_F(TokenizerTest, TextRunsReadAsCharacterByCharacter) {
+    auto words = [](int count, const std::string& word, const std::string& gap) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += word + std::to_string(i) + gap;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        int codePage; // the page of the run, set after the text is prepared
+    };
+    const Case cases[] = {
+        {"one word past several progress steps", std::string(3 * 4096 + 5, 'w'), 1252},
+        {"words and line ends", words(3000, "word", " \r\n\t"), 1252},
+        {"a run ending just before a step", std::string(2 * 4096 - 1, 'x'), 1252},
+        {"a run ending just after a step", std::string(4097, 'x'), 1252},
+        {"letters of two bytes", "\xEF\xBB\xBF" + words(2000, "\xC3\xA9t\xC3\xA9", " "), CP_UTF8},
+        {"upper half of a single-byte page", words(2000, "\xE0\xE1\xE2", "  "), 1251},
+        // Converted from ISO-2022-JP: each escape is a break in the map back
+        // to the file's offsets (read here as a single-byte page, so the
+        // runs go in bulk across the breaks).
+        {"converted text", words(800, "ab\x1B$B\x46\x7C\x1B(Bcd", " "), 1252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Character by character, as the input gives them.
+        PropStack().StartWith(nullptr);
+        TStubReaderDocument plainDoc;
+        TReaderInput input;
+        std::vector<std::pair<int, int32_t>> expectedReports;
+        plainDoc.onProgress = [&] {
+            expectedReports.emplace_back(plainDoc.reports.back(), input.SourcePos());
+        };
+        input.SetDocumentText(c.source, &plainDoc);
+        std::string bytes;
+        std::vector<int32_t> bytePositions;
+        for (char ch; (ch = input.ReadRawChar()) != 0;) {
+            if (ch == '\r' || ch == ' ') {
+                if (!bytes.empty() && bytes.back() == ' ') continue;
+                ch = ' ';
+            }
+            bytes += ch;
+            bytePositions.push_back(input.SourcePos());
+        }
+        PropStack().TopItem()->CodePage = c.codePage;
+        TokenObj expected;
+        TCharCollection collection;
+        for (size_t i = 0; i < bytes.size(); ++i) collection.AddChar(bytes[i], bytePositions[i]);
+        expected.AddCollection(collection, c.codePage);
+
+        PropStack().StartWith(nullptr);
+        std::vector<std::pair<int, int32_t>> reports;
+        doc.reports.clear();
+        doc.onProgress = [&] { reports.emplace_back(doc.reports.back(), tok.SourcePos()); };
+        tok.BeginReading(c.source, &doc, nullptr);
+        PropStack().TopItem()->CodePage = c.codePage;
+        std::u16string text;
+        std::vector<int32_t> positions;
+        tok.ReadChar();
+        for (tok.NextSymbol(); tok.CurrentSymbol == symText; tok.NextSymbol()) {
+            text += tok.SharedToken.AsWideString();
+            for (int i = 0; i < tok.SharedToken.Count(); ++i)
+                positions.push_back(tok.SharedToken.PositionAt(i));
+        }
+        doc.onProgress = nullptr;
+        EXPECT_EQ(tok.CurrentSymbol, symEof);
+        EXPECT_TRUE(text == expected.AsWideString()) << WideToUtf8(text.substr(0, 80));
+        ASSERT_EQ(positions.size(), static_cast<size_t>(expected.Count()));
+        for (size_t i = 0; i < positions.size(); ++i)
+            ASSERT_EQ(positions[i], expected.PositionAt(static_cast<int>(i))) << "character " << i;
+        EXPECT_EQ(reports, expectedReports);
+        EXPECT_FALSE(reports.empty());
+    }
+}
+
+// Quoted values take their plain bytes in bulk too: spaces and the other
+// quote stay, TAB becomes a space, line ends go, references and comments
+// are still read as such, and progress comes at the same bytes.
+TEST_F(TokenizerTest, LongQuotedValuesReadAsCharacterByCharacter) {
+    std::string raw, expected;
+    for (int i = 0; i < 900; ++i) {
+        const std::string word = "it's w" + std::to_string(i);
+        raw += word + " \t\r\n";
+        expected += word + "  ";
+        if (i % 100 == 7) {
+            raw += "&amp;<!-- c -->x";
+            expected += "&x";
+        }
+    }
+    raw += "end";
+    expected += "end";
+    const std::string source = "<p title=\"" + raw + "\" class=x>";
+    std::vector<int32_t> reportedAt;
+    doc.onProgress = [&] { reportedAt.push_back(tok.SourcePos()); };
+    Start(source);
+    tok.NextSymbol();
+    doc.onProgress = nullptr;
+    ASSERT_EQ(tok.CurrentSymbol, symP);
+    ASSERT_EQ(tok.TagAttributes.Count(), 2);
+    ASSERT_NE(tok.TagAttributes.FindSymbol(symTitle), nullptr);
+    EXPECT_TRUE(tok.TagAttributes.FindSymbol(symTitle)->Value == expected)
+        << tok.TagAttributes.FindSymbol(symTitle)->Value.substr(0, 80);
+    std::vector<int32_t> steps;
+    for (size_t at = 4096; at <= source.size(); at += 4096) steps.push_back(static_cast<int32_t>(at - 1));
+    EXPECT_EQ(reportedAt, steps);
+    tok.NextSymbol();
+    EXPECT_EQ(tok.CurrentSymbol, symEof);
+}
+
 TEST_F(TokenizerTest, EndOfInputIsEofAgainAndAgain) {
     Start("x");
     tok.NextSymbol();

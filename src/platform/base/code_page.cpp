@@ -433,6 +433,56 @@ std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
     return result;
 }
 
+void AppendWideWithPositions(int codePage, std::string_view bytes, const int32_t* positions,
+                             std::u16string& text, std::vector<int32_t>& unitPositions) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        throw EOutOfResources("Text too large to convert");
+    // Room for one unit per byte, grown geometrically: callers append many
+    // short texts to one buffer.
+    const std::size_t need = unitPositions.size() + bytes.size();
+    if (unitPositions.capacity() < need) unitPositions.reserve(std::max(need, 2 * unitPositions.capacity()));
+    if (text.capacity() < text.size() + bytes.size()) text.reserve(text.size() + bytes.size());
+    const TPage page = Lookup(codePage);
+    if (page.kind == TPageKind::SingleByte) {
+        // One unit per byte: written in place.
+        const std::size_t start = text.size();
+        text.resize(start + bytes.size());
+        unitPositions.insert(unitPositions.end(), positions, positions + bytes.size());
+        char16_t* out = text.data() + start;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            out[i] = page.single->toWide[static_cast<uint8_t>(bytes[i])];
+        return;
+    }
+    auto sink = [&](char16_t unit, std::size_t offset) {
+        text += unit;
+        unitPositions.push_back(positions[offset]);
+    };
+    if (page.kind == TPageKind::Utf8) {
+        // Runs of ASCII are one unit per byte; the rest decodes as usual.
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            std::size_t end = pos;
+            while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) < 0x80) ++end;
+            if (end > pos) {
+                const std::size_t start = text.size();
+                text.resize(start + (end - pos));
+                char16_t* out = text.data() + start;
+                for (std::size_t i = pos; i < end; ++i) out[i - pos] = static_cast<uint8_t>(bytes[i]);
+                unitPositions.insert(unitPositions.end(), positions + pos, positions + end);
+                pos = end;
+                continue;
+            }
+            uint32_t cp;
+            const int length = DecodeUtf8At(bytes, pos, cp);
+            EmitCodePoint(cp, pos, sink);
+            pos += static_cast<std::size_t>(length);
+        }
+        return;
+    }
+    std::lock_guard<std::mutex> lock(IconvMutex());
+    DecodeDoubleByte(page.dbcsIndex, bytes, sink);
+}
+
 TWideWithOffsets MultiByteToWideWithOffsets(int codePage, std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         throw EOutOfResources("Text too large to convert");

@@ -52,6 +52,11 @@ struct TWideWithOffsets {
     std::vector<int32_t> Offsets;
 };
 TWideWithOffsets MultiByteToWideWithOffsets(int codePage, std::string_view bytes);
+// The same conversion appended to text, each unit's source position appended
+// to unitPositions: positions[offset] for the offset above (positions holds
+// one entry per byte of bytes).
+void AppendWideWithPositions(int codePage, std::string_view bytes, const int32_t* positions,
+                             std::u16string& text, std::vector<int32_t>& unitPositions);
 
 std::string WideToMultiByte(int codePage, std::u16string_view text);
 

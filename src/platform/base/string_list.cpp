@@ -28,6 +28,7 @@ TStringList::TStringList(const TStringList& other)
 
 TStringList& TStringList::operator=(const TStringList& other) {
     if (this == &other) return *this;
+    Touch();
     Clear();
     items_ = other.items_;
     sorted_ = other.sorted_;
@@ -49,6 +50,7 @@ const std::string& TStringList::Strings(int index) const {
 void TStringList::SetStrings(int index, const std::string& s) {
     if (sorted_) RaiseSortedError();
     CheckIndex(index);
+    Touch();
     items_[static_cast<size_t>(index)].text = s;
 }
 
@@ -59,6 +61,7 @@ TObject* TStringList::Objects(int index) const {
 
 void TStringList::SetObjects(int index, TObject* object) {
     CheckIndex(index);
+    Touch();
     TObject*& slot = items_[static_cast<size_t>(index)].object;
     if (ownsObjects_ && slot != object) delete slot;
     slot = object;
@@ -87,17 +90,20 @@ void TStringList::InsertObject(int index, const std::string& s, TObject* object)
 }
 
 void TStringList::InsertItem(int index, const std::string& s, TObject* object) {
+    Touch();
     items_.insert(items_.begin() + index, Item{s, object});
 }
 
 void TStringList::Delete(int index) {
     CheckIndex(index);
+    Touch();
     TObject* object = items_[static_cast<size_t>(index)].object;
     items_.erase(items_.begin() + index);
     if (ownsObjects_) delete object;
 }
 
 void TStringList::Clear() {
+    Touch();
     std::vector<Item> old;
     old.swap(items_);
     if (ownsObjects_)
@@ -105,6 +111,7 @@ void TStringList::Clear() {
 }
 
 void TStringList::ExchangeItems(int index1, int index2) {
+    Touch();
     std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
 }
 
@@ -120,6 +127,7 @@ void TStringList::Move(int curIndex, int newIndex) {
     if (sorted_) RaiseSortedError();
     CheckIndex(curIndex);
     CheckIndex(newIndex);
+    Touch();
     Item item = std::move(items_[static_cast<size_t>(curIndex)]);
     items_.erase(items_.begin() + curIndex);
     items_.insert(items_.begin() + newIndex, std::move(item));
@@ -161,6 +169,7 @@ int TStringList::IndexOfObject(const TObject* object) const {
 }
 
 void TStringList::Sort() {
+    Touch();
     // A stable merge sort stays within bounds even if an overridden
     // CompareStrings is not a strict order.
     std::stable_sort(items_.begin(), items_.end(),
@@ -192,12 +201,14 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 
 void TStringList::SetSorted(bool value) {
     if (value == sorted_) return;
+    Touch();
     if (value) Sort();
     sorted_ = value;
 }
 
 void TStringList::SetCaseSensitive(bool value) {
     if (value == caseSensitive_) return;
+    Touch();
     caseSensitive_ = value;
     if (sorted_) Sort();
 }
@@ -245,11 +256,13 @@ void TStringList::SetValues(const std::string& name, const std::string& value) {
         // The new line may sort elsewhere; re-add it with its object.
         TObject* object = items_[static_cast<size_t>(index)].object;
         items_.erase(items_.begin() + index);
+        Touch();
         int at = Count();
         Find(line, at);
         InsertItem(at, line, object);
     } else {
         items_[static_cast<size_t>(index)].text = line;
+        Touch();
     }
 }
 

@@ -11,6 +11,7 @@
 // AddObject, Delete and Clear.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ public:
     // < 0, 0 or > 0 as a sorts before, with or after b.
     virtual int CompareStrings(const std::string& a, const std::string& b) const;
 
+    // Changes whenever a string, an object, the order or the way strings
+    // compare changes (never goes back), so a caller may keep what it looked
+    // up for as long as the revision stays the same.
+    uint64_t Revision() const { return revision_; }
+
 protected:
     struct Item {
         std::string text;
@@ -122,8 +128,11 @@ protected:
     void ExchangeItems(int index1, int index2);
 
     std::vector<Item> items_;
+    // Subclasses that change items_ themselves call this.
+    void Touch() { ++revision_; }
 
 private:
+    uint64_t revision_ = 0;
     bool sorted_ = false;
     bool caseSensitive_ = false;
     bool ownsObjects_ = false;

@@ -380,5 +380,41 @@ TEST(CodePage, CharsetToCodePage) {
     }
 }
 
+// Appending gives the conversion with offsets, each offset looked up in the
+// caller's positions, behind what the buffers already hold.
+TEST(CodePageTest, AppendingWithPositionsFollowsTheOffsets) {
+    struct Case {
+        const char* name;
+        int codePage;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"windows-1252", 1252, "a\x80\xE9 z\x81"},
+        {"windows-1251", 1251, "\xE0\xFF."},
+        {"unknown page as ANSI", 12345, "x\x80"},
+        {"UTF-8 with a pair, a broken and a cut sequence", CP_UTF8, "a\xC3\xA9\xF0\x9F\x98\x80\xC3(\xE2\x82"},
+        {"Shift-JIS with a lone lead", 932, "a\x82\xA0\x83"},
+        {"empty", 1252, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TWideWithOffsets plain = MultiByteToWideWithOffsets(c.codePage, c.bytes);
+        std::vector<int32_t> positions;
+        for (size_t i = 0; i < c.bytes.size(); ++i) positions.push_back(static_cast<int32_t>(100 + 3 * i));
+        std::u16string text = u"ok";
+        std::vector<int32_t> unitPositions = {7, 8};
+        for (int round = 0; round < 2; ++round)
+            AppendWideWithPositions(c.codePage, c.bytes, positions.data(), text, unitPositions);
+        std::u16string expectedText = u"ok";
+        std::vector<int32_t> expectedPositions = {7, 8};
+        for (int round = 0; round < 2; ++round) {
+            expectedText += plain.Text;
+            for (int32_t offset : plain.Offsets) expectedPositions.push_back(100 + 3 * offset);
+        }
+        EXPECT_TRUE(text == expectedText);
+        EXPECT_EQ(unitPositions, expectedPositions);
+    }
+}
+
 } // namespace
 } // namespace orvane

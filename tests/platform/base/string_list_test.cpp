@@ -395,3 +395,68 @@ TEST(StringList, ClearAndDeleteReachSubclasses) {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Look-ups are cached against the revision: every change that can move,
+// replace or re-compare an item must give a new one, and reading must not.
+TEST(StringList, RevisionChangesWithEveryChange) {
+    struct Case {
+        const char* Name;
+        bool Sorted;
+        std::function<void(TStringList&)> Change;
+    };
+    const std::vector<Case> cases = {
+        {"Add", true, [](TStringList& l) { l.Add("d"); }},
+        {"Insert", false, [](TStringList& l) { l.Insert(1, "x"); }},
+        {"Delete", true, [](TStringList& l) { l.Delete(0); }},
+        {"Clear", true, [](TStringList& l) { l.Clear(); }},
+        {"SetStrings", false, [](TStringList& l) { l.SetStrings(0, "z"); }},
+        {"SetObjects", true, [](TStringList& l) { l.SetObjects(0, nullptr); }},
+        {"Exchange", false, [](TStringList& l) { l.Exchange(0, 2); }},
+        {"Move", false, [](TStringList& l) { l.Move(0, 2); }},
+        {"Sort", false, [](TStringList& l) { l.Sort(); }},
+        {"CustomSort", false,
+         [](TStringList& l) {
+             l.CustomSort([](TStringList& s, int a, int b) { return CompareStr(s[b], s[a]); });
+         }},
+        {"SetSorted", false, [](TStringList& l) { l.SetSorted(true); }},
+        {"SetSorted off", true, [](TStringList& l) { l.SetSorted(false); }},
+        {"SetCaseSensitive", true, [](TStringList& l) { l.SetCaseSensitive(true); }},
+        {"SetValues replaces", true, [](TStringList& l) { l.SetValues("k", "v2"); }},
+        {"SetValues replaces unsorted", false, [](TStringList& l) { l.SetValues("k", "v2"); }},
+        {"SetValues deletes", true, [](TStringList& l) { l.SetValues("k", ""); }},
+        {"SetText", true, [](TStringList& l) { l.SetText("q\r\nr"); }},
+        {"Assign", true,
+         [](TStringList& l) {
+             TStringList other;
+             other.Add("o");
+             l.Assign(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        for (const char* s : {"c", "k=v", "a"}) list.Add(s);
+        list.SetSorted(c.Sorted);
+        const uint64_t before = list.Revision();
+        c.Change(list);
+        EXPECT_NE(list.Revision(), before) << c.Name;
+    }
+
+    TStringList list;
+    list.SetSorted(true);
+    for (const char* s : {"c", "k=v", "a"}) list.Add(s);
+    const uint64_t before = list.Revision();
+    int index = 0;
+    (void)list.Find("c", index);
+    (void)list.IndexOf("k=v");
+    (void)list.Values("k");
+    (void)list.Text();
+    list.SetSorted(true);
+    list.SetCaseSensitive(false);
+    EXPECT_EQ(list.Revision(), before) << "reading, or a setting set to what it was";
+}
+
+} // namespace
+} // namespace orvane
