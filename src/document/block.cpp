@@ -117,6 +117,10 @@ TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic
         const std::string id = attributes->IdValue();
         if (!id.empty()) document->IDMap->AddEntry(id, this);
     }
+    // Shared from the start: a document is read whole before its first
+    // layout, and most blocks have the box values of many others. A later
+    // change (a table's attributes) takes a copy of its own.
+    if (document) BoxVariants.PoolIn(document->BoxVariantsPool);
 }
 
 TBlock::TBlock(TSectionList* document, const TBlock& source)

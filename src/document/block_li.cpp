@@ -78,7 +78,8 @@ TBlockLI::TBlockLI(TSectionList* document, TProperties& properties, TCellBasic* 
     default:
         ListType = 4;
         ListStyle = lsDisc;
-        if (MarginUnsetOrZero(BoxVariants[bxMarginLeft])) BoxVariants[bxMarginLeft] = Variant(int32_t{16});
+        if (MarginUnsetOrZero(BoxVariants.Values()[bxMarginLeft]))
+            BoxVariants[bxMarginLeft] = Variant(int32_t{16});
         break;
     }
     ItemNumber = itemNumber;
