@@ -292,7 +292,7 @@ TEST_F(Body, HandsItsBackgroundToTheDocument) {
     EXPECT_EQ(document->BackgroundImageName, "paper.gif");
     EXPECT_TRUE(document->BackgroundPosition[0].Repeat);
     EXPECT_FALSE(document->BackgroundPosition[1].Repeat);
-    EXPECT_FALSE(body->BackgroundImage); // none of its own
+    EXPECT_FALSE(body->BackgroundImage()); // none of its own
     AddFixed(*body->ContentCell, 20);
     LayoutDocument();
     context->Clear();
