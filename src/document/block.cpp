@@ -70,7 +70,7 @@ TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic
 
 TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic* ownerCell,
                TAttributeList* attributes, TBlockRole role)
-    : TSectionBase(document), OwnerCell(ownerCell), Role(role) {
+    : TSectionBase(document), Role(role), OwnerCell(ownerCell) {
     InitEmpty();
     ContentCell->OwnerTag = properties.ElemTag;
     properties.GetBoxVariants(BoxVariants.Edit());
@@ -90,9 +90,10 @@ TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic
     if (role != TBlockRole::Body && role != TBlockRole::TableAndCaption) {
         std::string url;
         if (properties.BackgroundImageUrl(url) && !url.empty()) {
+            TBlockBackground& background = EnsureBackground();
             if (TPictureAccess* access = PictureAccess())
-                BackgroundImage = access->CreateSimple(document, url);
-            properties.BackgroundPlacement(EmSize, ExSize, BackgroundPlacement);
+                background.Image = access->CreateSimple(document, url);
+            properties.BackgroundPlacement(EmSize, ExSize, background.Placement);
         }
     }
 
@@ -117,6 +118,10 @@ TBlock::TBlock(TSectionList* document, const TProperties& properties, TCellBasic
         const std::string id = attributes->IdValue();
         if (!id.empty()) document->IDMap->AddEntry(id, this);
     }
+    // Shared from the start: a document is read whole before its first
+    // layout, and most blocks have the box values of many others. A later
+    // change (a table's attributes) takes a copy of its own.
+    if (document) BoxVariants.PoolIn(document->BoxVariantsPool);
 }
 
 TBlock::TBlock(TSectionList* document, const TBlock& source)
@@ -125,21 +130,32 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
       ClearKind(source.ClearKind), IsListBlock(source.IsListBlock), PositionKind(source.PositionKind),
       VisibilityKind(source.VisibilityKind), BottomMarginIsDefault(source.BottomMarginIsDefault),
       BreakBefore(source.BreakBefore), BreakAfter(source.BreakAfter),
-      AvoidBreakInside(source.AvoidBreakInside), DisplayNone(source.DisplayNone),
-      BoxVariants(source.BoxVariants), ElemKey(source.ElemKey), Role(source.Role) {
-    BackgroundPlacement[0] = source.BackgroundPlacement[0];
-    BackgroundPlacement[1] = source.BackgroundPlacement[1];
+      AvoidBreakInside(source.AvoidBreakInside), DisplayNone(source.DisplayNone), Role(source.Role),
+      BoxVariants(source.BoxVariants), ElemKey(source.ElemKey) {
     // The copy's own content: the copy is laid out and painted on its own,
     // so it must never share a cell (or its elements) with the source.
     ContentCell = source.ContentCell ? std::make_unique<TBlockCell>(document, *source.ContentCell)
                                      : std::make_unique<TBlockCell>(document);
     ContentCell->OwnerBlock = this;
-    if (source.BackgroundImage && document && document->PrintBackgrounds)
-        if (TPictureAccess* access = PictureAccess())
-            BackgroundImage = access->Clone(document, *source.BackgroundImage);
+    // Only a copy that shows the picture needs the record.
+    if (source.BackgroundImage() && document && document->PrintBackgrounds)
+        if (TPictureAccess* access = PictureAccess()) {
+            TBlockBackground& background = EnsureBackground();
+            background.Placement[0] = source.Background->Placement[0];
+            background.Placement[1] = source.Background->Placement[1];
+            background.Image = access->Clone(document, *source.Background->Image);
+        }
 }
 
 TBlock::~TBlock() = default;
+
+TBlockBackground::TBlockBackground() = default;
+TBlockBackground::~TBlockBackground() = default;
+
+TBlockBackground& TBlock::EnsureBackground() {
+    if (!Background) Background = std::make_unique<TBlockBackground>();
+    return *Background;
+}
 
 void TBlock::InitEmpty() {
     if (!ContentCell) ContentCell = std::make_unique<TBlockCell>(Document);
@@ -407,15 +423,16 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     PaintBottom = SafeSum({std::max(ContentBoxBottom, ContentCell->PaintBottom), pb, bb});
     int32_t result = SafeSub(ContentBottom, y);
 
-    if (BackgroundImage && Document && Document->ShowImages) {
+    if (BackgroundImage() && Document && Document->ShowImages) {
         TPictureAccess* access = PictureAccess();
+        TBlockBackground& background = *Background;
         // Width basis 0, height basis 100, no font run.
-        BackgroundImage->ComputeSize(Document, canvas, nullptr, 0, 100);
-        if (!access || access->FetchState(*BackgroundImage) == TPictureAccess::TFetchState::Failed) {
-            BackgroundImage.reset();
+        background.Image->ComputeSize(Document, canvas, nullptr, 0, 100);
+        if (!access || access->FetchState(*background.Image) == TPictureAccess::TFetchState::Failed) {
+            background.Image.reset();
         } else {
-            access->SettleSize(*BackgroundImage);
-            BackgroundPending = true;
+            access->SettleSize(*background.Image);
+            background.Pending = true;
         }
     }
 

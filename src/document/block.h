@@ -24,6 +24,7 @@
 #include "core/property_set.h"
 #include "document/background_tiling.h"
 #include "document/block_cell.h"
+#include "document/rare_string.h"
 #include "document/section_base.h"
 #include "document/shared_box_variants.h"
 #include "platform/graphics/bitmap.h"
@@ -50,6 +51,24 @@ enum class TBlockRole : uint8_t {
     // The box holding a table block and its caption: no collapsing, no
     // background picture.
     TableAndCaption,
+};
+
+// The background picture of a block (background-image, or a table's
+// BACKGROUND) with what painting it needs.
+struct TBlockBackground {
+    TBlockBackground();
+    ~TBlockBackground();
+    // The picture, or null (dropped when it failed).
+    std::unique_ptr<TImageObj> Image;
+    // background-position, -repeat and -attachment, X then Y.
+    BackgroundPosition Placement[2];
+    // Layout fetched the picture; the next paint takes its tiles from the
+    // new layout.
+    bool Pending = false;
+    // Painting caches: the tiles of the picture over the padding box, and
+    // the scratch bitmap in which a transparent background is composed.
+    TBackgroundTiles Tiles;
+    std::unique_ptr<TBitmap> PaintBuffer;
 };
 
 class TBlock : public TSectionBase {
@@ -132,14 +151,16 @@ public:
     // DrawOrder, lowest z first; while printing, only the elements whose
     // reach meets the page.
     void PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX, int32_t originY);
-    // PaintBuffer ready for at least w x h (at least 2 x 2).
+    // The background's PaintBuffer ready for at least w x h (at least
+    // 2 x 2).
     void EnsurePrintBuffer(int32_t w, int32_t h);
 
     bool IsAbsolute() const { return PositionKind == posAbsolute; }
     bool IsRelative() const { return PositionKind == posRelative; }
     bool IsFloated() const { return FloatKind == acLeft || FloatKind == acRight; }
 
-    // --- fields, in declared order ---
+    // --- fields (ordered to leave no padding: a long document has many
+    // thousand blocks) ---
 
     // The box properties in pixels, indexed by BoxEntry (bxMarginBottom...).
     TBoxValues BoxValues{};
@@ -156,8 +177,6 @@ public:
     // UL, OL, DIR and MENU: the content keeps 35 px clear of the left side
     // for bullets and numbers. Set by the reader before the first layout.
     bool IsListBlock = false;
-    // background-position, -repeat and -attachment, X then Y.
-    BackgroundPosition BackgroundPlacement[2];
     // TPositionKind: 0 static, 1 absolute, 2 relative.
     uint8_t PositionKind = posStatic;
     // TVisibilityKind: 1 hidden, 2 visible.
@@ -170,6 +189,7 @@ public:
     bool BreakAfter = false;
     bool AvoidBreakInside = false;
     bool DisplayNone = false;
+    TBlockRole Role = TBlockRole::Plain;
     // The box properties as the cascade left them, border styles as codes.
     TSharedBoxVariants BoxVariants;
     // The cell that holds the block; null in a print copy.
@@ -181,16 +201,11 @@ public:
     int32_t ClearanceAdded = 0;
     // Left of the content box relative to the X given to Layout.
     int32_t ContentOffsetX = 0;
-    // Layout fetched the background picture; the next paint takes its tiles
-    // from the new layout.
-    bool BackgroundPending = false;
-    // The picture of background-image, or null.
-    std::unique_ptr<TImageObj> BackgroundImage;
-    // Painting caches: the tiles of the background picture over the padding
-    // box, and the scratch bitmap in which a transparent background is
-    // composed.
-    TBackgroundTiles Tiles;
-    std::unique_ptr<TBitmap> PaintBuffer;
+    // Document Y of the content box's bottom after layout.
+    int32_t ContentBoxBottom = 0;
+    // The background picture with its placement and painting caches; null
+    // for a block without one (most blocks).
+    std::unique_ptr<TBlockBackground> Background;
     // The top and left offsets taken at each layout (0 for an auto offset of
     // a positioned block).
     int32_t TopPos = 0;
@@ -198,16 +213,13 @@ public:
     // The content's elements in paint order (negative z first, then 0 in
     // document order, then positive); not owned. Built at the first layout.
     std::vector<TSectionBase*> DrawOrder;
-    // Document Y of the content box's bottom after layout.
-    int32_t ContentBoxBottom = 0;
     // TITLE of the element, shown as a hint over the border box.
-    std::string Title;
+    TRareString Title;
     // The border box as last painted, in view coordinates.
     TRect BorderRect{};
 
     // --- of this implementation ---
 
-    TBlockRole Role = TBlockRole::Plain;
     // Where painting the block can draw or move a page end, document Y
     // (its own box, its margins and the page rules' lines, and all of its
     // content, with room for the text runs' own margins). Unbounded until a
@@ -221,6 +233,11 @@ public:
     std::vector<int32_t> ReachBottomUpTo;
     std::vector<int32_t> ReachTopFrom;
 
+    // The picture of background-image, or null.
+    TImageObj* BackgroundImage() const { return Background ? Background->Image.get() : nullptr; }
+    // The background record, made when missing.
+    TBlockBackground& EnsureBackground();
+
 protected:
     // The background colour and picture over the padding box (view
     // coordinates), for the band that meets the clip.
@@ -233,7 +250,7 @@ protected:
     // stand-ins in tests and for subclasses that set their fields themselves.
     explicit TBlock(TSectionList* document);
     // The block's part of a print copy: the layout height and z-order key,
-    // every field from BoxValues through DisplayNone, ElemKey and
+    // every field from BoxValues through Role, ElemKey and
     // BoxVariants, a copy of the content (never the same cell), and a copy
     // of the background picture when the new document prints backgrounds.
     TBlock(TSectionList* document, const TBlock& source);

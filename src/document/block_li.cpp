@@ -19,6 +19,12 @@ constexpr const char16_t* UpperRoman[20] = {u"I",    u"II",  u"III",  u"IV",    
                                             u"VIII", u"IX",  u"X",    u"XI",    u"XII", u"XIII", u"XIV",
                                             u"XV",   u"XVI", u"XVII", u"XVIII", u"XIX", u"XX"};
 
+// The items of a list mostly draw their markers in one font: they share it
+// through the document's pool (a font is never changed once pooled).
+std::shared_ptr<TMyFont> ShareBulletFont(TSectionList* document, std::shared_ptr<TMyFont> font) {
+    return document ? document->FontPool.Share(std::move(font)) : font;
+}
+
 // A margin-left that nobody gave (no value, or 0).
 bool MarginUnsetOrZero(const Variant& v) {
     switch (v.VarType()) {
@@ -78,13 +84,15 @@ TBlockLI::TBlockLI(TSectionList* document, TProperties& properties, TCellBasic* 
     default:
         ListType = 4;
         ListStyle = lsDisc;
-        if (MarginUnsetOrZero(BoxVariants[bxMarginLeft])) BoxVariants[bxMarginLeft] = Variant(int32_t{16});
+        if (MarginUnsetOrZero(BoxVariants.Values()[bxMarginLeft]))
+            BoxVariants[bxMarginLeft] = Variant(int32_t{16});
         break;
     }
     ItemNumber = itemNumber;
     if (const TListStyle kind = properties.ListStyleKind(); kind != lsBlank) ListStyle = kind;
-    BulletFont = std::make_unique<TMyFont>();
-    if (auto font = properties.CreateFontCopy()) BulletFont->Assign(*font);
+    auto bullet = std::make_shared<TMyFont>();
+    if (auto font = properties.CreateFontCopy()) bullet->Assign(*font);
+    BulletFont = ShareBulletFont(document, std::move(bullet));
     std::string url;
     properties.ListStyleImageUrl(url);
     if (!url.empty())
@@ -94,8 +102,9 @@ TBlockLI::TBlockLI(TSectionList* document, TProperties& properties, TCellBasic* 
 TBlockLI::TBlockLI(TSectionList* document, const TBlockLI& source)
     : TBlock(document, source), ListType(source.ListType), ItemNumber(source.ItemNumber),
       ListStyle(source.ListStyle) {
-    BulletFont = std::make_unique<TMyFont>();
-    if (source.BulletFont) BulletFont->Assign(*source.BulletFont);
+    auto bullet = std::make_shared<TMyFont>();
+    if (source.BulletFont) bullet->Assign(*source.BulletFont);
+    BulletFont = ShareBulletFont(document, std::move(bullet));
     if (source.BulletImage)
         if (TPictureAccess* access = PictureAccess())
             BulletImage = access->Clone(document, *source.BulletImage);

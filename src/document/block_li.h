@@ -43,8 +43,10 @@ public:
     int32_t ItemNumber = 0;
     // TListStyle.
     uint8_t ListStyle = lsDisc;
-    // Numbers and letters are drawn with it, bullets in its colour.
-    std::unique_ptr<TMyFont> BulletFont;
+    // Numbers and letters are drawn with it, bullets in its colour. Shared
+    // with the items of the same look (the document's font pool): never
+    // changed.
+    std::shared_ptr<TMyFont> BulletFont;
     std::unique_ptr<TImageObj> BulletImage;
     // Document Y of the baseline of the first text line; 0 while unknown.
     int32_t FirstLineBaseline = 0;

@@ -167,26 +167,28 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     const int32_t visW = Clamp32(std::min<int64_t>(padding.Right, int64_t{clipRect.Right} + 2) - visLeft);
     if (visH <= 0 || visW <= 0) return;
 
-    if (BackgroundPending && BackgroundImage && access &&
-        access->FetchState(*BackgroundImage) == TPictureAccess::TFetchState::Ready) {
+    TBlockBackground* background = Background.get();
+    if (background && background->Pending && background->Image && access &&
+        access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready) {
         // The layout changed the box: tiles come from it at the first paint
         // that shows them.
-        Tiles.Valid = false;
-        BackgroundPending = false;
+        background->Tiles.Valid = false;
+        background->Pending = false;
     }
-    const bool showPicture = !BackgroundPending && BackgroundImage && access && doc.ShowImages &&
-                             access->FetchState(*BackgroundImage) == TPictureAccess::TFetchState::Ready &&
-                             access->PlainBitmap(*BackgroundImage);
+    const bool showPicture = background && !background->Pending && background->Image && access &&
+                             doc.ShowImages &&
+                             access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready &&
+                             access->PlainBitmap(*background->Image);
 
     bool bufferHoldsColor = false;
     if (hasColor && (!doc.Printing() || doc.PrintBackgrounds)) {
         const TColor brushColour = colour | PaletteRelative;
         if (doc.IsCopy && showPicture) {
             EnsurePrintBuffer(visW, visH);
-            TCanvas& buffer = PaintBuffer->Canvas();
-            buffer.Brush().SetColor(brushColour);
-            buffer.Brush().SetStyle(TBrushStyle::bsSolid);
-            buffer.FillRect(TRect{0, 0, PaintBuffer->Width(), PaintBuffer->Height()});
+            TBitmap& buffer = *background->PaintBuffer;
+            buffer.Canvas().Brush().SetColor(brushColour);
+            buffer.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+            buffer.Canvas().FillRect(TRect{0, 0, buffer.Width(), buffer.Height()});
             bufferHoldsColor = true;
         } else {
             canvas.Brush().SetColor(brushColour);
@@ -200,17 +202,17 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     const TRect needed{Clamp32(int64_t{visLeft} - padding.Left), Clamp32(int64_t{visTop} - padding.Top),
                        Clamp32(int64_t{visLeft} - padding.Left + visW),
                        Clamp32(int64_t{visTop} - padding.Top + visH)};
-    switch (Tiles.Cover(canvas, padding.Width(), padding.Height(), needed, doc.IsCopy, *BackgroundImage,
-                        BackgroundPlacement)) {
+    switch (background->Tiles.Cover(canvas, padding.Width(), padding.Height(), needed, doc.IsCopy,
+                                    *background->Image, background->Placement)) {
     case TBackgroundTiles::TCover::Shown: break;
     case TBackgroundTiles::TCover::Nothing: return;
-    case TBackgroundTiles::TCover::Broken: BackgroundImage.reset(); return;
+    case TBackgroundTiles::TCover::Broken: background->Image.reset(); return;
     }
-    Tiles.Show(
+    background->Tiles.Show(
         canvas, visLeft, visTop, needed, doc.IsCopy,
         [&]() -> TBitmap& {
             if (!doc.IsCopy) EnsurePrintBuffer(visW, visH);
-            return *PaintBuffer;
+            return *background->PaintBuffer;
         },
         bufferHoldsColor);
 }
@@ -252,7 +254,7 @@ void TBlock::PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& p
 }
 
 void TBlock::EnsurePrintBuffer(int32_t w, int32_t h) {
-    EnsureScratchBitmap(PaintBuffer, Document && Document->IsCopy, w, h);
+    EnsureScratchBitmap(EnsureBackground().PaintBuffer, Document && Document->IsCopy, w, h);
 }
 
 } // namespace orvane

@@ -24,40 +24,43 @@ namespace orvane {
 
 void TCellObj::FetchBackground(TCanvas& canvas) {
     TSectionList* document = Content->Document;
-    if (!BgImage || !document || !document->ShowImages) return;
+    if (!BgImage() || !document || !document->ShowImages) return;
+    TCellBackground& background = *Background;
     TPictureAccess* access = PictureAccess();
     // As for block backgrounds: width basis 0, height basis 100, no font run.
-    BgImage->ComputeSize(document, canvas, nullptr, 0, 100);
-    if (!access || access->FetchState(*BgImage) == TPictureAccess::TFetchState::Failed) {
-        BgImage.reset();
-        BgImagePending = false;
+    background.Image->ComputeSize(document, canvas, nullptr, 0, 100);
+    if (!access || access->FetchState(*background.Image) == TPictureAccess::TFetchState::Failed) {
+        background.Image.reset();
+        background.Pending = false;
         return;
     }
-    access->SettleSize(*BgImage);
-    BgImagePending = true;
+    access->SettleSize(*background.Image);
+    background.Pending = true;
 }
 
 void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const TRect& band, int32_t srcY,
                                int32_t areaWidth, int32_t areaHeight) {
     TSectionList& document = *Content->Document;
     TPictureAccess* access = PictureAccess();
+    TCellBackground* background = Background.get();
 
-    if (BgImagePending && BgImage && access) {
-        switch (access->FetchState(*BgImage)) {
+    if (background && background->Pending && background->Image && access) {
+        switch (access->FetchState(*background->Image)) {
         case TPictureAccess::TFetchState::Pending: break; // still coming: tiled at a later paint
         case TPictureAccess::TFetchState::Failed:
-            BgImage.reset();
-            BgImagePending = false;
+            background->Image.reset();
+            background->Pending = false;
             break;
         case TPictureAccess::TFetchState::Ready:
-            Tiles.Valid = false;
-            BgImagePending = false;
+            background->Tiles.Valid = false;
+            background->Pending = false;
             break;
         }
     }
-    const bool useImage = !BgImagePending && BgImage && access && document.ShowImages &&
-                          access->FetchState(*BgImage) == TPictureAccess::TFetchState::Ready &&
-                          access->PlainBitmap(*BgImage);
+    const bool useImage = background && !background->Pending && background->Image && access &&
+                          document.ShowImages &&
+                          access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready &&
+                          access->PlainBitmap(*background->Image);
 
     const int32_t fillTop = band.Top;
     const int32_t w = SafeSub(band.Right, band.Left);
@@ -66,10 +69,11 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
     if (Content->HasBackground) {
         const TColor colour = Content->BackgroundColor | PaletteRelative;
         if (document.IsCopy && useImage && w > 0 && h > 0) {
-            TCanvas& work = EnsureScratchBitmap(WorkBitmap, true, w, h).Canvas();
+            TBitmap& bitmap = EnsureScratchBitmap(background->WorkBitmap, true, w, h);
+            TCanvas& work = bitmap.Canvas();
             work.Brush().SetColor(colour);
             work.Brush().SetStyle(TBrushStyle::bsSolid);
-            work.FillRect(TRect{0, 0, WorkBitmap->Width(), WorkBitmap->Height()});
+            work.FillRect(TRect{0, 0, bitmap.Width(), bitmap.Height()});
             workHoldsColour = true;
         } else {
             canvas.Brush().SetColor(colour);
@@ -81,15 +85,17 @@ void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const T
 
     // The tiles for the band painted, in the cell box's coordinates.
     const TRect needed{0, srcY, w, SafeAdd(srcY, h)};
-    switch (Tiles.Cover(canvas, areaWidth, areaHeight, needed, document.IsCopy, *BgImage, BgPlacement)) {
+    switch (background->Tiles.Cover(canvas, areaWidth, areaHeight, needed, document.IsCopy,
+                                    *background->Image, background->Placement)) {
     case TBackgroundTiles::TCover::Shown: break;
     case TBackgroundTiles::TCover::Nothing: return;
-    case TBackgroundTiles::TCover::Broken: BgImage.reset(); return;
+    case TBackgroundTiles::TCover::Broken: background->Image.reset(); return;
     }
-    Tiles.Show(
+    background->Tiles.Show(
         canvas, band.Left, fillTop, needed, document.IsCopy,
         [&]() -> TBitmap& {
-            return document.IsCopy ? *WorkBitmap : EnsureScratchBitmap(WorkBitmap, false, w, h);
+            return document.IsCopy ? *background->WorkBitmap
+                                   : EnsureScratchBitmap(background->WorkBitmap, false, w, h);
         },
         workHoldsColour);
 }

@@ -37,7 +37,9 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
             case symBgcolor:
                 Content->HasBackground = ParseColorText(a.Value, false, Content->BackgroundColor);
                 break;
-            case symBackground: BgImageUrl = a.Value; break;
+            case symBackground:
+                if (!a.Value.empty() || Background) EnsureBackground().Url = a.Value;
+                break;
             case symColspan:
                 if (a.Number > 1) ColSpan = std::min(a.Number, MaxColSpan);
                 break;
@@ -65,9 +67,9 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
         }
     }
     if (!properties) {
-        if (!BgImageUrl.empty())
+        if (!BgImageUrl().empty())
             if (TPictureAccess* access = PictureAccess())
-                BgImage = access->CreateSimple(document, BgImageUrl);
+                Background->Image = access->CreateSimple(document, Background->Url);
         return;
     }
 
@@ -106,10 +108,12 @@ TCellObj::TCellObj(TSectionList* document, const TProperties* properties, const 
         Content->HasBackground = true;
     }
     std::string url;
-    if (properties->BackgroundImageUrl(url)) BgImageUrl = url;
-    if (!BgImageUrl.empty()) {
-        if (TPictureAccess* access = PictureAccess()) BgImage = access->CreateSimple(document, BgImageUrl);
-        properties->BackgroundPlacement(EmSize, ExSize, BgPlacement);
+    if (properties->BackgroundImageUrl(url) && (!url.empty() || Background)) EnsureBackground().Url = url;
+    if (!BgImageUrl().empty()) {
+        TCellBackground& background = *Background;
+        if (TPictureAccess* access = PictureAccess())
+            background.Image = access->CreateSimple(document, background.Url);
+        properties->BackgroundPlacement(EmSize, ExSize, background.Placement);
     }
 
     HasCssBorder = properties->BorderStyleKind() != 0;
@@ -131,6 +135,19 @@ TCellObj::TCellObj(FillerTag, TSectionList* document, int32_t rowSpan)
 
 TCellObj::~TCellObj() = default;
 
+TCellBackground::TCellBackground() = default;
+TCellBackground::~TCellBackground() = default;
+
+const std::string& TCellObj::BgImageUrl() const {
+    static const std::string none;
+    return Background ? Background->Url : none;
+}
+
+TCellBackground& TCellObj::EnsureBackground() {
+    if (!Background) Background = std::make_unique<TCellBackground>();
+    return *Background;
+}
+
 std::unique_ptr<TCellObj> MakeSpanFiller(TSectionList* document, int32_t rowSpan) {
     return std::unique_ptr<TCellObj>(new TCellObj(TCellObj::FillerTag{}, document, rowSpan));
 }
@@ -150,8 +167,6 @@ std::unique_ptr<TCellObj> TCellObj::CloneFrom(TSectionList* document) const {
     copy->WidthIsPercent = WidthIsPercent;
     copy->EmSize = EmSize;
     copy->ExSize = ExSize;
-    copy->BgPlacement[0] = BgPlacement[0];
-    copy->BgPlacement[1] = BgPlacement[1];
     copy->Padding = Padding;
     copy->Border = Border;
     copy->HorzExtra = HorzExtra;
@@ -163,9 +178,17 @@ std::unique_ptr<TCellObj> TCellObj::CloneFrom(TSectionList* document) const {
     if (document && document->PrintBackgrounds) {
         copy->Content->HasBackground = Content->HasBackground;
         copy->Content->BackgroundColor = Content->BackgroundColor;
-        copy->BgImageUrl = BgImageUrl;
-        if (BgImage)
-            if (TPictureAccess* access = PictureAccess()) copy->BgImage = access->Clone(document, *BgImage);
+        // The placement matters only with a picture, which a copy has only
+        // when it prints backgrounds.
+        if (Background) {
+            TCellBackground& background = copy->EnsureBackground();
+            background.Url = Background->Url;
+            background.Placement[0] = Background->Placement[0];
+            background.Placement[1] = Background->Placement[1];
+            if (Background->Image)
+                if (TPictureAccess* access = PictureAccess())
+                    background.Image = access->Clone(document, *Background->Image);
+        }
     }
     return copy;
 }
@@ -181,12 +204,13 @@ void TCellObj::ApplyTablePadding(int32_t cellPadding, const std::string& rowBgIm
     // inside 32 bits.
     HorzExtra = ClampToInt32(int64_t{Padding.Left} + Border.Left + Border.Right + Padding.Right);
     VertExtra = ClampToInt32(int64_t{Padding.Top} + Border.Top + Border.Bottom + Padding.Bottom);
-    if (!rowBgImageUrl.empty() && BgImageUrl.empty() && !BgImage) {
-        BgImageUrl = rowBgImageUrl;
+    if (!rowBgImageUrl.empty() && BgImageUrl().empty() && !BgImage()) {
+        TCellBackground& background = EnsureBackground();
+        background.Url = rowBgImageUrl;
         if (TPictureAccess* access = PictureAccess())
-            BgImage = access->CreateSimple(Content->Document, BgImageUrl);
-        BgPlacement[0] = rowBgPlacement[0];
-        BgPlacement[1] = rowBgPlacement[1];
+            background.Image = access->CreateSimple(Content->Document, background.Url);
+        background.Placement[0] = rowBgPlacement[0];
+        background.Placement[1] = rowBgPlacement[1];
     }
 }
 

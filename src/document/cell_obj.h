@@ -41,6 +41,24 @@ struct TCellSides {
     int32_t Left = 0;
 };
 
+// The background picture of a table cell and what painting it needs.
+struct TCellBackground {
+    TCellBackground();
+    ~TCellBackground();
+    // URL of the picture (the cell's, or its row's).
+    std::string Url;
+    BackgroundPosition Placement[2];
+    // The picture was fetched and is waiting to be tiled.
+    bool Pending = false;
+    // The picture object of Url, or null (no picture access, or the fetch
+    // failed).
+    std::unique_ptr<TImageObj> Image;
+    // The tiled picture over the cell box, and the scratch bitmap in which a
+    // transparent picture is composed (and, on paper, the colour under it).
+    TBackgroundTiles Tiles;
+    std::unique_ptr<TBitmap> WorkBitmap;
+};
+
 class TCellObj {
 public:
     // A cell of the document with ColSpan and RowSpan 1 and VAlign
@@ -90,7 +108,7 @@ public:
     void PaintBackground(TCanvas& canvas, const TRect& colourFill, const TRect& band, int32_t srcY,
                          int32_t areaWidth, int32_t areaHeight);
 
-    // --- fields ---
+    // --- fields (ordered to leave no padding) ---
 
     // Columns spanned; 0 for a span filler.
     int32_t ColSpan = 1;
@@ -106,14 +124,18 @@ public:
     int32_t SpecHeightPercent = 0;
     // Offset of the content below the padding top (layout).
     int32_t VAlignOffset = 0;
-    // 1 top, 2 middle, 3 baseline, 4 bottom.
-    uint8_t VAlign = 2;
     // Pixels, or tenths of a percent when WidthIsPercent; 0 or less: none.
     int32_t SpecWidth = 0;
-    bool WidthIsPercent = false;
     int32_t EmSize = 0;
     int32_t ExSize = 0;
-    BackgroundPosition BgPlacement[2];
+    // 1 top, 2 middle, 3 baseline, 4 bottom.
+    uint8_t VAlign = 2;
+    bool WidthIsPercent = false;
+    // The properties give a border style.
+    bool HasCssBorder = false;
+    bool BreakBefore = false;
+    bool BreakAfter = false;
+    bool KeepIntact = false;
     // -1 (unset) or negative (a percentage) until ApplyTablePadding.
     TCellSides Padding{-1, -1, -1, -1};
     TCellSides Border;
@@ -121,32 +143,29 @@ public:
     int32_t HorzExtra = 0;
     // Padding top + Border top + Border bottom + Padding bottom.
     int32_t VertExtra = 0;
-    // The properties give a border style.
-    bool HasCssBorder = false;
-    // The elements; its HasBackground and BackgroundColor are the cell's
-    // background colour.
-    std::unique_ptr<TCell> Content;
-    // URL of the background picture (the cell's, or its row's).
-    std::string BgImageUrl;
-    // The background picture was fetched and is waiting to be tiled.
-    bool BgImagePending = false;
-    // The picture object of BgImageUrl, or null (no picture access, or the
-    // fetch failed).
-    std::unique_ptr<TImageObj> BgImage;
-    // The tiled picture over the cell box, and the scratch bitmap in which a
-    // transparent picture is composed (and, on paper, the colour under it).
-    TBackgroundTiles Tiles;
-    std::unique_ptr<TBitmap> WorkBitmap;
     // The box values of the properties: border widths, colours and styles
     // and the background colour that the border painter uses.
     TBoxValues BoxValues{};
+    // The elements; its HasBackground and BackgroundColor are the cell's
+    // background colour.
+    std::unique_ptr<TCell> Content;
+    // The background picture (the cell's own or its row's) with its URL,
+    // placement and painting caches; null for a cell without one (most
+    // cells).
+    std::unique_ptr<TCellBackground> Background;
     // The box properties as the cascade left them; null for a cell made
     // without properties (and for fillers, which are many and need none).
     // Never changed once the cell is built: its print copies share them.
     std::shared_ptr<const TVMarginArray> BoxVariants;
-    bool BreakBefore = false;
-    bool BreakAfter = false;
-    bool KeepIntact = false;
+
+    // URL of the background picture (the cell's, or its row's); empty for
+    // none.
+    const std::string& BgImageUrl() const;
+    // The picture object of BgImageUrl, or null (no picture access, or the
+    // fetch failed).
+    TImageObj* BgImage() const { return Background ? Background->Image.get() : nullptr; }
+    // The background record, made when missing.
+    TCellBackground& EnsureBackground();
 
     // --- of this implementation ---
 

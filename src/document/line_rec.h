@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/css_values.h"
 #include "core/free_list.h"
@@ -42,6 +44,31 @@ public:
     bool HasRight = false;
 };
 
+// The inline border pieces of a line: a list that most lines never fill,
+// in the room of one pointer (a long document has a line record for every
+// line it lays out). The operations are those of TFreeList.
+class TBorderSegments {
+public:
+    using Items = std::vector<std::unique_ptr<BorderRec>>;
+
+    int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
+    bool Empty() const { return Count() == 0; }
+    // The piece at index (0 <= index < Count()).
+    BorderRec* operator[](int index) const { return (*items_)[static_cast<size_t>(index)].get(); }
+    void Add(std::unique_ptr<BorderRec> item) {
+        if (!items_) items_ = std::make_unique<Items>();
+        items_->push_back(std::move(item));
+    }
+    // Frees the piece at index (0 <= index < Count()).
+    void Delete(int index) { items_->erase(items_->begin() + index); }
+    void ClearAndFree() { items_.reset(); }
+    Items::const_iterator begin() const { return items_ ? items_->cbegin() : Items::const_iterator(); }
+    Items::const_iterator end() const { return items_ ? items_->cend() : Items::const_iterator(); }
+
+private:
+    std::unique_ptr<Items> items_;
+};
+
 class LineRec : public TObject {
 public:
     // HasInlineBorders when the document's inline list holds any entry.
@@ -72,9 +99,9 @@ public:
     // Justification: Spaces share Extra pixels (both 0 unless justified).
     int32_t Spaces = 0;
     int32_t Extra = 0;
-    TFreeList<BorderRec> BorderSegments;
     // The border pieces are still to be made (at the line's first paint).
     bool HasInlineBorders = false;
+    TBorderSegments BorderSegments;
 };
 
 } // namespace orvane

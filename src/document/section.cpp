@@ -254,8 +254,8 @@ void TSection::Unregister() {
             if (it != links->rend()) links->erase(std::next(it).base());
         }
     }
-    if (Document->IDMap && !IdName.empty() && Document->IDMap->Lookup(IdName) == this)
-        Document->IDMap->Remove(IdName);
+    if (Document->IDMap && !IdName.empty() && Document->IDMap->Lookup(IdName.str()) == this)
+        Document->IDMap->Remove(IdName.str());
 }
 
 void TSection::Compact(const std::vector<uint8_t>& keep) {

@@ -38,6 +38,7 @@
 #include "document/form_control_obj.h"
 #include "document/image_obj_list.h"
 #include "document/line_rec.h"
+#include "document/rare_string.h"
 #include "document/section_base.h"
 #include "document/source_position_list.h"
 
@@ -191,7 +192,8 @@ public:
     // Preformatted runs keep their spaces and never break.
     virtual bool IsPreformatted() const { return false; }
 
-    // --- fields, in declaration order ---
+    // --- fields (ordered to leave no padding; a long document has many
+    // thousand runs) ---
 
     // Running number among the document's finished runs with text, for
     // layout progress (TSectionList.ReportLayoutProgress).
@@ -201,6 +203,14 @@ public:
     int32_t LastProgressCycle = 0;
     // word-wrap: break-word.
     bool BreakWord = false;
+    // 1 left (and anything else), 2 center, 3 right, 4 justify.
+    uint8_t Justify = 1;
+    // 0 none, 1 left, 2 right, 3 both.
+    uint8_t ClearSide = 0;
+    // A named character position (A NAME) lies in the run.
+    bool HasAnchor = false;
+    // The CSS line-height in pixels for the first font; -1 for "normal".
+    int32_t LineHeight = -1;
     std::u16string Text;
     // One byte per character plus the final 'y' (see above).
     std::string BreakFlags;
@@ -215,16 +225,8 @@ public:
     std::vector<IndexObj> SourceMap;
     // The lines of the last layout, in order.
     TFreeList<LineRec> Lines;
-    // 1 left (and anything else), 2 center, 3 right, 4 justify.
-    uint8_t Justify = 1;
-    // 0 none, 1 left, 2 right, 3 both.
-    uint8_t ClearSide = 0;
-    // The CSS line-height in pixels for the first font; -1 for "normal".
-    int32_t LineHeight = -1;
     // X of the last paint.
     int32_t PaintX = 0;
-    // A named character position (A NAME) lies in the run.
-    bool HasAnchor = false;
     // The last minimum and maximum widths, 0 until computed.
     int32_t MinWidthCache = 0;
     int32_t MaxWidthCache = 0;
@@ -232,9 +234,16 @@ public:
     // the indent is in pixels).
     int32_t TextIndent = 0;
     int32_t TextIndentPercent = 0;
+
+private:
+    // The text length the placeholder index was made for (-1: none yet);
+    // here to fill the room before the pointers.
+    int32_t indexedLength_ = -1;
+
+public:
     // The ID the run is entered under in the ID map, empty when none; kept
     // so that unregistering finds the entry without a scan.
-    std::string IdName;
+    TRareString IdName;
 
 protected:
     // The copy's share of a run for another document (CloneFrom).
@@ -289,34 +298,47 @@ private:
     // Moves every image, panel and control to newPos of its position.
     void RemapObjects(const int32_t* newPos, int32_t oldLength);
 
-    // Line breaking state of the layout under way: which images are placed
-    // as floats (each once per layout), and which of them the line being
-    // tried placed (left out of the retry test, taken back when the line
-    // moves lower).
-    std::vector<uint8_t> floatPlaced_;
-    std::vector<int> attemptFloats_;
-    // Where the placeholders and the forced breaks stand, for the text of
-    // indexedLength_ characters (made again when the text changed).
-    void IndexPlaceholders();
-    std::vector<int32_t> placeholders_;
-    std::vector<int32_t> breaks_;
-    int32_t indexedLength_ = -1;
-
     // Where each line of the last layout starts below PaintY, with the
-    // lowest top and bottom (top plus DrawHeight) of the lines up to it;
-    // made at the first paint after a layout.
+    // lowest top and bottom (top plus DrawHeight) of the lines up to it.
     struct LineIndexEntry {
         int64_t Top;
         int64_t MaxTop;
         int64_t MaxBottom;
     };
+    // Working state of layout and painting that only some runs need, made
+    // on the first need (most runs have no images, no placeholders and
+    // fewer lines than are worth an index) and never copied. Each run has
+    // its own: a layout of the run never lays out the run itself again.
+    struct TScratch {
+        // Line breaking state of the layout under way: which images are
+        // placed as floats (each once per layout), and which of them the
+        // line being tried placed (left out of the retry test, taken back
+        // when the line moves lower). Empty without images.
+        std::vector<uint8_t> FloatPlaced;
+        std::vector<int> AttemptFloats;
+        // Where the placeholders and the forced breaks stand, for the text
+        // of indexedLength_ characters (made again when the text changed).
+        std::vector<int32_t> Placeholders;
+        std::vector<int32_t> Breaks;
+        // Made at the first paint after a layout, for runs of many lines.
+        std::vector<LineIndexEntry> LineIndex;
+        bool LineIndexValid = false;
+    };
+    TScratch& Scratch();
+    // The float state for the images: FloatPlaced sized to Images (all
+    // clear when reset, or when its size was wrong).
+    void PrepareFloatState(bool reset);
+    // Forgets the floats the line being tried placed.
+    void ClearAttemptFloats() {
+        if (scratch_) scratch_->AttemptFloats.clear();
+    }
+    void IndexPlaceholders();
     void IndexLines();
     // The number of leading lines that a paint can pass over: each one's
     // bottom is above bottomLimit (or at it, when bottomMayReach) and its
     // top above topLimit (document coordinates).
     int FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool bottomMayReach);
-    std::vector<LineIndexEntry> lineIndex_;
-    bool lineIndexValid_ = false;
+    std::unique_ptr<TScratch> scratch_;
 };
 
 } // namespace orvane

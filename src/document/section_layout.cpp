@@ -95,35 +95,64 @@ int32_t ClearanceHeight(const IndentManager& indents, uint8_t side, int32_t y) {
 // ---------------------------------------------------------------------------
 // Indexes of the text
 
+TSection::TScratch& TSection::Scratch() {
+    if (!scratch_) scratch_ = std::make_unique<TScratch>();
+    return *scratch_;
+}
+
+void TSection::PrepareFloatState(bool reset) {
+    if (Images.Empty()) {
+        // Nothing to place: no record is made for it.
+        if (scratch_) {
+            scratch_->FloatPlaced.clear();
+            scratch_->AttemptFloats.clear();
+        }
+        return;
+    }
+    TScratch& scratch = Scratch();
+    if (reset || scratch.FloatPlaced.size() != static_cast<size_t>(Images.Count()))
+        scratch.FloatPlaced.assign(static_cast<size_t>(Images.Count()), 0);
+    if (reset) scratch.AttemptFloats.clear();
+}
+
 void TSection::IndexPlaceholders() {
     if (indexedLength_ == Length()) return;
-    placeholders_.clear();
-    breaks_.clear();
+    if (scratch_) {
+        scratch_->Placeholders.clear();
+        scratch_->Breaks.clear();
+    }
     for (int32_t i = 0; i < Length(); ++i) {
         const char16_t c = Text[static_cast<size_t>(i)];
         if (!IsPlaceholder(c)) continue;
-        placeholders_.push_back(i);
-        if (c == BreakChar) breaks_.push_back(i);
+        TScratch& scratch = Scratch();
+        scratch.Placeholders.push_back(i);
+        if (c == BreakChar) scratch.Breaks.push_back(i);
     }
     indexedLength_ = Length();
 }
 
 int32_t TSection::NextBreakAt(int32_t start) {
     IndexPlaceholders();
-    auto it = std::lower_bound(breaks_.begin(), breaks_.end(), start);
-    return it == breaks_.end() ? Length() : *it;
+    if (!scratch_) return Length();
+    const std::vector<int32_t>& breaks = scratch_->Breaks;
+    auto it = std::lower_bound(breaks.begin(), breaks.end(), start);
+    return it == breaks.end() ? Length() : *it;
 }
 
 int32_t TSection::NextPlaceholderAt(int32_t start) {
     IndexPlaceholders();
-    auto it = std::lower_bound(placeholders_.begin(), placeholders_.end(), start);
-    return it == placeholders_.end() ? Length() : *it;
+    if (!scratch_) return Length();
+    const std::vector<int32_t>& placeholders = scratch_->Placeholders;
+    auto it = std::lower_bound(placeholders.begin(), placeholders.end(), start);
+    return it == placeholders.end() ? Length() : *it;
 }
 
 int32_t TSection::PlaceholdersIn(int32_t start, int32_t count) {
     IndexPlaceholders();
-    auto from = std::lower_bound(placeholders_.begin(), placeholders_.end(), start);
-    auto to = std::lower_bound(from, placeholders_.end(), SafeAdd(start, count));
+    if (!scratch_) return 0;
+    const std::vector<int32_t>& placeholders = scratch_->Placeholders;
+    auto from = std::lower_bound(placeholders.begin(), placeholders.end(), start);
+    auto to = std::lower_bound(from, placeholders.end(), SafeAdd(start, count));
     return static_cast<int32_t>(to - from);
 }
 
@@ -217,8 +246,7 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
         if (widest * maxChars <= avail) return answer(maxChars);
     }
 
-    if (floatPlaced_.size() != static_cast<size_t>(Images.Count()))
-        floatPlaced_.assign(static_cast<size_t>(Images.Count()), 0);
+    PrepareFloatState(false);
     int32_t count = 0;
     int64_t used = 0;
     bool atLineStart = true;
@@ -243,7 +271,7 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
                     if (used + FullWidth(*obj) > avail) break;
                     used += FullWidth(*obj);
                     atLineStart = false;
-                } else if (!floatPlaced_[static_cast<size_t>(index)]) {
+                } else if (!scratch_->FloatPlaced[static_cast<size_t>(index)]) {
                     // A float placed earlier in this layout takes no room
                     // here; one not placed yet is placed now or below the
                     // line.
@@ -259,14 +287,14 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
                             if (NextFloatEndAmong(indents, y, indents.L.Count(), indents.R.Count()) > y)
                                 return 0;
                             indents.AddImageFloat(y, obj);
-                            floatPlaced_[static_cast<size_t>(index)] = 1;
-                            attemptFloats_.push_back(index);
+                            scratch_->FloatPlaced[static_cast<size_t>(index)] = 1;
+                            scratch_->AttemptFloats.push_back(index);
                             floatHeight = std::max(floatHeight, FullHeight(*obj));
                             return 1;
                         }
                         indents.AddImageFloat(y, obj);
-                        floatPlaced_[static_cast<size_t>(index)] = 1;
-                        attemptFloats_.push_back(index);
+                        scratch_->FloatPlaced[static_cast<size_t>(index)] = 1;
+                        scratch_->AttemptFloats.push_back(index);
                         floatHeight = std::max(floatHeight, FullHeight(*obj));
                     }
                 }
@@ -381,8 +409,10 @@ void TLineBreaker::TakeBackAttempt() {
     // edges while a line is laid out.
     while (indents_.L.Count() > attemptLeft_) indents_.L.Delete(indents_.L.Count() - 1);
     while (indents_.R.Count() > attemptRight_) indents_.R.Delete(indents_.R.Count() - 1);
-    for (int index : run_.attemptFloats_) run_.floatPlaced_[static_cast<size_t>(index)] = 0;
-    run_.attemptFloats_.clear();
+    if (TSection::TScratch* scratch = run_.scratch_.get()) {
+        for (int index : scratch->AttemptFloats) scratch->FloatPlaced[static_cast<size_t>(index)] = 0;
+        scratch->AttemptFloats.clear();
+    }
     deferred_.clear();
 }
 
@@ -401,7 +431,7 @@ void TLineBreaker::Run() {
         }
         attemptLeft_ = indents_.L.Count();
         attemptRight_ = indents_.R.Count();
-        run_.attemptFloats_.clear();
+        run_.ClearAttemptFloats();
         deferred_.clear();
 
         int32_t floatHeight = 0;
@@ -629,15 +659,15 @@ void TLineBreaker::FinishLine(int32_t n, int32_t floatHeight) {
     for (TFloatingObj* obj : deferred_) {
         if (obj->Pos >= p_) continue; // the line broke before it: it is met again
         const int index = run.Images.IndexAt(obj->Pos);
-        if (index < 0 || run.floatPlaced_[static_cast<size_t>(index)]) continue;
+        if (index < 0 || run.scratch_->FloatPlaced[static_cast<size_t>(index)]) continue;
         indents_.AddImageFloat(y_, obj);
-        run.floatPlaced_[static_cast<size_t>(index)] = 1;
+        run.scratch_->FloatPlaced[static_cast<size_t>(index)] = 1;
         const int32_t fh = FullHeight(*obj);
         line.DrawHeight = std::max(line.DrawHeight, SafeAdd(amount, fh));
         maxBottom_ = std::max(maxBottom_, SafeAdd(y_, fh));
     }
     deferred_.clear();
-    run.attemptFloats_.clear();
+    run.ClearAttemptFloats();
 }
 
 int32_t TSection::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t, int32_t, int32_t availWidth,
@@ -648,7 +678,7 @@ int32_t TSection::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t, int32_t
     FirstCharIndex = charIndex;
     LaidOutHeight = 0;
     Lines.ClearAndFree();
-    lineIndexValid_ = false;
+    if (scratch_) scratch_->LineIndexValid = false;
     IndexPlaceholders();
 
     if (Length() == 0) {
@@ -684,8 +714,7 @@ int32_t TSection::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t, int32_t
         neededWidth = std::max(neededWidth, control->Control->Width());
     }
 
-    floatPlaced_.assign(static_cast<size_t>(Images.Count()), 0);
-    attemptFloats_.clear();
+    PrepareFloatState(true);
     int32_t maxBottom = 0;
     {
         TLineBreaker breaker(*this, canvas, x, y, indents, neededWidth);

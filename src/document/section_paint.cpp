@@ -419,18 +419,20 @@ void TLinePainter::PaintLineText(LineRec& line, int64_t y, bool measureOnly) {
 }
 
 void TSection::IndexLines() {
-    if (lineIndexValid_ && lineIndex_.size() == static_cast<size_t>(Lines.Count())) return;
-    lineIndex_.clear();
-    lineIndex_.reserve(static_cast<size_t>(Lines.Count()));
+    TScratch& scratch = Scratch();
+    std::vector<LineIndexEntry>& index = scratch.LineIndex;
+    if (scratch.LineIndexValid && index.size() == static_cast<size_t>(Lines.Count())) return;
+    index.clear();
+    index.reserve(static_cast<size_t>(Lines.Count()));
     int64_t top = 0;
     int64_t maxTop = std::numeric_limits<int64_t>::min(), maxBottom = std::numeric_limits<int64_t>::min();
     for (const auto& line : Lines) {
         maxTop = std::max(maxTop, top);
         maxBottom = std::max(maxBottom, top + line->DrawHeight);
-        lineIndex_.push_back(LineIndexEntry{top, maxTop, maxBottom});
+        index.push_back(LineIndexEntry{top, maxTop, maxBottom});
         top += int64_t{line->SpaceBefore} + line->LineHeight + line->SpaceAfter;
     }
-    lineIndexValid_ = true;
+    scratch.LineIndexValid = true;
 }
 
 int TSection::FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool bottomMayReach) {
@@ -445,8 +447,8 @@ int TSection::FirstLineToPaint(int64_t bottomLimit, int64_t topLimit, bool botto
     auto passed = [&](const LineIndexEntry& e) {
         return (bottomMayReach ? e.MaxBottom <= bottom : e.MaxBottom < bottom) && e.MaxTop < top;
     };
-    return static_cast<int>(std::partition_point(lineIndex_.begin(), lineIndex_.end(), passed) -
-                            lineIndex_.begin());
+    const std::vector<LineIndexEntry>& index = scratch_->LineIndex;
+    return static_cast<int>(std::partition_point(index.begin(), index.end(), passed) - index.begin());
 }
 
 int32_t TSection::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& indents, int32_t x, int32_t,
@@ -471,7 +473,8 @@ int32_t TSection::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager& i
         printing ? FirstLineToPaint(std::min(int64_t{clipRect.Top} + s, int64_t{Document->PageBottom}),
                                     int64_t{clipRect.Bottom} + s, true)
                  : FirstLineToPaint(int64_t{clipRect.Top} + s - 40, int64_t{clipRect.Bottom} + s + 40, false);
-    if (first > 0 && first < Lines.Count()) y += lineIndex_[static_cast<size_t>(first)].Top;
+    // A first line past the start comes from the index (made by now).
+    if (first > 0 && first < Lines.Count()) y += scratch_->LineIndex[static_cast<size_t>(first)].Top;
     for (auto it = Lines.begin() + first; it != Lines.end(); ++it) {
         LineRec& line = **it;
         const int64_t height = int64_t{line.SpaceBefore} + line.LineHeight + line.SpaceAfter;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvane {
@@ -21,9 +22,19 @@ struct IndexObj {
 
 class TSourcePositionList {
 public:
+    TSourcePositionList() = default;
+    TSourcePositionList(const TSourcePositionList& other)
+        : data_(other.data_ ? std::make_unique<TData>(*other.data_) : nullptr) {}
+    TSourcePositionList(TSourcePositionList&&) noexcept = default;
+    TSourcePositionList& operator=(const TSourcePositionList& other) {
+        if (this != &other) data_ = other.data_ ? std::make_unique<TData>(*other.data_) : nullptr;
+        return *this;
+    }
+    TSourcePositionList& operator=(TSourcePositionList&&) noexcept = default;
+
     // Characters held.
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    size_t size() const { return data_ ? data_->Size : 0; }
+    bool empty() const { return size() == 0; }
     // No characters, the storage released.
     void clear();
     // Offset of character i (i < size()); a search among the stretches.
@@ -43,14 +54,20 @@ public:
     // its predecessor's plus one. The list is left empty.
     std::vector<IndexObj> TakeStretches(size_t count);
     // The stretches as they stand.
-    const std::vector<IndexObj>& Stretches() const { return stretches_; }
+    const std::vector<IndexObj>& Stretches() const;
 
 private:
     // Whether a character from position continues the last stretch.
-    bool Continues(int32_t position) const { return size_ > 0 && int64_t{back()} + 1 == int64_t{position}; }
+    bool Continues(int32_t position) const { return size() > 0 && int64_t{back()} + 1 == int64_t{position}; }
 
-    std::vector<IndexObj> stretches_;
-    size_t size_ = 0;
+    // Made at the first character and released with the last: a list is a
+    // run's only while the run is read, and every run of a document keeps
+    // one.
+    struct TData {
+        std::vector<IndexObj> Stretches;
+        size_t Size = 0;
+    };
+    std::unique_ptr<TData> data_;
 };
 
 } // namespace orvane

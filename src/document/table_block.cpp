@@ -56,10 +56,11 @@ TTableBlock::TTableBlock(TSectionList* document, const TProperties& properties, 
             case symBgcolor: HasAttrBgColor = ParseColorText(a.Value, false, AttrBgColor); break;
             case symBackground:
                 // A CSS background-image wins.
-                if (!BackgroundImage && !a.Value.empty()) {
+                if (!BackgroundImage() && !a.Value.empty()) {
                     if (TPictureAccess* access = PictureAccess()) {
-                        BackgroundImage = access->CreateSimple(document, a.Value);
-                        for (BackgroundPosition& axis : BackgroundPlacement) axis = BackgroundPosition();
+                        TBlockBackground& background = EnsureBackground();
+                        background.Image = access->CreateSimple(document, a.Value);
+                        for (BackgroundPosition& axis : background.Placement) axis = BackgroundPosition();
                     }
                 }
                 break;
@@ -202,7 +203,7 @@ void TTableBlock::PassBackgroundToTable() {
     // colour unless the box has a picture.
     if (HasAttrBgColor && BoxValues[bxBackgroundColor] == clNone) BoxValues[bxBackgroundColor] = AttrBgColor;
     if (!Table) return;
-    Table->HasBgColor = BoxValues[bxBackgroundColor] != clNone && !BackgroundImage;
+    Table->HasBgColor = BoxValues[bxBackgroundColor] != clNone && !BackgroundImage();
     Table->BgColor = BoxValues[bxBackgroundColor];
 }
 

@@ -112,7 +112,7 @@ void TCellObj::Paint(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t 
 
     // A failure in the background leaves the content to be painted.
     try {
-        if (Content->HasBackground || BgImage) {
+        if (Content->HasBackground || BgImage()) {
             const TRect band{innerLeft, fillTop, innerRight, fillBottom};
             TRect fill = band;
             if (HasCssBorder) {

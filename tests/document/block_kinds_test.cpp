@@ -271,6 +271,31 @@ TEST_F(ListItems, PrintCopies) {
     EXPECT_TRUE(dynamic_cast<FakePicture&>(*cloned->BulletImage).IsCopy);
 }
 
+TEST_F(ListItems, ItemsOfOneLookShareTheirMarkerFontAndOthersKeepTheirOwn) {
+    TBlockLI* first = AddItem(*document, symOl, "1", 1, 1, false, {{"color", "#00ff00"}});
+    TBlockLI* second = AddItem(*document, symOl, "1", 2, 1, false, {{"color", "#00ff00"}});
+    TBlockLI* red = AddItem(*document, symOl, "1", 3, 1, false, {{"color", "#ff0000"}});
+    ASSERT_TRUE(first->BulletFont && second->BulletFont && red->BulletFont);
+    EXPECT_EQ(first->BulletFont.get(), second->BulletFont.get());
+    EXPECT_NE(first->BulletFont.get(), red->BulletFont.get());
+    EXPECT_NE(first->BulletFont->Color(), red->BulletFont->Color());
+    for (TBlockLI* item : {first, second, red}) AddTo<BaselineRun>(*item->ContentCell, document.get(), 20);
+    LayoutAndPaint();
+    const auto texts = context->Find("ExtTextOutW");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->Text, u"2.");
+    // The copies share among themselves, never with the document's.
+    auto copy = TSectionList::CloneForPrinting(*document);
+    auto* firstCopy = dynamic_cast<TBlockLI*>(copy->Items(0));
+    auto* secondCopy = dynamic_cast<TBlockLI*>(copy->Items(1));
+    ASSERT_TRUE(firstCopy && secondCopy);
+    EXPECT_EQ(firstCopy->BulletFont.get(), secondCopy->BulletFont.get());
+    EXPECT_NE(firstCopy->BulletFont.get(), first->BulletFont.get());
+    const TColor green = first->BulletFont->Color();
+    document->ClearDocument();
+    EXPECT_EQ(firstCopy->BulletFont->Color(), green) << "the copy's font outlives the document";
+}
+
 // ---- the body ---------------------------------------------------------------
 
 class Body : public BlockTest {
@@ -292,7 +317,7 @@ TEST_F(Body, HandsItsBackgroundToTheDocument) {
     EXPECT_EQ(document->BackgroundImageName, "paper.gif");
     EXPECT_TRUE(document->BackgroundPosition[0].Repeat);
     EXPECT_FALSE(document->BackgroundPosition[1].Repeat);
-    EXPECT_FALSE(body->BackgroundImage); // none of its own
+    EXPECT_FALSE(body->BackgroundImage()); // none of its own
     AddFixed(*body->ContentCell, 20);
     LayoutDocument();
     context->Clear();

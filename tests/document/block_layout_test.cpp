@@ -664,6 +664,8 @@ TEST_F(Block, PrintCopyOwnsItsContent) {
                               {"border-style", "solid"},
                               {"page-break-after", "always"},
                               {"background-image", "url(bg.gif)"},
+                              {"background-position", "right 7px"},
+                              {"background-repeat", "no-repeat"},
                               {"position", "relative"},
                               {"z-index", "2"}});
     block->IsListBlock = true;
@@ -694,8 +696,21 @@ TEST_F(Block, PrintCopyOwnsItsContent) {
     EXPECT_EQ(cloned->OwnerCell, nullptr);
     EXPECT_EQ(cloned->Title, "");
     EXPECT_TRUE(cloned->DrawOrder.empty());
-    ASSERT_TRUE(cloned->BackgroundImage);
-    EXPECT_TRUE(dynamic_cast<FakePicture&>(*cloned->BackgroundImage).IsCopy);
+    ASSERT_TRUE(cloned->BackgroundImage());
+    EXPECT_TRUE(dynamic_cast<FakePicture&>(*cloned->BackgroundImage()).IsCopy);
+    // The picture's placement comes along with it.
+    ASSERT_TRUE(block->Background);
+    EXPECT_EQ(block->Background->Placement[0].Kind, BackgroundPosition::kRight);
+    EXPECT_FALSE(block->Background->Placement[0].Repeat);
+    EXPECT_EQ(block->Background->Placement[1].Value, 7);
+    for (int axis : {0, 1}) {
+        const BackgroundPosition& own = block->Background->Placement[axis];
+        const BackgroundPosition& copied = cloned->Background->Placement[axis];
+        EXPECT_EQ(copied.Kind, own.Kind) << axis;
+        EXPECT_EQ(copied.Value, own.Value) << axis;
+        EXPECT_EQ(copied.Repeat, own.Repeat) << axis;
+        EXPECT_EQ(copied.Fixed, own.Fixed) << axis;
+    }
 
     // Laying the copy out leaves the source alone.
     copy->SetPrinting(true);
@@ -706,7 +721,30 @@ TEST_F(Block, PrintCopyOwnsItsContent) {
     // Without printed backgrounds the copy has no picture.
     document->PrintBackgrounds = false;
     auto plain = TSectionList::CloneForPrinting(*document);
-    EXPECT_FALSE(dynamic_cast<TBlock*>(plain->Items(0))->BackgroundImage);
+    EXPECT_FALSE(dynamic_cast<TBlock*>(plain->Items(0))->BackgroundImage());
+    EXPECT_FALSE(dynamic_cast<TBlock*>(plain->Items(0))->Background) << "nor a record for one";
+}
+
+// A block without a background picture or a title (most blocks) has no
+// record for them, and neither has its copy; both lay out and paint.
+TEST_F(Block, ABlockWithoutRareValuesHasNoRecordOfThemAndPaintsLikeAnyOther) {
+    document->PrintBackgrounds = true;
+    TBlock* block = AddBlock(*document, "div", {{"background-color", "#ff0000"}, {"border-style", "solid"}});
+    AddFixed(*block->ContentCell, 20, 3, "a");
+    EXPECT_FALSE(block->Background);
+    EXPECT_TRUE(block->Title.empty());
+    EXPECT_EQ(block->Title.str(), "");
+    LayoutDocument(300);
+    auto copy = TSectionList::CloneForPrinting(*document);
+    auto* cloned = dynamic_cast<TBlock*>(copy->Items(0));
+    ASSERT_TRUE(cloned);
+    EXPECT_FALSE(cloned->Background);
+    copy->SetPrinting(true);
+    int32_t n = 0, c = 0;
+    copy->LayoutItems(*canvas, 0, 300, 400, 0, n, c);
+    copy->PaintItems(*canvas, TRect{0, 0, 300, 400}, 300, 0, 0, 0, 0);
+    EXPECT_FALSE(cloned->Background) << "painting a colour needs no picture record";
+    EXPECT_EQ(cloned->ContentWidth, block->ContentWidth);
 }
 
 TEST_F(Block, BackgroundPictureIsFetchedAtLayout) {
@@ -715,19 +753,19 @@ TEST_F(Block, BackgroundPictureIsFetchedAtLayout) {
     TBlock* shown = AddBlock(*document, "div", {{"background-image", "url(bg.gif)"}});
     TBlock* failed = AddBlock(*document, "div", {{"background-image", "url(missing.gif)"}});
     TBlock* body = AddRoleBlock(*document, TBlockRole::Body, {{"background-image", "url(body.gif)"}});
-    ASSERT_TRUE(shown->BackgroundImage);
-    ASSERT_TRUE(failed->BackgroundImage);
-    EXPECT_FALSE(body->BackgroundImage);
+    ASSERT_TRUE(shown->BackgroundImage());
+    ASSERT_TRUE(failed->BackgroundImage());
+    EXPECT_FALSE(body->BackgroundImage());
     log.clear();
     LayoutDocument();
     // Width basis 0, height basis 100, no font run.
     EXPECT_EQ(log, (EventLog{"size bg.gif doc=yes font=none basis=0,100",
                              "size missing.gif doc=yes font=none basis=0,100"}));
-    ASSERT_TRUE(shown->BackgroundImage);
-    EXPECT_TRUE(dynamic_cast<FakePicture&>(*shown->BackgroundImage).Settled);
-    EXPECT_TRUE(shown->BackgroundPending);
-    EXPECT_FALSE(failed->BackgroundImage); // the error picture is dropped
-    EXPECT_FALSE(failed->BackgroundPending);
+    ASSERT_TRUE(shown->BackgroundImage());
+    EXPECT_TRUE(dynamic_cast<FakePicture&>(*shown->BackgroundImage()).Settled);
+    EXPECT_TRUE(shown->Background->Pending);
+    EXPECT_FALSE(failed->BackgroundImage()); // the error picture is dropped
+    EXPECT_FALSE(failed->Background->Pending);
 
     // Without images shown nothing is fetched.
     document->ShowImages = false;

@@ -496,8 +496,8 @@ TEST_F(Backgrounds, OnScreenTheCanvasShowsThroughTransparentPixels) {
     target.Canvas().Brush().SetColor(Blue);
     target.Canvas().FillRect(TRect{0, 0, 100, 40});
     document->PaintItems(target.Canvas(), TRect{0, 0, 100, 40}, 6000, 0, 0, 0, 0);
-    EXPECT_TRUE(opaque->Tiles.Opaque);
-    EXPECT_FALSE(half->Tiles.Opaque);
+    EXPECT_TRUE(opaque->Background->Tiles.Opaque);
+    EXPECT_FALSE(half->Background->Tiles.Opaque);
     for (int32_t x = 0; x < 100; ++x) {
         EXPECT_EQ(At(target, x, 5), Red) << x;
         EXPECT_EQ(At(target, x, 25), x % 4 < 2 ? Blue : Red) << x;
@@ -510,13 +510,13 @@ TEST_F(Backgrounds, APendingPictureShowsItsColourUntilItArrives) {
     LayoutDocument(100);
     TBitmap target(100, 20);
     document->PaintItems(target.Canvas(), TRect{0, 0, 100, 20}, 6000, 0, 0, 0, 0);
-    EXPECT_TRUE(block->BackgroundPending);
-    EXPECT_FALSE(block->Tiles.Bitmap);
+    EXPECT_TRUE(block->Background->Pending);
+    EXPECT_FALSE(block->Background->Tiles.Bitmap);
     EXPECT_EQ(At(target, 50, 10), Green);
 
     pictures.made.back()->State = TPictureAccess::TFetchState::Ready;
     document->PaintItems(target.Canvas(), TRect{0, 0, 100, 20}, 6000, 0, 0, 0, 0);
-    EXPECT_FALSE(block->BackgroundPending);
+    EXPECT_FALSE(block->Background->Pending);
     EXPECT_EQ(At(target, 50, 10), Red);
 }
 
@@ -525,21 +525,21 @@ TEST_F(Backgrounds, TallBoxesTileOnlyWhatIsShown) {
     LayoutDocument(800);
     TBitmap target(800, 600);
     document->PaintItems(target.Canvas(), TRect{0, 0, 800, 600}, 6000, 0, 0, 0, 0);
-    ASSERT_TRUE(block->Tiles.Bitmap);
-    EXPECT_LE(block->Tiles.Bitmap->Width(), 800);
-    EXPECT_LE(block->Tiles.Bitmap->Height(), 3 * 602); // the band and one more above and below
-    const TRect first = block->Tiles.Part;
+    ASSERT_TRUE(block->Background->Tiles.Bitmap);
+    EXPECT_LE(block->Background->Tiles.Bitmap->Width(), 800);
+    EXPECT_LE(block->Background->Tiles.Bitmap->Height(), 3 * 602); // the band and one more above and below
+    const TRect first = block->Background->Tiles.Part;
 
     // Scrolling a little reuses the tiles; far down they are built there.
     document->SetScrollTop(300);
     document->PaintItems(target.Canvas(), TRect{0, 0, 800, 600}, 6000, 0, 0, 0, 0);
-    EXPECT_EQ(block->Tiles.Part, first);
+    EXPECT_EQ(block->Background->Tiles.Part, first);
     document->SetScrollTop(150001);
     target.Canvas().Brush().SetColor(Blue);
     target.Canvas().FillRect(TRect{0, 0, 800, 600});
     document->PaintItems(target.Canvas(), TRect{0, 0, 800, 600}, 6000, 0, 0, 0, 0);
-    EXPECT_LE(block->Tiles.Bitmap->Height(), 3 * 602); // the band and one more above and below
-    EXPECT_GT(block->Tiles.Part.Top, 100000);
+    EXPECT_LE(block->Background->Tiles.Bitmap->Height(), 3 * 602); // the band and one more above and below
+    EXPECT_GT(block->Background->Tiles.Part.Top, 100000);
     // The picture keeps its phase: opaque columns are those 2 and 3 after
     // the offset of 3.
     for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(At(target, x, 10), (x - 3 + 4) % 4 < 2 ? Blue : Red) << x;
@@ -554,8 +554,8 @@ TEST_F(Backgrounds, PictureThatCannotBeTiledIsDropped) {
     log.clear();
     document->PaintItems(target.Canvas(), TRect{0, 0, 100, 20}, 6000, 0, 0, 0, 0);
     SetMaxBitmapPixels(cap);
-    EXPECT_FALSE(block->BackgroundImage);
-    EXPECT_FALSE(block->Tiles.Bitmap);
+    EXPECT_FALSE(block->BackgroundImage());
+    EXPECT_FALSE(block->Background->Tiles.Bitmap);
     EXPECT_EQ(log, (EventLog{"paint "})); // the content still paints
 }
 
@@ -586,10 +586,10 @@ TEST_F(PrintedBackgrounds, TheThreePrintPaths) {
               (std::vector<std::string>{"0,20,100,20 from 0,0,100,20 rop=13369376",
                                         "0,40,100,20 from 0,0,100,20 rop=13369376",
                                         "0,60,100,20 from 0,0,100,20 rop=13369376"}));
-    EXPECT_TRUE(BlockOf(*copy, 0).Tiles.Opaque);
-    EXPECT_EQ(BlockOf(*copy, 0).Tiles.Bitmap->HandleType(), bmDIB);
+    EXPECT_TRUE(BlockOf(*copy, 0).Background->Tiles.Opaque);
+    EXPECT_EQ(BlockOf(*copy, 0).Background->Tiles.Bitmap->HandleType(), bmDIB);
     // With a colour the band is composed first: colour where transparent.
-    TBitmap& composed = *BlockOf(*copy, 1).PaintBuffer;
+    TBitmap& composed = *BlockOf(*copy, 1).Background->PaintBuffer;
     for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(At(composed, x, 3), x % 4 < 2 ? Green : Red) << x;
     // Without one the paper shows through: the clip is the opaque pixels.
     const auto clips = ArgsOf(*context, "ExtSelectClipRgn");
@@ -597,13 +597,13 @@ TEST_F(PrintedBackgrounds, TheThreePrintPaths) {
     EXPECT_NE(clips[0].find("rgn 2,60,4,80"), std::string::npos) << clips[0];
     EXPECT_EQ(clips[1], "null mode=5");
     // The tiles of a page are the page's band only.
-    EXPECT_EQ(BlockOf(*copy, 2).Tiles.Bitmap->Height(), 20);
+    EXPECT_EQ(BlockOf(*copy, 2).Background->Tiles.Bitmap->Height(), 20);
 }
 
 TEST_F(PrintedBackgrounds, WithoutPrintedBackgroundsNothingOfTheBackgroundIsPrinted) {
     AddPictureBlock("red.gif", {{"background-color", "#00ff00"}});
     auto copy = PrintCopy(false);
-    EXPECT_FALSE(BlockOf(*copy, 0).BackgroundImage);
+    EXPECT_FALSE(BlockOf(*copy, 0).BackgroundImage());
     EXPECT_TRUE(context->Find("FillRect").empty());
     EXPECT_TRUE(context->Find("StretchDIBits").empty());
 }

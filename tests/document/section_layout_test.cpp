@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "document/run_measure.h"
 #include "document_dump.h"
@@ -591,6 +592,64 @@ TEST_F(SectionLayoutTest, LayoutReportsProgressEveryFiftyRuns) {
     viewer->progress.clear();
     LayoutAt(100); // a second layout reports again
     EXPECT_EQ(viewer->progress.size(), 2u);
+}
+
+// The working state of line breaking (which floats are placed, where the
+// forced breaks stand) is made only for runs that need it and never
+// copied: a second layout, a print copy's first layout and a layout after
+// the text grew must each give the lines a fresh layout gives.
+TEST_F(SectionLayoutTest, ALaidOutRunItsCopyAndARunThatGrewBreakAsIfLaidOutFresh) {
+    struct Case {
+        const char* what;
+        std::function<void(TSection&)> build;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"plain text", [&](TSection& run) { Append(run, u"aaa bbb ccc ddd"); }, "aaa_bbb_ccc_|ddd_"},
+        {"forced breaks", [&](TSection& run) { Append(run, FromVisible("aa|bb_|cc")); }, "aa||bb||cc_"},
+        {"floats at and inside lines",
+         [&](TSection& run) {
+             AppendImage(run, 40, 30, acLeft, 0, 0);
+             Append(run, u"aaa bbb ");
+             AppendImage(run, 40, 30, acRight, 0, 0);
+             Append(run, u"ccc ddd eee");
+         },
+         "#aaa_bbb_#|ccc_|ddd_eee_"},
+    };
+    for (const Case& c : cases) {
+        document->ClearAndFree();
+        TSection* run = NewRun();
+        c.build(*run);
+        AddToDocument(run);
+        LayoutAt(120);
+        EXPECT_EQ(LineTexts(*run), c.lines) << c.what;
+        const int32_t height = run->LaidOutHeight;
+        LayoutAt(120);
+        EXPECT_EQ(LineTexts(*run), c.lines) << c.what << ": laid out again";
+        EXPECT_EQ(run->LaidOutHeight, height) << c.what << ": laid out again";
+
+        auto copy = TSectionList::CloneForPrinting(*document);
+        ASSERT_EQ(copy->Count(), 1) << c.what;
+        auto* copied = dynamic_cast<TSection*>(copy->Items(0));
+        ASSERT_TRUE(copied) << c.what;
+        int32_t chars = 0, copyNeeded = 0;
+        copy->LayoutItems(*canvas, 0, 120, 400, 0, copyNeeded, chars);
+        EXPECT_EQ(LineTexts(*copied), c.lines) << c.what << ": the copy";
+        EXPECT_EQ(copied->LaidOutHeight, height) << c.what << ": the copy";
+    }
+
+    // A forced break appended after a layout is found by the next one.
+    document->ClearAndFree();
+    TSection* run = NewRun();
+    Append(*run, u"aaa");
+    AddToDocument(run);
+    LayoutAt(120);
+    EXPECT_EQ(LineTexts(*run), "aaa_");
+    run->Text.back() = BreakChar; // the final space the finishing added
+    Append(*run, u"bbb");
+    run->FinishText();
+    LayoutAt(120);
+    EXPECT_EQ(LineTexts(*run), "aaa||bbb_");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "block_test_support.h"
+#include "document/block_li.h"
 #include "document/shared_box_variants.h"
 
 namespace orvane::test {
@@ -58,13 +59,21 @@ TEST(BoxVariantsPool, AWriteThroughASharedHolderChangesOnlyThatHolder) {
     EXPECT_TRUE(c.SharesWith(a));
 }
 
-TEST_F(SharedBoxVariants, LaidOutBlocksOfOneBoxShareItsValuesAndSoDoTheirCopies) {
+TEST_F(SharedBoxVariants, BlocksOfOneBoxShareItsValuesFromTheStartAndSoDoTheirCopies) {
     TBlock* first = AddBlock(*document, "div", {{"margin-left", "12px"}});
     TBlock* second = AddBlock(*document, "div", {{"margin-left", "12px"}});
     TBlock* other = AddBlock(*document, "div", {{"margin-left", "13px"}});
     AddFixed(*first->ContentCell, 20, 3, "a");
     AddFixed(*second->ContentCell, 20, 3, "b");
-    EXPECT_FALSE(first->BoxVariants.SharesWith(second->BoxVariants));
+    // Shared as soon as built: a document is read whole before its first
+    // layout.
+    EXPECT_TRUE(first->BoxVariants.SharesWith(second->BoxVariants));
+    EXPECT_FALSE(first->BoxVariants.SharesWith(other->BoxVariants));
+    // A change before the first layout stays with its block too.
+    other->BoxVariants[bxMarginLeft] = Variant("12px");
+    EXPECT_FALSE(other->BoxVariants.SharesWith(first->BoxVariants));
+    other->BoxVariants[bxMarginLeft] = Variant("13px");
+    EXPECT_EQ(first->BoxVariants.Values()[bxMarginLeft].AsString(), "12px");
     LayoutDocument();
     EXPECT_TRUE(first->BoxVariants.SharesWith(second->BoxVariants));
     EXPECT_FALSE(first->BoxVariants.SharesWith(other->BoxVariants));
@@ -87,6 +96,22 @@ TEST_F(SharedBoxVariants, LaidOutBlocksOfOneBoxShareItsValuesAndSoDoTheirCopies)
     document->ClearDocument();
     EXPECT_EQ(document->BoxVariantsPool.Count(), 0);
     EXPECT_EQ(cloned->BoxVariants.Values()[bxMarginLeft].AsString(), "12px");
+}
+
+TEST_F(SharedBoxVariants, AnItemOutsideAListTakesItsIndentWithoutChangingTheBlocksItSharedWith) {
+    // Built from the same properties, pooled at once; the item then sets
+    // its own left margin.
+    auto props = MakeProps("div", {});
+    TBlock* plain = AddTo<TBlock>(*document, document.get(), *props, document.get(), nullptr);
+    const Variant before = plain->BoxVariants.Values()[bxMarginLeft];
+    ASSERT_NE(before.AsInteger(), 16);
+    TBlockLI* item = AddTo<TBlockLI>(*document, document.get(), *props, document.get(), symLi,
+                                     std::string("1"), false, 1, 0, nullptr);
+    EXPECT_EQ(plain->BoxVariants.Values()[bxMarginLeft], before);
+    EXPECT_EQ(item->BoxVariants.Values()[bxMarginLeft].AsInteger(), 16);
+    EXPECT_FALSE(item->BoxVariants.SharesWith(plain->BoxVariants));
+    TBlock* again = AddTo<TBlock>(*document, document.get(), *props, document.get(), nullptr);
+    EXPECT_TRUE(again->BoxVariants.SharesWith(plain->BoxVariants));
 }
 
 } // namespace

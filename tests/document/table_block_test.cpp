@@ -188,12 +188,12 @@ TEST_F(TableBlockTest, BordersAndBackgrounds) {
     EXPECT_EQ(block->Table->BgColor, clBlue);
 
     block = AddTableBlock(*document, {{symBackground, "table.gif"}, {symBgcolor, "red"}});
-    ASSERT_NE(block->BackgroundImage, nullptr);
+    ASSERT_NE(block->BackgroundImage(), nullptr);
     LayoutDoc();
     EXPECT_FALSE(block->Table->HasBgColor);
     block = AddTableBlock(*document, {{symBackground, "table.gif"}}, {{"background-image", "url(css.gif)"}});
-    ASSERT_NE(block->BackgroundImage, nullptr);
-    EXPECT_EQ(static_cast<FakePicture*>(block->BackgroundImage.get())->Source(), "css.gif");
+    ASSERT_NE(block->BackgroundImage(), nullptr);
+    EXPECT_EQ(static_cast<FakePicture*>(block->BackgroundImage())->Source(), "css.gif");
 }
 
 TEST_F(TableBlockTest, HeightsFromTheAttributeAndNestedPercentages) {

@@ -487,9 +487,9 @@ TEST_F(CellPictureTest, CellsTakeTheirOwnPictureOrTheirRows) {
     log.clear();
     LayoutDoc(170); // the columns' minima
     EXPECT_EQ(Made(), (std::vector<std::string>{"cell.gif", "css.gif", "row.gif", "row.gif"}));
-    EXPECT_EQ(plain->BgImageUrl, "row.gif");
-    EXPECT_EQ(cleared->BgImageUrl, "row.gif");
-    for (TCellObj* cell : {own, plain, cleared, styled}) EXPECT_TRUE(cell->BgImagePending);
+    EXPECT_EQ(plain->BgImageUrl(), "row.gif");
+    EXPECT_EQ(cleared->BgImageUrl(), "row.gif");
+    for (TCellObj* cell : {own, plain, cleared, styled}) EXPECT_TRUE(cell->Background->Pending);
     // Fetched when placed: width basis 0, height basis 100, no font run.
     EXPECT_EQ(std::count(log.begin(), log.end(), "size row.gif doc=yes font=none basis=0,100"), 2);
 
@@ -500,8 +500,8 @@ TEST_F(CellPictureTest, CellsTakeTheirOwnPictureOrTheirRows) {
                                                                  "44,2,40,20 from 0,0,40,20 rop=13369376",
                                                                  "86,2,40,20 from 0,0,40,20 rop=13369376",
                                                                  "128,2,40,20 from 0,0,40,20 rop=13369376"}));
-    EXPECT_FALSE(own->BgImagePending);
-    EXPECT_TRUE(own->Tiles.Opaque);
+    EXPECT_FALSE(own->Background->Pending);
+    EXPECT_TRUE(own->Background->Tiles.Opaque);
 }
 
 TEST_F(CellPictureTest, AFailedPictureIsDroppedAndOneStillComingWaits) {
@@ -513,15 +513,15 @@ TEST_F(CellPictureTest, AFailedPictureIsDroppedAndOneStillComingWaits) {
     TCellObj* later = AddCell(*row, 20, 40, 40, {{symBackground, "later.gif"}, {symBgcolor, "red"}});
     Adopt();
     LayoutDoc(86);
-    EXPECT_EQ(missing->BgImage, nullptr);
-    ASSERT_NE(later->BgImage, nullptr);
+    EXPECT_EQ(missing->BgImage(), nullptr);
+    ASSERT_NE(later->BgImage(), nullptr);
     context->Clear();
     Paint(*document);
     // The colours only; the picture still coming is tiled when it is there.
     EXPECT_EQ(Fills(Colour("red")).size(), 2u);
     EXPECT_TRUE(Calls("StretchBltFrom").empty());
-    EXPECT_TRUE(later->BgImagePending);
-    static_cast<FakePicture*>(later->BgImage.get())->State = TPictureAccess::TFetchState::Ready;
+    EXPECT_TRUE(later->Background->Pending);
+    static_cast<FakePicture*>(later->BgImage())->State = TPictureAccess::TFetchState::Ready;
     context->Clear();
     Paint(*document);
     EXPECT_EQ(Calls("StretchBltFrom").size(), 1u);
@@ -535,7 +535,7 @@ TEST_F(CellPictureTest, AFailedPictureIsDroppedAndOneStillComingWaits) {
     log.clear();
     LayoutDoc(44);
     EXPECT_TRUE(log.empty() || log.back().rfind("size", 0) != 0);
-    EXPECT_FALSE(cell->BgImagePending);
+    EXPECT_FALSE(cell->Background->Pending);
     context->Clear();
     Paint(*document);
     EXPECT_TRUE(Calls("StretchBltFrom").empty());
@@ -552,10 +552,10 @@ TEST_F(CellPictureTest, ATransparentPictureIsComposedWithWhatIsUnderIt) {
     LayoutDoc(44);
     context->Clear();
     Paint(*document);
-    EXPECT_FALSE(cell->Tiles.Opaque);
+    EXPECT_FALSE(cell->Background->Tiles.Opaque);
     EXPECT_TRUE(Calls("StretchBltFrom").empty());
     EXPECT_EQ(Calls("BitBlt").size(), 1u);
-    ASSERT_NE(cell->WorkBitmap, nullptr);
+    ASSERT_NE(cell->Background->WorkBitmap, nullptr);
 }
 
 // A tall cell tiles the part of it that is painted (on screen with some
@@ -567,21 +567,22 @@ TEST_F(CellPictureTest, TallCellsTileOnlyWhatIsShown) {
     Adopt();
     LayoutDoc(44);
     Paint(*document);
-    ASSERT_NE(cell->Tiles.Bitmap, nullptr);
-    EXPECT_LE(cell->Tiles.Bitmap->Height(), 3 * 602);
-    const TRect first = cell->Tiles.Part;
+    ASSERT_NE(cell->Background->Tiles.Bitmap, nullptr);
+    EXPECT_LE(cell->Background->Tiles.Bitmap->Height(), 3 * 602);
+    const TRect first = cell->Background->Tiles.Part;
 
     // Scrolling a little reuses the tiles; far down they are built there,
     // and the band copied comes from the rows of the part it shows.
     document->SetScrollTop(300);
     Paint(*document);
-    EXPECT_EQ(cell->Tiles.Part, first);
+    EXPECT_EQ(cell->Background->Tiles.Part, first);
     document->SetScrollTop(150001);
     context->Clear();
     Paint(*document);
-    EXPECT_LE(cell->Tiles.Bitmap->Height(), 3 * 602);
-    EXPECT_GT(cell->Tiles.Part.Top, 100000);
-    const int32_t srcY = 150001 - 2 - 2 - cell->Tiles.Part.Top; // the clip's top less 2, the inner top 2
+    EXPECT_LE(cell->Background->Tiles.Bitmap->Height(), 3 * 602);
+    EXPECT_GT(cell->Background->Tiles.Part.Top, 100000);
+    const int32_t srcY =
+        150001 - 2 - 2 - cell->Background->Tiles.Part.Top; // the clip's top less 2, the inner top 2
     EXPECT_EQ(
         Calls("StretchBltFrom"),
         (std::vector<std::string>{"2,-2,40,602 from 0," + std::to_string(srcY) + ",40,602 rop=13369376"}));
@@ -595,8 +596,8 @@ TEST_F(CellPictureTest, TallCellsTileOnlyWhatIsShown) {
     copy->SetScrollTop(100000);
     copy->PaintItems(*canvas, TRect{0, 0, 44, 500}, 6000, 0, 0, 0, 0);
     TCellObj& printed = *(*dynamic_cast<ThtmlTable*>(copy->First())->Rows[0])[0];
-    ASSERT_NE(printed.Tiles.Bitmap, nullptr);
-    EXPECT_EQ(printed.Tiles.Bitmap->Height(), 502);
+    ASSERT_NE(printed.Background->Tiles.Bitmap, nullptr);
+    EXPECT_EQ(printed.Background->Tiles.Bitmap->Height(), 502);
 }
 
 TEST_F(CellPictureTest, PrintCopiesKeepPicturesOnlyWhenBackgroundsArePrinted) {
@@ -609,10 +610,10 @@ TEST_F(CellPictureTest, PrintCopiesKeepPicturesOnlyWhenBackgroundsArePrinted) {
         auto copy = TSectionList::CloneForPrinting(*document);
         auto* tableCopy = dynamic_cast<ThtmlTable*>(copy->First());
         TCellObj& cell = *(*tableCopy->Rows[0])[0];
-        EXPECT_EQ(cell.BgImage != nullptr, printed);
+        EXPECT_EQ(cell.BgImage() != nullptr, printed);
         EXPECT_EQ(cell.Content->HasBackground, printed);
         if (!printed) continue;
-        EXPECT_TRUE(static_cast<FakePicture*>(cell.BgImage.get())->IsCopy);
+        EXPECT_TRUE(static_cast<FakePicture*>(cell.BgImage())->IsCopy);
         copy->SetPrinting(true);
         int32_t needed = 0, chars = 0;
         copy->LayoutItems(*canvas, 0, 44, 0, 0, needed, chars);

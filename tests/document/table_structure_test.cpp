@@ -388,7 +388,12 @@ TEST_F(TableStructureTest, PrintCopyKeepsTheGridAndDropsBackgroundsUnlessPrinted
         EXPECT_EQ(cell.SpecHeight, 30);
         EXPECT_EQ(cell.Content->Count(), 1);
         EXPECT_EQ(cell.Content->HasBackground, printBackgrounds);
-        EXPECT_EQ(cell.BgImageUrl.empty(), !printBackgrounds);
+        EXPECT_EQ(cell.BgImageUrl().empty(), !printBackgrounds);
+        // A background record only where a picture is kept: not in a copy
+        // that drops backgrounds, nor for a cell that never had one.
+        EXPECT_EQ(cell.Background != nullptr, printBackgrounds);
+        EXPECT_EQ((*tableCopy->Rows[1])[0]->Background, nullptr);
+        EXPECT_EQ((*original->Rows[1])[0]->Background, nullptr);
         EXPECT_TRUE((*tableCopy->Rows[0])[1]->IsFiller());
         EXPECT_TRUE(tableCopy->Rows[1]->BreakAfter);
         EXPECT_FALSE((*tableCopy->Rows[1])[0]->BreakAfter);
