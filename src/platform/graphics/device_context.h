@@ -471,6 +471,8 @@ private:
     // Reused by the measuring calls (the line breaker makes many per page),
     // so that measuring a run allocates nothing once it has grown.
     mutable std::vector<int> measure_;
+    // The glyphs of the text being drawn, kept between calls likewise.
+    std::vector<DeviceGlyph> glyphBuffer_;
 };
 
 // Whether a colour is drawn as given: the high byte (palette-relative flag)

@@ -83,6 +83,7 @@ private:
         size_t operator()(const FaceKey& k) const noexcept;
     };
 
+    PdfGlyphCode MapGlyph(const GlyphRef& glyph, char32_t ch, double width, double sizeKey, bool& charKnown);
     Family& FamilyOf(const GlyphRef& glyph);
     Family& NewFamily(FT_Face face, bool bold, bool italic, bool cid);
     int NewResource(Family& family);
@@ -101,6 +102,20 @@ private:
     std::vector<std::unique_ptr<Family>> ownedFamilies_;
     std::vector<std::unique_ptr<Resource>> resources_; // resource n at n - 1
     std::vector<std::pair<int, int>> fonts_;
+    // What Map answered lately, by glyph: a glyph met again at the same
+    // width and size gets the same code (Map records nothing new for it),
+    // so a text's repeated letters skip the walk through their family.
+    struct Recent {
+        FT_Face Face = nullptr;
+        uint32_t Index = 0;
+        uint8_t Style = 0xFF; // 0xFF: empty
+        bool CharKnown = false; // the glyph's character is recorded: ch changes nothing
+        double Width = 0;
+        double SizeKey = 0;
+        PdfGlyphCode Code;
+    };
+    static constexpr size_t RecentSlots = 512;
+    std::unique_ptr<Recent[]> recent_;
     FaceKey lastKey_{nullptr, 0xFF};
     Family* last_ = nullptr;
     bool written_ = false;

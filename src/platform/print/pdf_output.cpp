@@ -131,41 +131,49 @@ void PdfOutput::Flush() {
 }
 
 void AppendPdfInt(std::string& out, int64_t v) {
+    // Written backwards into a buffer and appended once: numbers are most of
+    // a page's content.
     char digits[24];
-    int n = 0;
+    char* const end = digits + sizeof digits;
+    char* p = end;
     uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     do {
-        digits[n++] = static_cast<char>('0' + u % 10);
+        *--p = static_cast<char>('0' + u % 10);
         u /= 10;
     } while (u);
-    if (v < 0) out += '-';
-    while (n) out += digits[--n];
+    if (v < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendPdfNumber(std::string& out, double v) {
     constexpr double Limit = 32767.0 * 65536.0;
     if (!(v == v)) v = 0;
     v = std::clamp(v, -Limit, Limit);
-    const int64_t scaled = std::llround(v * 10000.0);
-    const int64_t whole = scaled / 10000;
-    int64_t fraction = scaled % 10000;
-    if (scaled < 0) {
-        out += '-';
-        AppendPdfInt(out, -whole);
-        fraction = -fraction;
-    } else {
-        AppendPdfInt(out, whole);
+    const int64_t scaled = PdfRoundHalfAway(v * 10000.0);
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    uint64_t whole = magnitude / 10000;
+    uint32_t fraction = static_cast<uint32_t>(magnitude % 10000);
+    char digits[32];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    if (fraction != 0) {
+        int places = 4; // trailing zeros of the fraction are not written
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
     }
-    if (fraction == 0) {
-        if (scaled < 0 && whole == 0) out.pop_back(); // no "-0"
-        return;
-    }
-    char digits[5] = {static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
-                      static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10), 0};
-    int last = 3;
-    while (digits[last] == '0') --last;
-    out += '.';
-    out.append(digits, static_cast<size_t>(last) + 1);
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (scaled < 0) *--p = '-'; // never "-0": a zero has no sign here
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendPdfRef(std::string& out, int id) {

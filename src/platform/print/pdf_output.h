@@ -56,6 +56,17 @@ private:
 // +-32767 * 65536 and a NaN writes 0.
 void AppendPdfNumber(std::string& out, double v);
 void AppendPdfInt(std::string& out, int64_t v);
+// std::llround(x) for |x| < 2^52 without the library call (the difference
+// of x and its truncation is exact, so halves go away from zero as there).
+inline int64_t PdfRoundHalfAway(double x) {
+    int64_t i = static_cast<int64_t>(x);
+    const double rest = x - static_cast<double>(i);
+    if (rest >= 0.5)
+        ++i;
+    else if (rest <= -0.5)
+        --i;
+    return i;
+}
 // "n 0 R"
 void AppendPdfRef(std::string& out, int id);
 // A text string for the document information: UTF-16BE with its byte order
