@@ -418,8 +418,8 @@ void PdfPage::Picture(const PdfPicture& picture, double destX, double destY, dou
 
 // ---- the writer -----------------------------------------------------------
 
-PdfWriter::PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry)
-    : out_(std::move(write)), geometry_(geometry) {
+PdfWriter::PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry, bool deflateAside)
+    : out_(std::move(write), deflateAside), geometry_(geometry) {
     fonts_ = std::make_unique<PdfFontSet>(out_);
     pagesId_ = out_.Reserve();
     resourcesId_ = out_.Reserve();
@@ -440,7 +440,9 @@ void PdfWriter::AddPage(PdfPage& page) {
     if (finished_) throw EPrinter("The PDF output is already complete");
     page.Close();
     const int content = out_.Reserve();
-    out_.Stream(content, "", page.Content());
+    // Deflated while the next page is drawn; the page object waits behind it.
+    out_.StreamAside(content, "", std::move(page.content_));
+    page.content_.clear();
     const int id = out_.Reserve();
     std::string body = "<</Type/Page/Parent ";
     AppendPdfRef(body, pagesId_);
@@ -509,6 +511,7 @@ int PdfWriter::ImageResource(const PdfPicture& picture, bool interpolate) {
 void PdfWriter::Finish() {
     if (finished_) return;
     finished_ = true;
+    out_.Drain();
     fonts_->WriteAll(out_);
     std::string res = "<</ProcSet[/PDF/Text/ImageB/ImageC]";
     if (!fonts_->Fonts().empty()) {

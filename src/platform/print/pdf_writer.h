@@ -123,17 +123,23 @@ private:
 
 class PdfWriter {
 public:
-    PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry);
+    // deflateAside: page content is deflated on a worker thread while the
+    // next page is drawn (the file is the same either way).
+    PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry, bool deflateAside = true);
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
     ~PdfWriter();
 
     int Pages() const { return static_cast<int>(pages_.size()); }
     std::unique_ptr<PdfPage> NewPage();
-    // Raises EPrinter when the output failed.
+    // Takes the page's content (the page is spent). Raises EPrinter when the
+    // output failed; a failure of the page's own bytes may be raised by the
+    // next AddPage or by Finish, which write them.
     void AddPage(PdfPage& page);
     // Completes the file; raises EPrinter when the output failed.
     void Finish();
+    // Gives the job up: nothing more is written and the worker stops.
+    void Abandon() noexcept { out_.Abandon(); }
     bool Finished() const { return finished_; }
 
 private:
