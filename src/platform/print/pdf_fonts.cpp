@@ -366,8 +366,8 @@ int PdfFontSet::ObjectId(int font) const {
 
 PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
     const uint8_t style = uint8_t((glyph.SyntheticBold ? 1 : 0) | (glyph.SyntheticItalic ? 2 : 0));
-    const size_t at = ((glyph.Index * 0x9E3779B1u) ^ (reinterpret_cast<uintptr_t>(glyph.Face) >> 4)) &
-                      (RecentSlots - 1);
+    const size_t at =
+        ((glyph.Index * 0x9E3779B1u) ^ (reinterpret_cast<uintptr_t>(glyph.Face) >> 4)) & (RecentSlots - 1);
     Recent& r = recent_[at];
     if (r.Face == glyph.Face && r.Index == glyph.Index && r.Style == style && r.Width == width &&
         r.SizeKey == sizeKey && (r.CharKnown || ch == 0))

@@ -108,7 +108,7 @@ private:
     struct Recent {
         FT_Face Face = nullptr;
         uint32_t Index = 0;
-        uint8_t Style = 0xFF; // 0xFF: empty
+        uint8_t Style = 0xFF;   // 0xFF: empty
         bool CharKnown = false; // the glyph's character is recorded: ch changes nothing
         double Width = 0;
         double SizeKey = 0;

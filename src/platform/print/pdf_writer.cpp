@@ -313,7 +313,8 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
         // spaces and extra spacing need position corrections.
         const PdfGlyphCode code = fonts.Map(g.Glyph, g.Char, g.Advance > 0 ? g.Advance * 1000 / a : 0, a);
         bool place = false;
-        if (!stateKnown || code.Font != stateFont || code.StrokeBold != stateBold || code.Slant != stateSlant) {
+        if (!stateKnown || code.Font != stateFont || code.StrokeBold != stateBold ||
+            code.Slant != stateSlant) {
             stateKnown = true;
             stateFont = code.Font;
             stateBold = code.StrokeBold;
@@ -350,8 +351,8 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
             place = true;
         } else {
             const double shift = (penX_ - g.X) * 1000 / a_;
-            const double k = std::fabs(shift) < 0x1p52 ? static_cast<double>(PdfRoundHalfAway(shift))
-                                                       : std::round(shift);
+            const double k =
+                std::fabs(shift) < 0x1p52 ? static_cast<double>(PdfRoundHalfAway(shift)) : std::round(shift);
             if (std::fabs(k) > MaxAdjustment) {
                 place = true;
             } else if (std::fabs(k) >= MinAdjustment) {
