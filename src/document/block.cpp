@@ -220,14 +220,17 @@ void TBlock::GetMinMaxWidth(TCanvas& canvas, int32_t& minWidth, int32_t& maxWidt
 }
 
 int32_t TBlock::ResolveWidth(TCanvas& canvas, int32_t availWidth, int32_t, int32_t autoCount) {
+    const bool widthAuto = BoxValues[bxWidth] == AutoValue;
+    // An auto width on paper is the room left (see autoWidth): the content's
+    // widths, a walk over all of it with its text measured, are not needed.
+    const bool printedAuto = widthAuto && Document && Document->Printing() && !IsAbsolute();
     int32_t contentMin = 0, contentMax = 0;
-    ContentCell->GetMinMaxWidth(canvas, contentMin, contentMax);
+    if (!printedAuto) ContentCell->GetMinMaxWidth(canvas, contentMin, contentMax);
     int32_t& ml = BoxValues[bxMarginLeft];
     int32_t& mr = BoxValues[bxMarginRight];
     const int64_t borderPadding = int64_t{BoxValues[bxBorderLeftWidth]} + BoxValues[bxPaddingLeft] +
                                   BoxValues[bxPaddingRight] + BoxValues[bxBorderRightWidth];
     const int32_t given = BoxValues[bxWidth];
-    const bool widthAuto = given == AutoValue;
     auto autoWidth = [&]() -> int32_t {
         int64_t w = int64_t{availWidth} - borderPadding - NotAuto(ml) - NotAuto(mr);
         if (IsAbsolute()) w = std::min<int64_t>(contentMax, w - LeftPos);

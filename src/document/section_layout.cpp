@@ -663,10 +663,16 @@ int32_t TSection::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t, int32_t
     const int32_t w = std::min(SafeSub(indents.RightEdgeAt(y), indents.LeftEdgeAt(y)), availWidth);
     neededWidth = w;
     const int32_t heightBasis = containerHeight != 0 ? containerHeight : viewportHeight;
+    // A line may break at a floating object of fixed width: its minimum
+    // width marks that. On paper an auto-width block does not ask for its
+    // minimum width, so the mark is made here.
+    const bool floatsBreak = Document && Document->Printing() && !IsPreformatted();
     for (const auto& obj : Images) {
         if (!obj) continue;
         obj->ComputeSize(Document, canvas, Fonts.RunAt(obj->Pos), w, heightBasis);
         neededWidth = std::max(neededWidth, obj->ObjWidth);
+        if (floatsBreak && !obj->PercentWidth && IsFloat(*obj) && obj->Pos >= 0 && obj->Pos < Length())
+            BreakFlags[static_cast<size_t>(obj->Pos)] = 'y';
     }
     for (TFormControlObj* control : FormControls) {
         if (!control || !control->Control) continue;

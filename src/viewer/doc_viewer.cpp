@@ -378,6 +378,7 @@ void TDocViewer::LoadDocumentFile(const std::string& fileName, uint8_t kind) {
         try {
             CurrentFile = ExpandFileName(name);
             DocType = kind;
+            releasedSourceLength_ = 0;
             if (kind == ImgType)
                 DocumentSource.clear();
             else
@@ -462,10 +463,13 @@ void TDocViewer::FinishParse() {
     if (OnParseEnd) OnParseEnd(this);
     FlagOn layingOut(LayingOut);
     Document->EnsureBackgroundImage();
-    if (PrintableInPlace())
+    if (PrintableInPlace()) {
         awaitingPrintInPlace_ = true;
-    else
+        releasedSourceLength_ = DocumentSource.size();
+        std::string().swap(DocumentSource);
+    } else {
         LayoutDocument();
+    }
 }
 
 void TDocViewer::ClearDocument() {
@@ -525,7 +529,8 @@ void TDocViewer::LayoutDocument() {
     const int32_t w = Width() - FrameWidth();
     if (scrollBars_ == ssNone || scrollBars_ == ssHorizontal) {
         LayoutAtWidth(w);
-    } else if (htOptions_.Contains(htShowVScroll) || DocumentSource.size() >= LongSourceLength) {
+    } else if (htOptions_.Contains(htShowVScroll) ||
+               std::max(DocumentSource.size(), releasedSourceLength_) >= LongSourceLength) {
         // A long source is taken to need the bar without trying.
         LayoutAtWidth(w - VScrollBarWidth);
     } else {

@@ -323,7 +323,9 @@ public:
     // the document itself instead of a print copy, which saves a second
     // document and a layout nobody sees. A document whose print owes
     // something to a screen layout or differs from its print copy (see
-    // PrintableInPlace) is laid out and copied as usual.
+    // PrintableInPlace) is laid out and copied as usual. A document left
+    // for its print in place keeps no copy of its source text: the text
+    // would otherwise stay beside the document until the viewer is freed.
     bool PrintInPlace = false;
     // The last load left the document for a print in place: not laid out.
     bool AwaitingPrintInPlace() const { return awaitingPrintInPlace_; }
@@ -476,7 +478,8 @@ public:
     // Expanded name of the loaded file ("" before the first load).
     std::string CurrentFile;
     uint8_t DocType = HTMLType;
-    // The whole file as read, after OnParseBegin.
+    // The whole file as read, after OnParseBegin (empty again once a load
+    // left the document for a print in place).
     std::string DocumentSource;
     std::string DocumentTitle;
     std::string Base;
@@ -581,6 +584,9 @@ private:
     // The load skipped the screen layout for a print in place; until a
     // layout, nothing may paint or measure the document.
     bool awaitingPrintInPlace_ = false;
+    // The length of the source a print in place released (0 otherwise):
+    // the layout still chooses its scroll bar by it.
+    size_t releasedSourceLength_ = 0;
     std::unique_ptr<TDocumentReader> reader_;
 
     TColor defBackground_ = clBtnFace;

@@ -168,6 +168,47 @@ TEST_F(BlockTextTest, TextWrapsInsideTheContentBox) {
                   {"one_two_three_four_five", 28, 23}, {"six_seven_eight_nine", 28, 41}, {"ten", 28, 59}}));
 }
 
+// On paper an auto-width block takes the room left without measuring its
+// content first; its lines come out as on the screen, also where only the
+// minimum width's walk marked a break (at a float inside NOBR).
+TEST_F(BlockTextTest, AutoWidthBlocksBreakTheirLinesOnPaperAsOnTheScreen) {
+    struct Case {
+        const char* name;
+        bool nobrFloat;
+        CssList css;
+    };
+    const Case cases[] = {
+        {"plain words", false, {}},
+        {"margins and padding", false, {{"margin-left", "20px"}, {"padding", "5px"}}},
+        {"a right float inside NOBR", true, {}},
+        {"a float inside NOBR, auto margins", true, {{"margin-left", "auto"}, {"margin-right", "auto"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto laidOut = [&](bool printing) {
+            document->ClearAndFree();
+            TBlock* outer = AddBlock(*document, "div");
+            TBlock* block = AddBlock(*outer->ContentCell, "div", c.css);
+            TSection* run = TextIn(*block->ContentCell, u"aaa ");
+            if (c.nobrFloat) {
+                NoBreakMode = true;
+                Append(*run, u"bb");
+                AppendImage(*run, 30, 20, acRight, 0, 0);
+                Append(*run, u"bbbbbbbb");
+                NoBreakMode = false;
+            } else {
+                Append(*run, Words);
+            }
+            document->SetPrinting(printing);
+            LayoutAt(80);
+            document->SetPrinting(false);
+            return Dump();
+        };
+        const std::string screen = laidOut(false);
+        EXPECT_EQ(laidOut(true), screen);
+    }
+}
+
 TEST_F(BlockTextTest, LinesBesideAFloatedBlockStartAtItsEdgeAndClearanceGoesBelowIt) {
     // A left float 100 wide with a right margin of 10, two lines of text.
     TBlock* floated =

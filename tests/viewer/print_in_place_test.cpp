@@ -158,6 +158,7 @@ TEST_F(PrintInPlaceTest, TheDocumentIsPrintedItselfWithoutAScreenLayoutAsItsCopy
     ASSERT_TRUE(v.AwaitingPrintInPlace());
     EXPECT_EQ(document.CycleNumber, layoutsBeforeLoad) << "not laid out for the screen";
     EXPECT_EQ(v.DocHeight, 0);
+    EXPECT_TRUE(v.DocumentSource.empty()) << "the source is not kept for the print";
     const TColor background = document.BackgroundColor;
     // Between pages: the viewer's own document is the one being printed.
     std::vector<bool> printedItself;
@@ -218,6 +219,7 @@ TEST_F(PrintInPlaceTest, ADocumentThatWouldPrintOtherwiseGoesThroughACopy) {
         v.OpenHTMLFile(WriteFile("doc.html", html));
         EXPECT_FALSE(v.AwaitingPrintInPlace());
         EXPECT_GT(v.DocHeight, 0) << "laid out for the screen";
+        EXPECT_EQ(v.DocumentSource, html);
         const int32_t cycles = v.Document->CycleNumber;
         v.PrintPages(1, 9999);
         ASSERT_EQ(TestPrintJobs().size(), 1u);
@@ -274,6 +276,31 @@ TEST_F(PrintInPlaceTest, APrintOfAViewerOnTheScreenLeavesItsDocumentAsItWas) {
     EXPECT_GT(v.DocHeight, 0) << "laid out for the screen";
     EXPECT_FALSE(v.Document->Printing());
     EXPECT_FALSE(v.Document->IsCopy);
+}
+
+// A long source is taken to need the vertical bar at once. A viewer that
+// released its source for a print in place and is then laid out for the
+// screen after all (here for a preview) still knows the source was long.
+TEST_F(PrintInPlaceTest, AReleasedLongSourceStillLaysOutWithTheBarAtOnce) {
+    std::string html = RichHtml();
+    while (html.size() < TDocViewer::LongSourceLength + 1000)
+        html.insert(html.rfind("<p id=e>"), "<p>More text to make the source long.</p>");
+    TDocViewer& plain = HtmlViewer(html, false);
+    const int32_t screenLayouts = plain.Document->CycleNumber - layoutsBeforeLoad;
+    const int32_t width = plain.DocWidth;
+    ASSERT_GE(screenLayouts, 1);
+    viewer.reset();
+
+    TDocViewer& v = HtmlViewer(html, true);
+    ASSERT_TRUE(v.AwaitingPrintInPlace());
+    ASSERT_TRUE(v.DocumentSource.empty());
+    TMetaFilePrinter recorder(nullptr);
+    const int32_t cycles = v.Document->CycleNumber;
+    EXPECT_GE(v.RenderPreviewPages(recorder, false), 3);
+    // The screen layout before the copy (which counts its own passes): as
+    // many passes as the plain load's.
+    EXPECT_EQ(v.Document->CycleNumber - cycles, screenLayouts);
+    EXPECT_EQ(v.DocWidth, width);
 }
 
 } // namespace
