@@ -456,7 +456,8 @@ private:
     bool BrushColor(HBRUSH brush, COLORREF& color) const;
     void ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring, COLORREF ringColor);
     std::vector<DeviceFigure> EllipseFigure(const TRect& devBox) const;
-    // Per-unit logical advances of a text with extra and justification.
+    // Per-unit logical advances of a text with extra and justification, in
+    // the first count entries of out (which may hold more).
     void Advances(const char16_t* text, int count, std::vector<int>& out) const;
     void ReleaseLargeMeasure() const;
     bool DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,

@@ -130,7 +130,9 @@ bool TDeviceContext::SetTextJustification(int extra, int count) {
 
 void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>& out) const {
     const RealizedFont& f = Realized();
-    out.resize(static_cast<size_t>(count));
+    // Grown, never shrunk: only count units are used, and shrinking then
+    // growing again would clear them first.
+    if (out.size() < static_cast<size_t>(count)) out.resize(static_cast<size_t>(count));
     const int extra = state_.CharExtra;
     const int jCount = state_.JustCount;
     const int jEach = jCount > 0 ? state_.JustExtra / jCount : 0;

@@ -373,10 +373,21 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
             a_ = a;
             c_ = c;
             d_ = d;
-            Num(a);
-            content_ += "0 ";
-            Num(c);
-            Num(-d);
+            // A run's matrix mostly has the scale and shear of the one
+            // before: their text is kept.
+            if (a != matrixA_ || c != matrixC_ || d != matrixD_ || matrixText_.empty()) {
+                matrixA_ = a;
+                matrixC_ = c;
+                matrixD_ = d;
+                matrixText_.clear();
+                AppendPdfNumber(matrixText_, a);
+                matrixText_ += " 0 ";
+                AppendPdfNumber(matrixText_, c);
+                matrixText_ += ' ';
+                AppendPdfNumber(matrixText_, -d);
+                matrixText_ += ' ';
+            }
+            content_ += matrixText_;
             Num(g.X);
             Num(g.Y);
             content_ += "Tm\n";

@@ -96,6 +96,9 @@ private:
     double a_ = 0, c_ = 0, d_ = 0; // the text matrix's scale and shear
     double lineY_ = 0;
     double penX_ = 0;
+    // The written form of the last text matrix's "a 0 c -d ".
+    double matrixA_ = 0, matrixC_ = 0, matrixD_ = 0;
+    std::string matrixText_;
     int boldState_ = 0; // the text render mode: 0 fill, 1 fill and stroke, -1 unknown
     double boldWidth_ = -1;
     // Graphics state, -1 when unknown.
