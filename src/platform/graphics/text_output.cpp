@@ -381,13 +381,15 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
             trail = IsLow(u) && i > 0 && IsHigh(text[static_cast<size_t>(i) - 1]);
         }
         if (!trail && u != u' ' && u >= 0x20) {
-            DeviceGlyph g;
-            g.Glyph = f.Glyph(cp);
-            g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
-            g.Y = devBaseline;
-            g.Char = cp;
-            g.Advance = g.Glyph.Advance * advanceScale;
-            if (g.Glyph.Face) run.Glyphs.push_back(g);
+            const GlyphRef glyph = f.Glyph(cp);
+            if (glyph.Face) {
+                DeviceGlyph& g = run.Glyphs.emplace_back();
+                g.Glyph = glyph;
+                g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
+                g.Y = devBaseline;
+                g.Char = cp;
+                g.Advance = glyph.Advance * advanceScale;
+            }
         }
         pen += adv[i];
     }

@@ -2,6 +2,7 @@
 #include "platform/print/pdf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 
@@ -14,7 +15,15 @@ namespace {
 
 // A code's bytes in a literal string, high byte first: half the size of hex
 // (the bytes a literal string cannot hold as they are are escaped).
-bool PlainInString(char c) { return c != '(' && c != ')' && c != '\\' && c != '\r' && c != '\n'; }
+// The bytes a literal string holds as they are.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c) plain[static_cast<size_t>(c)] = true;
+    for (unsigned char c : {'(', ')', '\\', '\r', '\n'}) plain[c] = false;
+    return plain;
+}();
+
+bool PlainInString(char c) { return PlainBytes[static_cast<unsigned char>(c)]; }
 
 void AppendCode(std::string& out, uint32_t value, int bytes) {
     if (bytes == 2) {
