@@ -364,17 +364,11 @@ int PdfFontSet::ObjectId(int font) const {
     return resources_[static_cast<size_t>(font) - 1]->Object;
 }
 
-PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
-    const uint8_t style = uint8_t((glyph.SyntheticBold ? 1 : 0) | (glyph.SyntheticItalic ? 2 : 0));
-    const size_t at =
-        ((glyph.Index * 0x9E3779B1u) ^ (reinterpret_cast<uintptr_t>(glyph.Face) >> 4)) & (RecentSlots - 1);
-    Recent& r = recent_[at];
-    if (r.Face == glyph.Face && r.Index == glyph.Index && r.Style == style && r.Width == width &&
-        r.SizeKey == sizeKey && (r.CharKnown || ch == 0))
-        return r.Code;
+PdfGlyphCode PdfFontSet::MapAndRecord(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
     bool charKnown = false;
     const PdfGlyphCode code = MapGlyph(glyph, ch, width, sizeKey, charKnown);
-    r = Recent{glyph.Face, glyph.Index, style, charKnown, width, sizeKey, code};
+    const uint8_t style = uint8_t((glyph.SyntheticBold ? 1 : 0) | (glyph.SyntheticItalic ? 2 : 0));
+    recent_[RecentSlot(glyph)] = Recent{glyph.Face, glyph.Index, style, charKnown, width, sizeKey, code};
     return code;
 }
 
