@@ -122,7 +122,9 @@ TEST_F(TextTest, FitsWithoutPositionsAgreeWithThoseWithThem) {
         f->Advances(s, own.data());
         for (int i = 0; i < n; ++i) {
             const char16_t u = s[static_cast<size_t>(i)];
-            if (u < 0xD800 || u > 0xDFFF) EXPECT_EQ(own[static_cast<size_t>(i)], f->Advance(u)) << i;
+            if (u < 0xD800 || u > 0xDFFF) {
+                EXPECT_EQ(own[static_cast<size_t>(i)], f->Advance(u)) << i;
+            }
         }
         for (const Spacing sp :
              {Spacing{0, 0, 0}, Spacing{2, 0, 0}, Spacing{-1, 0, 0}, Spacing{0, 7, 2}, Spacing{3, -5, 3}}) {

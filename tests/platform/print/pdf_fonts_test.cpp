@@ -452,10 +452,13 @@ TEST(PdfFontsTest, RepeatedGlyphsKeepTheAnswersOfTheirStyleWidthAndSize) {
             for (const WidthCase& c : cases) {
                 SCOPED_TRACE(testing::Message() << c.Width << " at " << c.Size);
                 const PdfGlyphCode code = fonts.Map(plain, 0, c.Width, c.Size);
-                if (c.SameFontAs >= 0) EXPECT_EQ(code.Font, got[size_t(c.SameFontAs)].Font);
-                if (c.SameFontAs == -1)
+                if (c.SameFontAs >= 0) {
+                    EXPECT_EQ(code.Font, got[size_t(c.SameFontAs)].Font);
+                } else if (c.SameFontAs == -1) {
                     for (const PdfGlyphCode& before : got) EXPECT_NE(code.Font, before.Font);
-                if (c.SameFontAs == -2) EXPECT_EQ(code.Font, first.Font); // the face's own widths
+                } else {
+                    EXPECT_EQ(code.Font, first.Font); // the face's own widths
+                }
                 EXPECT_DOUBLE_EQ(code.Advance, c.Advance);
                 got.push_back(code);
             }

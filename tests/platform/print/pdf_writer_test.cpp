@@ -471,9 +471,13 @@ TEST(PdfWriterAsideTest, FailedWritesAreRaisedAndEndTheWorker) {
         EXPECT_FALSE(wroteAfterFailure);
         // A sink that fails within the file does so, and the job raises it
         // by the time it is finished; one that never fails raises nothing.
-        if (c.Finish) EXPECT_EQ(failed, c.FailAfter < (size_t(1) << 30));
-        if (c.Finish) EXPECT_EQ(raised, failed);
-        if (!failed) EXPECT_FALSE(raised);
+        if (c.Finish) {
+            EXPECT_EQ(failed, c.FailAfter < (size_t(1) << 30));
+            EXPECT_EQ(raised, failed);
+        }
+        if (!failed) {
+            EXPECT_FALSE(raised);
+        }
     }
 }
 
