@@ -559,6 +559,9 @@ private:
     // Whether the document just read prints the same in place as through a
     // print copy (with PrintInPlace set).
     bool PrintableInPlace() const;
+    // The part of it the viewer's settings decide (they may change between
+    // the load and the print; the document cannot).
+    bool SettingsPrintInPlace() const;
     bool NeedVScrollBar() const;
     // The frame width: 0 with htNone, else 2.
     int32_t FrameWidth() const { return borderStyle_ == htNone ? 0 : 2; }

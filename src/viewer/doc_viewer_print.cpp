@@ -355,15 +355,18 @@ bool HoldsRuleOfRelativeHeight(const TCellBasic& cell, int depth) {
 
 } // namespace
 
-bool TDocViewer::PrintableInPlace() const {
-    if (!PrintInPlace) return false;
-    // Form controls are sized on the screen by the first layout, and a
-    // print copy keeps those sizes.
-    if (Document->FormControls && !Document->FormControls->empty()) return false;
+bool TDocViewer::SettingsPrintInPlace() const {
     // A print copy leaves out the background pictures and colours of blocks
     // and tables without PrintBackgrounds, shows links unvisited and has its
     // panels painted by the host: the document itself would print otherwise.
-    if (!Document->PrintBackgrounds || VisitedList.Count() > 0 || onPanelPrint_) return false;
+    return PrintInPlace && Document->PrintBackgrounds && VisitedList.Count() == 0 && !onPanelPrint_;
+}
+
+bool TDocViewer::PrintableInPlace() const {
+    if (!SettingsPrintInPlace()) return false;
+    // Form controls are sized on the screen by the first layout, and a
+    // print copy keeps those sizes.
+    if (Document->FormControls && !Document->FormControls->empty()) return false;
     return !HoldsRuleOfRelativeHeight(*Document, 0);
 }
 
@@ -374,7 +377,7 @@ void TDocViewer::PrintPages(int32_t fromPage, int32_t toPage) {
     if (Processing || Document->Count() == 0) return;
     // Left for a print in place that can no longer be one (a setting
     // changed since the load): the copy needs its screen layout first.
-    if (awaitingPrintInPlace_ && !PrintableInPlace()) LayoutDocument();
+    if (awaitingPrintInPlace_ && !SettingsPrintInPlace()) LayoutDocument();
     TProcessingScope processing(*this);
 
     TPageJob job(*this);

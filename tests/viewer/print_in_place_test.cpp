@@ -230,6 +230,30 @@ TEST_F(PrintInPlaceTest, ADocumentThatWouldPrintOtherwiseGoesThroughACopy) {
     }
 }
 
+// A setting changed between the load and the print that a copy would honour
+// (here: no printed backgrounds) sends the print through a copy after all.
+TEST_F(PrintInPlaceTest, ASettingChangedAfterTheLoadSendsThePrintThroughACopy) {
+    const std::string html = RichHtml();
+    ClearTestPrintJobs();
+    TDocViewer& plain = HtmlViewer(html, false);
+    plain.SethtOptions({});
+    plain.PrintPages(1, 9999);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    const JobCalls expected = CallsOf(TestPrintJobs().front());
+    viewer.reset();
+    ClearTestPrintJobs();
+
+    TDocViewer& v = HtmlViewer(html, true);
+    ASSERT_TRUE(v.AwaitingPrintInPlace());
+    v.SethtOptions({});
+    v.PrintPages(1, 9999);
+    ASSERT_EQ(TestPrintJobs().size(), 1u);
+    EXPECT_EQ(FirstDifference(CallsOf(TestPrintJobs().front()), expected), "");
+    EXPECT_GT(v.DocHeight, 0) << "laid out for the screen before its copy";
+    viewer.reset();
+    ClearTestPrintJobs();
+}
+
 // The status window's print and the preview's recording of a viewer on the
 // screen print a copy: the viewer's document keeps its screen layout, its
 // page end and its state. A print-in-place viewer asked for a preview lays
