@@ -436,7 +436,8 @@ HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ object) {
         state_.Font = f;
         if (!(state_.FontDesc == f->LogFont) || !state_.Realized) {
             state_.FontDesc = f->LogFont;
-            state_.Realized.reset();
+            // A font its owner measured with is realised already: no look-up.
+            state_.Realized = f->RealizedIfMade();
         }
         return old;
     }

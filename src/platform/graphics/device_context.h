@@ -456,7 +456,8 @@ private:
     bool BrushColor(HBRUSH brush, COLORREF& color) const;
     void ShapeFillAndRing(const RegionObject& inside, const RegionObject* ring, COLORREF ringColor);
     std::vector<DeviceFigure> EllipseFigure(const TRect& devBox) const;
-    // Per-unit logical advances of a text with extra and justification.
+    // Per-unit logical advances of a text with extra and justification, in
+    // the first count entries of out (which may hold more).
     void Advances(const char16_t* text, int count, std::vector<int>& out) const;
     void ReleaseLargeMeasure() const;
     bool DrawText(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
@@ -471,6 +472,8 @@ private:
     // Reused by the measuring calls (the line breaker makes many per page),
     // so that measuring a run allocates nothing once it has grown.
     mutable std::vector<int> measure_;
+    // The glyphs of the text being drawn, kept between calls likewise.
+    std::vector<DeviceGlyph> glyphBuffer_;
 };
 
 // Whether a colour is drawn as given: the high byte (palette-relative flag)

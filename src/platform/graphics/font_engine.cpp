@@ -70,14 +70,16 @@ bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 class WidthTable {
 public:
     static constexpr int32_t kUnset = INT32_MIN;
-    int32_t& Slot(char16_t unit) {
-        std::unique_ptr<int32_t[]>& block = blocks_[unit >> 8];
+    // The 256 slots of the units high * 256 ...
+    int32_t* Block(uint32_t high) {
+        std::unique_ptr<int32_t[]>& block = blocks_[high & 0xFF];
         if (!block) {
             block.reset(new int32_t[256]);
             std::fill_n(block.get(), 256, kUnset);
         }
-        return block[unit & 0xFF];
+        return block.get();
     }
+    int32_t& Slot(char16_t unit) { return Block(unit >> 8)[unit & 0xFF]; }
 
 private:
     std::array<std::unique_ptr<int32_t[]>, 256> blocks_;
@@ -173,6 +175,7 @@ public:
 private:
     int32_t AdvanceOf(FT_Face face, uint32_t index, double unitsToLogical, bool syntheticBold) const;
     uint32_t CharIndex(FT_Face face, bool symbol, char32_t codepoint) const;
+    GlyphRef FindGlyph(char32_t codepoint) const;
 
     TLogFont logFont_;
     TTextMetric metrics_;
@@ -193,6 +196,10 @@ private:
     int32_t strikeOutPosition_ = 1;
     int32_t strikeOutThickness_ = 1;
     std::shared_ptr<WidthTable> widths_;
+    // Glyphs of the characters below kDirectGlyphs by code (Face null: not
+    // looked up yet), made on first use; the others in the map.
+    static constexpr char32_t kDirectGlyphs = 128;
+    mutable std::unique_ptr<GlyphRef[]> direct_;
     mutable std::unordered_map<char32_t, GlyphRef> glyphs_;
 };
 
@@ -348,9 +355,21 @@ int32_t RealizedFontImpl::AdvanceOf(FT_Face face, uint32_t index, double unitsTo
 }
 
 GlyphRef RealizedFontImpl::Glyph(char32_t codepoint) const {
+    if (codepoint < kDirectGlyphs) {
+        if (!direct_) direct_.reset(new GlyphRef[kDirectGlyphs]());
+        GlyphRef& ref = direct_[codepoint];
+        // Every glyph found has a face (the missing-character glyph is the font's own).
+        if (!ref.Face) ref = FindGlyph(codepoint);
+        return ref;
+    }
     auto it = glyphs_.find(codepoint);
     if (it != glyphs_.end()) return it->second;
+    const GlyphRef ref = FindGlyph(codepoint);
+    glyphs_.emplace(codepoint, ref);
+    return ref;
+}
 
+GlyphRef RealizedFontImpl::FindGlyph(char32_t codepoint) const {
     GlyphRef ref;
     uint32_t index = codepoint <= 0x10FFFF ? CharIndex(face_, symbol_, codepoint) : 0;
     if (index != 0) {
@@ -375,7 +394,6 @@ GlyphRef RealizedFontImpl::Glyph(char32_t codepoint) const {
                            syntheticItalic_};
         }
     }
-    glyphs_.emplace(codepoint, ref);
     return ref;
 }
 
@@ -388,8 +406,22 @@ int32_t RealizedFontImpl::Advance(char16_t unit) const {
 }
 
 void RealizedFontImpl::Advances(std::u16string_view text, int32_t* out) const {
+    // The width block of the last unit's high byte is kept across the
+    // units: a text mostly stays within one.
+    uint32_t high = 0x100;
+    int32_t* block = nullptr;
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
+        const char16_t u = text[i];
+        if ((u & 0xF800) != 0xD800) {
+            if (static_cast<uint32_t>(u >> 8) != high) {
+                high = u >> 8;
+                block = widths_->Block(high);
+            }
+            int32_t& slot = block[u & 0xFF];
+            if (slot == WidthTable::kUnset) slot = Glyph(u).Advance;
+            out[i] = slot;
+            continue;
+        }
         if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             out[i] = Glyph(cp).Advance;

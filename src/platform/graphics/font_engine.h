@@ -165,6 +165,8 @@ public:
         if (!realized_) realized_ = RealizeFont(LogFont);
         return realized_;
     }
+    // The realised font when Realized() made it already, else null.
+    const std::shared_ptr<const RealizedFont>& RealizedIfMade() const { return realized_; }
 
 private:
     mutable std::shared_ptr<const RealizedFont> realized_;

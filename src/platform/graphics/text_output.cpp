@@ -37,6 +37,24 @@ TWideWithOffsets Decode(bool symbol, int codePage, std::string_view bytes) {
     return out;
 }
 
+// Lends a context's reusable buffer to one call and takes it back after,
+// unless it grew huge (a rare long text must not keep its memory). A call
+// made meanwhile finds the buffer lent and works with a fresh one.
+template <typename T> class Borrowed {
+public:
+    explicit Borrowed(std::vector<T>& home) : home_(home), buffer_(std::move(home)) {}
+    ~Borrowed() {
+        if (buffer_.capacity() * sizeof(T) <= (256u << 10)) home_ = std::move(buffer_);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    std::vector<T>& operator*() { return buffer_; }
+
+private:
+    std::vector<T>& home_;
+    std::vector<T> buffer_;
+};
+
 } // namespace
 
 int CharsetCodePage(uint8_t charset) {
@@ -112,7 +130,9 @@ bool TDeviceContext::SetTextJustification(int extra, int count) {
 
 void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>& out) const {
     const RealizedFont& f = Realized();
-    out.resize(static_cast<size_t>(count));
+    // Grown, never shrunk: only count units are used, and shrinking then
+    // growing again would clear them first.
+    if (out.size() < static_cast<size_t>(count)) out.resize(static_cast<size_t>(count));
     const int extra = state_.CharExtra;
     const int jCount = state_.JustCount;
     const int jEach = jCount > 0 ? state_.JustExtra / jCount : 0;
@@ -120,6 +140,7 @@ void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>&
     // The font measures surrogate pairs as one character (its width on the
     // first unit), which unit-by-unit lookups cannot see.
     f.Advances(std::u16string_view(text, static_cast<size_t>(count)), out.data());
+    if (extra == 0 && jCount == 0) return; // nothing to add
     for (int i = 0; i < count; ++i) {
         const char16_t u = text[i];
         int w = out[static_cast<size_t>(i)];
@@ -150,7 +171,7 @@ bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSiz
     const TTextMetric& tm = Realized().Metrics();
     Advances(text, count, measure_);
     int64_t sum = 0;
-    for (int w : measure_) sum += w;
+    for (int i = 0; i < count; ++i) sum += measure_[static_cast<size_t>(i)];
     ReleaseLargeMeasure();
     *size = TSize{ClampToInt32(sum), tm.tmHeight};
     return true;
@@ -168,13 +189,26 @@ bool TDeviceContext::GetTextExtentExPointW(const char16_t* text, int count, int 
     if (count < 0 || (count > 0 && !text) || count > MaxTextUnits) return false;
     const TTextMetric& tm = Realized().Metrics();
     Advances(text, count, measure_);
+    const int* w = measure_.data();
     int64_t sum = 0;
     int fitted = 0;
-    for (int i = 0; i < count; ++i) {
-        sum += measure_[static_cast<size_t>(i)];
-        const int32_t cum = ClampToInt32(sum);
-        if (dx) dx[i] = cum;
-        if (maxExtent > 0 && cum <= maxExtent && fitted == i) fitted = i + 1;
+    if (dx) {
+        for (int i = 0; i < count; ++i) {
+            sum += w[i];
+            const int32_t cum = ClampToInt32(sum);
+            dx[i] = cum;
+            if (maxExtent > 0 && cum <= maxExtent && fitted == i) fitted = i + 1;
+        }
+    } else if (fit && maxExtent > 0) {
+        int i = 0;
+        for (; i < count; ++i) {
+            sum += w[i];
+            if (ClampToInt32(sum) > maxExtent) break;
+        }
+        fitted = i;
+        for (; i + 1 < count; ++i) sum += w[i + 1];
+    } else {
+        for (int i = 0; i < count; ++i) sum += w[i];
     }
     ReleaseLargeMeasure();
     if (fit) *fit = fitted;
@@ -259,9 +293,9 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     const TTextMetric& tm = f.Metrics();
     const int count = static_cast<int>(text.size());
     // Given advances are used as they are; only measured ones need a buffer.
-    std::vector<int> measured;
-    if (!dx) Advances(text.data(), count, measured);
-    const int* adv = dx ? dx : measured.data();
+    Borrowed<int> measured(measure_);
+    if (!dx) Advances(text.data(), count, *measured);
+    const int* adv = dx ? dx : (*measured).data();
     int64_t width = 0;
     for (int i = 0; i < count; ++i) width += adv[i];
 
@@ -331,22 +365,31 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
     const State& s = state_;
     const double devBaseline = s.ViewportOrg.Y + static_cast<double>(baseline - s.WindowOrg.Y) * sy;
     int64_t pen = x0;
+    Borrowed<DeviceGlyph> glyphs(glyphBuffer_);
+    run.Glyphs = std::move(*glyphs);
+    run.Glyphs.clear();
     run.Glyphs.reserve(text.size());
+    const double advanceScale = std::fabs(sx);
     for (int i = 0; i < count; ++i) {
         const char16_t u = text[static_cast<size_t>(i)];
         char32_t cp = u;
-        if (IsHigh(u) && i + 1 < count && IsLow(text[static_cast<size_t>(i) + 1]))
-            cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                 (text[static_cast<size_t>(i) + 1] - 0xDC00);
-        const bool trail = IsLow(u) && i > 0 && IsHigh(text[static_cast<size_t>(i) - 1]);
+        bool trail = false;
+        if ((u & 0xF800) == 0xD800) { // a surrogate: a pair is one character
+            if (IsHigh(u) && i + 1 < count && IsLow(text[static_cast<size_t>(i) + 1]))
+                cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                     (text[static_cast<size_t>(i) + 1] - 0xDC00);
+            trail = IsLow(u) && i > 0 && IsHigh(text[static_cast<size_t>(i) - 1]);
+        }
         if (!trail && u != u' ' && u >= 0x20) {
-            DeviceGlyph g;
-            g.Glyph = f.Glyph(cp);
-            g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
-            g.Y = devBaseline;
-            g.Char = cp;
-            g.Advance = g.Glyph.Advance * std::fabs(sx);
-            if (g.Glyph.Face) run.Glyphs.push_back(g);
+            const GlyphRef glyph = f.Glyph(cp);
+            if (glyph.Face) {
+                DeviceGlyph& g = run.Glyphs.emplace_back();
+                g.Glyph = glyph;
+                g.X = s.ViewportOrg.X + static_cast<double>(pen - s.WindowOrg.X) * sx;
+                g.Y = devBaseline;
+                g.Char = cp;
+                g.Advance = glyph.Advance * advanceScale;
+            }
         }
         pen += adv[i];
     }
@@ -354,6 +397,7 @@ bool TDeviceContext::DrawText(int32_t x, int32_t y, uint32_t options, const TRec
         const TRect* clip = clipped ? &devRect : nullptr;
         DevText(run, clip);
     }
+    *glyphs = std::move(run.Glyphs); // kept for the next text
     // Decorations across the whole advance, extra and justification included.
     const COLORREF tc = DrawColor(state_.TextColor);
     if (s.FontDesc.Underline) {

@@ -257,7 +257,8 @@ size_t PdfFontSet::FaceKeyHash::operator()(const FaceKey& k) const noexcept {
     return std::hash<const void*>()(k.Face) ^ (size_t(k.Style) * 0x9E3779B97F4A7C15ull);
 }
 
-PdfFontSet::PdfFontSet(PdfOutput& out, bool type3Only) : out_(out), type3Only_(type3Only) {}
+PdfFontSet::PdfFontSet(PdfOutput& out, bool type3Only)
+    : out_(out), type3Only_(type3Only), recent_(new Recent[RecentSlots]) {}
 PdfFontSet::~PdfFontSet() = default;
 
 namespace {
@@ -363,7 +364,16 @@ int PdfFontSet::ObjectId(int font) const {
     return resources_[static_cast<size_t>(font) - 1]->Object;
 }
 
-PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
+PdfGlyphCode PdfFontSet::MapAndRecord(const GlyphRef& glyph, char32_t ch, double width, double sizeKey) {
+    bool charKnown = false;
+    const PdfGlyphCode code = MapGlyph(glyph, ch, width, sizeKey, charKnown);
+    const uint8_t style = uint8_t((glyph.SyntheticBold ? 1 : 0) | (glyph.SyntheticItalic ? 2 : 0));
+    recent_[RecentSlot(glyph)] = Recent{glyph.Face, glyph.Index, style, charKnown, width, sizeKey, code};
+    return code;
+}
+
+PdfGlyphCode PdfFontSet::MapGlyph(const GlyphRef& glyph, char32_t ch, double width, double sizeKey,
+                                  bool& charKnown) {
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0;
     Family& f = FamilyOf(glyph);
     const uint32_t index = glyph.Index < f.GlyphCount ? glyph.Index : 0;
@@ -374,6 +384,7 @@ PdfGlyphCode PdfFontSet::Map(const GlyphRef& glyph, char32_t ch, double width, d
     } else if (f.Uses[slot - 1].Ch == 0) {
         f.Uses[slot - 1].Ch = ch;
     }
+    charKnown = f.Uses[slot - 1].Ch != 0;
     PdfGlyphCode code = CodeOf(f, slot - 1, glyph);
     if (!f.Cid) return code;
     // Rounded as the font dictionaries write it, so that content and reader agree.

@@ -60,7 +60,14 @@ public:
     // correction for each. A glyph met again at another width in the same
     // resource keeps its first width (Advance says which). Type 3 fonts
     // always have the face's own widths.
-    PdfGlyphCode Map(const GlyphRef& glyph, char32_t ch, double width = 0, double sizeKey = 0);
+    PdfGlyphCode Map(const GlyphRef& glyph, char32_t ch, double width = 0, double sizeKey = 0) {
+        const uint8_t style = uint8_t((glyph.SyntheticBold ? 1 : 0) | (glyph.SyntheticItalic ? 2 : 0));
+        const Recent& r = recent_[RecentSlot(glyph)];
+        if (r.Face == glyph.Face && r.Index == glyph.Index && r.Style == style && r.Width == width &&
+            r.SizeKey == sizeKey && (r.CharKnown || ch == 0))
+            return r.Code;
+        return MapAndRecord(glyph, ch, width, sizeKey);
+    }
     // The object number of font resource n (reserved on its first Map), 0
     // for a number never handed out.
     int ObjectId(int font) const;
@@ -83,6 +90,12 @@ private:
         size_t operator()(const FaceKey& k) const noexcept;
     };
 
+    static size_t RecentSlot(const GlyphRef& glyph) {
+        return ((glyph.Index * 0x9E3779B1u) ^ (reinterpret_cast<uintptr_t>(glyph.Face) >> 4)) &
+               (RecentSlots - 1);
+    }
+    PdfGlyphCode MapAndRecord(const GlyphRef& glyph, char32_t ch, double width, double sizeKey);
+    PdfGlyphCode MapGlyph(const GlyphRef& glyph, char32_t ch, double width, double sizeKey, bool& charKnown);
     Family& FamilyOf(const GlyphRef& glyph);
     Family& NewFamily(FT_Face face, bool bold, bool italic, bool cid);
     int NewResource(Family& family);
@@ -101,6 +114,20 @@ private:
     std::vector<std::unique_ptr<Family>> ownedFamilies_;
     std::vector<std::unique_ptr<Resource>> resources_; // resource n at n - 1
     std::vector<std::pair<int, int>> fonts_;
+    // What Map answered lately, by glyph: a glyph met again at the same
+    // width and size gets the same code (Map records nothing new for it),
+    // so a text's repeated letters skip the walk through their family.
+    struct Recent {
+        FT_Face Face = nullptr;
+        uint32_t Index = 0;
+        uint8_t Style = 0xFF;   // 0xFF: empty
+        bool CharKnown = false; // the glyph's character is recorded: ch changes nothing
+        double Width = 0;
+        double SizeKey = 0;
+        PdfGlyphCode Code;
+    };
+    static constexpr size_t RecentSlots = 512;
+    std::unique_ptr<Recent[]> recent_;
     FaceKey lastKey_{nullptr, 0xFF};
     Family* last_ = nullptr;
     bool written_ = false;

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/code_page.h"
 #include "platform/base/exceptions.h"
@@ -19,11 +24,133 @@ constexpr size_t FlushSize = 64 * 1024;
 // give files a fifth larger for a third of the time.
 constexpr int DeflateLevel = 3;
 
+// Deflates data into out; false when zlib refuses.
+bool Deflate(std::string_view data, std::string& out) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    out.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), DeflateLevel) != Z_OK)
+        return false;
+    out.resize(size);
+    return true;
+}
+
 } // namespace
 
-PdfOutput::PdfOutput(WriteFunction write) : write_(std::move(write)) {
+// One worker thread deflating one stream at a time.
+class PdfOutput::Deflater {
+public:
+    Deflater() : thread_([this] { Run(); }) {}
+    ~Deflater() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Only after the stream before was taken with Result.
+    void Start(std::string data) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            input_ = std::move(data);
+            busy_ = true;
+            failed_ = false;
+            error_ = nullptr;
+        }
+        wake_.notify_all();
+    }
+    // Waits for the stream given to Start; its deflated bytes stay valid
+    // until the next Start.
+    const std::string& Result() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return !busy_; });
+        if (error_) std::rethrow_exception(error_);
+        if (failed_) throw EOutOfResources("Cannot compress a PDF stream");
+        return output_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || busy_; });
+            if (stop_) return;
+            const std::string data = std::move(input_);
+            std::string out = std::move(output_);
+            lock.unlock();
+            bool ok = false;
+            std::exception_ptr error;
+            try {
+                ok = Deflate(data, out);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            output_ = std::move(out);
+            failed_ = !ok;
+            error_ = error;
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    bool stop_ = false;
+    bool busy_ = false;
+    bool failed_ = false;
+    std::exception_ptr error_;
+    std::string input_, output_;
+    std::thread thread_; // last: it starts once the rest is made
+};
+
+PdfOutput::PdfOutput(WriteFunction write, bool deflateAside)
+    : write_(std::move(write)), deflateAside_(deflateAside) {
     // The comment's bytes above 127 tell transfer programs the file is binary.
     Put("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+}
+
+PdfOutput::~PdfOutput() { Abandon(); }
+
+void PdfOutput::Abandon() noexcept {
+    deflater_.reset();
+    asideWaiting_ = false;
+    waiting_.clear();
+}
+
+void PdfOutput::StreamAside(int id, std::string entries, std::string data) {
+    Drain();
+    if (deflateAside_ && !data.empty() && !deflater_) {
+        try {
+            deflater_ = std::make_unique<Deflater>();
+        } catch (const std::system_error&) {
+            deflateAside_ = false; // no threads here: deflated in place
+        }
+    }
+    if (!deflater_ || data.empty()) {
+        Stream(id, entries, data);
+        return;
+    }
+    if (id <= 0 || static_cast<size_t>(id) >= offsets_.size())
+        throw EInvalidOperation("PDF object not reserved");
+    deflater_->Start(std::move(data));
+    asideWaiting_ = true;
+    asideId_ = id;
+    asideEntries_ = std::move(entries);
+}
+
+void PdfOutput::Drain() {
+    if (!asideWaiting_) return;
+    asideWaiting_ = false;
+    std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    const std::string& deflated = deflater_->Result();
+    WriteStream(asideId_, asideEntries_, deflated, true);
+    for (const Waiting& w : waiting) Object(w.Id, w.Body);
 }
 
 int PdfOutput::Reserve() {
@@ -42,38 +169,44 @@ void PdfOutput::Begin(int id) {
 }
 
 void PdfOutput::Object(int id, std::string_view body) {
+    if (asideWaiting_) {
+        if (id <= 0 || static_cast<size_t>(id) >= offsets_.size())
+            throw EInvalidOperation("PDF object not reserved");
+        waiting_.push_back(Waiting{id, std::string(body)});
+        return;
+    }
     Begin(id);
     Put(body);
     Put("\nendobj\n");
 }
 
 void PdfOutput::Stream(int id, std::string_view entries, std::string_view data, bool compress) {
-    std::string_view bytes = data;
+    Drain();
     if (compress && !data.empty()) {
-        uLongf size = compressBound(static_cast<uLong>(data.size()));
-        deflated_.resize(size);
-        if (compress2(reinterpret_cast<Bytef*>(deflated_.data()), &size,
-                      reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                      DeflateLevel) != Z_OK)
-            throw EOutOfResources("Cannot compress a PDF stream");
-        bytes = std::string_view(deflated_.data(), size);
+        if (!Deflate(data, deflated_)) throw EOutOfResources("Cannot compress a PDF stream");
+        WriteStream(id, entries, deflated_, true);
     } else {
-        compress = false;
+        WriteStream(id, entries, data, false);
     }
+    if (deflated_.capacity() > 4 * FlushSize) std::string().swap(deflated_);
+}
+
+void PdfOutput::WriteStream(int id, std::string_view entries, std::string_view bytes, bool compressed) {
     Begin(id);
     std::string dict = "<<";
     dict += entries;
     dict += "/Length ";
     AppendPdfInt(dict, static_cast<int64_t>(bytes.size()));
-    if (compress) dict += "/Filter/FlateDecode";
+    if (compressed) dict += "/Filter/FlateDecode";
     dict += ">>\nstream\n";
     Put(dict);
     Put(bytes);
     Put("\nendstream\nendobj\n");
-    if (deflated_.capacity() > 4 * FlushSize) std::string().swap(deflated_);
 }
 
 void PdfOutput::Finish(int root, int info) {
+    Drain();
+    deflater_.reset(); // nothing more to deflate aside
     const uint64_t xref = Size();
     std::string table = "xref\n0 ";
     AppendPdfInt(table, static_cast<int64_t>(offsets_.size()));
@@ -131,41 +264,49 @@ void PdfOutput::Flush() {
 }
 
 void AppendPdfInt(std::string& out, int64_t v) {
+    // Written backwards into a buffer and appended once: numbers are most of
+    // a page's content.
     char digits[24];
-    int n = 0;
+    char* const end = digits + sizeof digits;
+    char* p = end;
     uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     do {
-        digits[n++] = static_cast<char>('0' + u % 10);
+        *--p = static_cast<char>('0' + u % 10);
         u /= 10;
     } while (u);
-    if (v < 0) out += '-';
-    while (n) out += digits[--n];
+    if (v < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendPdfNumber(std::string& out, double v) {
     constexpr double Limit = 32767.0 * 65536.0;
     if (!(v == v)) v = 0;
     v = std::clamp(v, -Limit, Limit);
-    const int64_t scaled = std::llround(v * 10000.0);
-    const int64_t whole = scaled / 10000;
-    int64_t fraction = scaled % 10000;
-    if (scaled < 0) {
-        out += '-';
-        AppendPdfInt(out, -whole);
-        fraction = -fraction;
-    } else {
-        AppendPdfInt(out, whole);
+    const int64_t scaled = PdfRoundHalfAway(v * 10000.0);
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    uint64_t whole = magnitude / 10000;
+    uint32_t fraction = static_cast<uint32_t>(magnitude % 10000);
+    char digits[32];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    if (fraction != 0) {
+        int places = 4; // trailing zeros of the fraction are not written
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
     }
-    if (fraction == 0) {
-        if (scaled < 0 && whole == 0) out.pop_back(); // no "-0"
-        return;
-    }
-    char digits[5] = {static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
-                      static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10), 0};
-    int last = 3;
-    while (digits[last] == '0') --last;
-    out += '.';
-    out.append(digits, static_cast<size_t>(last) + 1);
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (scaled < 0) *--p = '-'; // never "-0": a zero has no sign here
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendPdfRef(std::string& out, int id) {

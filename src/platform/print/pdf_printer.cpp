@@ -93,6 +93,7 @@ public:
     void Abort() noexcept override {
         if (done_) return;
         done_ = true;
+        writer_.Abandon(); // nothing more reaches the file
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         ::unlink(path_.c_str());

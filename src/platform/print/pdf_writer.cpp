@@ -2,6 +2,7 @@
 #include "platform/print/pdf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 
@@ -14,7 +15,25 @@ namespace {
 
 // A code's bytes in a literal string, high byte first: half the size of hex
 // (the bytes a literal string cannot hold as they are are escaped).
+// The bytes a literal string holds as they are.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c) plain[static_cast<size_t>(c)] = true;
+    for (unsigned char c : {'(', ')', '\\', '\r', '\n'}) plain[c] = false;
+    return plain;
+}();
+
+bool PlainInString(char c) { return PlainBytes[static_cast<unsigned char>(c)]; }
+
 void AppendCode(std::string& out, uint32_t value, int bytes) {
+    if (bytes == 2) {
+        // Most codes need no escape: both bytes at once.
+        const char two[2] = {static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+        if (PlainInString(two[0]) && PlainInString(two[1])) {
+            out.append(two, 2);
+            return;
+        }
+    }
     for (int shift = bytes * 8 - 8; shift >= 0; shift -= 8) {
         const char c = static_cast<char>((value >> shift) & 0xFF);
         switch (c) {
@@ -290,43 +309,59 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
         }
     }
     SetFill(run.Color);
+    // The state a glyph needs (stroke colour, text object, render mode, line
+    // width, font) is gone through only when its font or synthetic style
+    // differs from the glyph before it: nothing between glyphs changes it.
+    bool stateKnown = false;
+    int stateFont = 0;
+    bool stateBold = false, stateSlant = false;
+    double c = 0;
     for (const DeviceGlyph& g : run.Glyphs) {
         if (!g.Glyph.Face) continue;
         // The width the layout gave the glyph: fonts carry it, so that only
         // spaces and extra spacing need position corrections.
         const PdfGlyphCode code = fonts.Map(g.Glyph, g.Char, g.Advance > 0 ? g.Advance * 1000 / a : 0, a);
-        if (code.StrokeBold) SetStroke(run.Color);
         bool place = false;
-        if (!inText_) {
-            content_ += "BT\n";
-            inText_ = true;
-            place = true; // a text object starts with the identity matrix
-        }
-        const int bold = code.StrokeBold ? 1 : 0;
-        if (boldState_ != bold) {
-            EndArray();
-            content_ += bold ? "2 Tr\n" : "0 Tr\n";
-            boldState_ = bold;
-        }
-        if (bold && boldWidth_ != d / 24) {
-            EndArray();
-            boldWidth_ = d / 24;
-            Num(boldWidth_);
-            content_ += "w\n";
-        }
-        const double c = code.Slant ? 0.2 * d : 0;
-        if (font_ != code.Font) {
-            EndArray();
-            content_ += "/F";
-            AppendPdfInt(content_, code.Font);
-            content_ += " 1 Tf\n";
-            font_ = code.Font;
-            place = true;
+        if (!stateKnown || code.Font != stateFont || code.StrokeBold != stateBold ||
+            code.Slant != stateSlant) {
+            stateKnown = true;
+            stateFont = code.Font;
+            stateBold = code.StrokeBold;
+            stateSlant = code.Slant;
+            if (code.StrokeBold) SetStroke(run.Color);
+            if (!inText_) {
+                content_ += "BT\n";
+                inText_ = true;
+                place = true; // a text object starts with the identity matrix
+            }
+            const int bold = code.StrokeBold ? 1 : 0;
+            if (boldState_ != bold) {
+                EndArray();
+                content_ += bold ? "2 Tr\n" : "0 Tr\n";
+                boldState_ = bold;
+            }
+            if (bold && boldWidth_ != d / 24) {
+                EndArray();
+                boldWidth_ = d / 24;
+                Num(boldWidth_);
+                content_ += "w\n";
+            }
+            c = code.Slant ? 0.2 * d : 0;
+            if (font_ != code.Font) {
+                EndArray();
+                content_ += "/F";
+                AppendPdfInt(content_, code.Font);
+                content_ += " 1 Tf\n";
+                font_ = code.Font;
+                place = true;
+            }
         }
         if (place || a != a_ || c != c_ || d != d_ || g.Y != lineY_) {
             place = true;
         } else {
-            const double k = std::round((penX_ - g.X) * 1000 / a_);
+            const double shift = (penX_ - g.X) * 1000 / a_;
+            const double k =
+                std::fabs(shift) < 0x1p52 ? static_cast<double>(PdfRoundHalfAway(shift)) : std::round(shift);
             if (std::fabs(k) > MaxAdjustment) {
                 place = true;
             } else if (std::fabs(k) >= MinAdjustment) {
@@ -347,10 +382,21 @@ void PdfPage::Text(const DeviceTextRun& run, const TRect* clip) {
             a_ = a;
             c_ = c;
             d_ = d;
-            Num(a);
-            content_ += "0 ";
-            Num(c);
-            Num(-d);
+            // A run's matrix mostly has the scale and shear of the one
+            // before: their text is kept.
+            if (a != matrixA_ || c != matrixC_ || d != matrixD_ || matrixText_.empty()) {
+                matrixA_ = a;
+                matrixC_ = c;
+                matrixD_ = d;
+                matrixText_.clear();
+                AppendPdfNumber(matrixText_, a);
+                matrixText_ += " 0 ";
+                AppendPdfNumber(matrixText_, c);
+                matrixText_ += ' ';
+                AppendPdfNumber(matrixText_, -d);
+                matrixText_ += ' ';
+            }
+            content_ += matrixText_;
             Num(g.X);
             Num(g.Y);
             content_ += "Tm\n";
@@ -393,8 +439,8 @@ void PdfPage::Picture(const PdfPicture& picture, double destX, double destY, dou
 
 // ---- the writer -----------------------------------------------------------
 
-PdfWriter::PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry)
-    : out_(std::move(write)), geometry_(geometry) {
+PdfWriter::PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry, bool deflateAside)
+    : out_(std::move(write), deflateAside), geometry_(geometry) {
     fonts_ = std::make_unique<PdfFontSet>(out_);
     pagesId_ = out_.Reserve();
     resourcesId_ = out_.Reserve();
@@ -415,7 +461,9 @@ void PdfWriter::AddPage(PdfPage& page) {
     if (finished_) throw EPrinter("The PDF output is already complete");
     page.Close();
     const int content = out_.Reserve();
-    out_.Stream(content, "", page.Content());
+    // Deflated while the next page is drawn; the page object waits behind it.
+    out_.StreamAside(content, "", std::move(page.content_));
+    page.content_.clear();
     const int id = out_.Reserve();
     std::string body = "<</Type/Page/Parent ";
     AppendPdfRef(body, pagesId_);
@@ -484,6 +532,7 @@ int PdfWriter::ImageResource(const PdfPicture& picture, bool interpolate) {
 void PdfWriter::Finish() {
     if (finished_) return;
     finished_ = true;
+    out_.Drain();
     fonts_->WriteAll(out_);
     std::string res = "<</ProcSet[/PDF/Text/ImageB/ImageC]";
     if (!fonts_->Fonts().empty()) {

@@ -96,6 +96,9 @@ private:
     double a_ = 0, c_ = 0, d_ = 0; // the text matrix's scale and shear
     double lineY_ = 0;
     double penX_ = 0;
+    // The written form of the last text matrix's "a 0 c -d ".
+    double matrixA_ = 0, matrixC_ = 0, matrixD_ = 0;
+    std::string matrixText_;
     int boldState_ = 0; // the text render mode: 0 fill, 1 fill and stroke, -1 unknown
     double boldWidth_ = -1;
     // Graphics state, -1 when unknown.
@@ -123,17 +126,23 @@ private:
 
 class PdfWriter {
 public:
-    PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry);
+    // deflateAside: page content is deflated on a worker thread while the
+    // next page is drawn (the file is the same either way).
+    PdfWriter(PdfOutput::WriteFunction write, const TPageGeometry& geometry, bool deflateAside = true);
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
     ~PdfWriter();
 
     int Pages() const { return static_cast<int>(pages_.size()); }
     std::unique_ptr<PdfPage> NewPage();
-    // Raises EPrinter when the output failed.
+    // Takes the page's content (the page is spent). Raises EPrinter when the
+    // output failed; a failure of the page's own bytes may be raised by the
+    // next AddPage or by Finish, which write them.
     void AddPage(PdfPage& page);
     // Completes the file; raises EPrinter when the output failed.
     void Finish();
+    // Gives the job up: nothing more is written and the worker stops.
+    void Abandon() noexcept { out_.Abandon(); }
     bool Finished() const { return finished_; }
 
 private:

@@ -98,6 +98,61 @@ TEST_F(TextTest, SurrogatePairsMeasureAsTheirOneCharacter) {
     EXPECT_EQ(dx[2], dx[1]);
 }
 
+// Measuring without positions (how layout fits text) takes a shorter way
+// than with them: both agree on the fit and the width for every mix of
+// blocks, surrogate pairs after plain text, lone surrogates, extra and
+// justification; per-unit advances follow the font's own.
+TEST_F(TextTest, FitsWithoutPositionsAgreeWithThoseWithThem) {
+    SmallCanvas c;
+    c.Dc.SelectObject(font.get());
+    auto f = font->Realized();
+    const std::u16string texts[] = {
+        u"plain words only",
+        u"Latin \u042F\u0437\u044B\u043A and back \u00E9t\u00E9",
+        u"abc\U0001F0A1def\U0001F0A1",
+        std::u16string(u"ab") + char16_t(0xDC00) + u"cd" + char16_t(0xD800) + u"e" + char16_t(0xD800),
+        u"\U0001F0A1",
+    };
+    struct Spacing {
+        int Extra, JustExtra, JustCount;
+    };
+    for (const std::u16string& s : texts) {
+        const int n = static_cast<int>(s.size());
+        std::vector<int32_t> own(s.size());
+        f->Advances(s, own.data());
+        for (int i = 0; i < n; ++i) {
+            const char16_t u = s[static_cast<size_t>(i)];
+            if (u < 0xD800 || u > 0xDFFF) {
+                EXPECT_EQ(own[static_cast<size_t>(i)], f->Advance(u)) << i;
+            }
+        }
+        for (const Spacing sp :
+             {Spacing{0, 0, 0}, Spacing{2, 0, 0}, Spacing{-1, 0, 0}, Spacing{0, 7, 2}, Spacing{3, -5, 3}}) {
+            c.Dc.SetTextCharacterExtra(sp.Extra);
+            c.Dc.SetTextJustification(sp.JustExtra, sp.JustCount);
+            std::vector<int> dx(s.size());
+            TSize full{};
+            int ignored = 0;
+            ASSERT_TRUE(c.Dc.GetTextExtentExPointW(s.data(), n, 0, &ignored, dx.data(), &full));
+            for (int max : {1, dx[0], dx[static_cast<size_t>(n) / 2], dx.back() - 1, dx.back(), 1 << 30}) {
+                SCOPED_TRACE(testing::Message()
+                             << "text " << (&s - texts) << " extra " << sp.Extra << " just " << sp.JustExtra
+                             << "/" << sp.JustCount << " max " << max);
+                int fitWith = -1, fitWithout = -1;
+                TSize with{}, without{};
+                ASSERT_TRUE(c.Dc.GetTextExtentExPointW(s.data(), n, max, &fitWith, dx.data(), &with));
+                ASSERT_TRUE(c.Dc.GetTextExtentExPointW(s.data(), n, max, &fitWithout, nullptr, &without));
+                EXPECT_EQ(fitWithout, fitWith);
+                EXPECT_EQ(without.cx, with.cx);
+                EXPECT_EQ(with.cx, full.cx);
+                TSize plain{};
+                ASSERT_TRUE(c.Dc.GetTextExtentExPointW(s.data(), n, 0, nullptr, nullptr, &plain));
+                EXPECT_EQ(plain.cx, full.cx);
+            }
+        }
+    }
+}
+
 TEST_F(TextTest, JustificationGoesToSpacesOnlyWithTheRemainderOnTheFirst) {
     SmallCanvas c;
     c.Dc.SelectObject(font.get());

@@ -405,6 +405,79 @@ TEST(PdfFontsTest, TrueTypeSubsetKeepsTheUsedGlyphsTheirComponentsAndTheNumberin
     FT_Done_Face(subset);
 }
 
+// Map remembers its recent answers by glyph: calls that differ only in
+// style, laid-out width or size must still get their own answers, and a
+// character given after the glyph was first mapped without one is the one
+// a reader extracts.
+TEST(PdfFontsTest, RepeatedGlyphsKeepTheAnswersOfTheirStyleWidthAndSize) {
+    const auto font = Font("Liberation Sans");
+    const GlyphRef plain = font->Glyph(U'x');
+    GlyphRef bold = plain;
+    bold.SyntheticBold = true;
+    GlyphRef slanted = plain;
+    slanted.SyntheticItalic = true;
+    for (bool type3 : {false, true}) {
+        SCOPED_TRACE(type3 ? "Type 3" : "CID");
+        PdfBuilder pdf(type3);
+        PdfFontSet& fonts = pdf.Fonts();
+        const PdfGlyphCode first = fonts.Map(plain, 0);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const PdfGlyphCode b = fonts.Map(bold, 0), s = fonts.Map(slanted, 0), p = fonts.Map(plain, 0);
+            EXPECT_EQ(p.Font, first.Font);
+            EXPECT_FALSE(p.StrokeBold || p.Slant);
+            if (type3) {
+                // Styles are baked into fonts of their own.
+                EXPECT_NE(b.Font, first.Font);
+                EXPECT_NE(s.Font, first.Font);
+                EXPECT_NE(b.Font, s.Font);
+            } else {
+                // One CID font; the content makes the styles.
+                EXPECT_EQ(b.Font, first.Font);
+                EXPECT_TRUE(b.StrokeBold && !b.Slant);
+                EXPECT_TRUE(s.Slant && !s.StrokeBold);
+            }
+        }
+        if (!type3) {
+            struct WidthCase {
+                double Width, Size;
+                int SameFontAs; // index of the case whose font this one shares, -1: a new one
+                double Advance;
+            };
+            const WidthCase cases[] = {
+                {600.4, 10, -1, 600.4}, {600.4, 20, -1, 600.4}, {700, 10, 0, 600.4}, // first width stays
+                {600.4, 10, 0, 600.4},  {700, 20, 1, 600.4},    {0, 10, -2, first.Advance},
+            };
+            std::vector<PdfGlyphCode> got;
+            for (const WidthCase& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.Width << " at " << c.Size);
+                const PdfGlyphCode code = fonts.Map(plain, 0, c.Width, c.Size);
+                if (c.SameFontAs >= 0) {
+                    EXPECT_EQ(code.Font, got[size_t(c.SameFontAs)].Font);
+                } else if (c.SameFontAs == -1) {
+                    for (const PdfGlyphCode& before : got) EXPECT_NE(code.Font, before.Font);
+                } else {
+                    EXPECT_EQ(code.Font, first.Font); // the face's own widths
+                }
+                EXPECT_DOUBLE_EQ(code.Advance, c.Advance);
+                got.push_back(code);
+            }
+        }
+        // The glyph of "x" shown for a "y", the character arriving after the
+        // glyph was mapped without one: the map records the "y", not the
+        // character the face's cmap has for the glyph.
+        fonts.Map(plain, U'y');
+        ScratchFolder folder;
+        pdf.Write(folder);
+        const PdfObjects objects(pdf.Bytes());
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "<%0*X> <0079>", first.CodeBytes * 2, first.Code);
+        bool found = false;
+        for (const auto& [id, data] : objects.Data) found = found || data.find(entry) != std::string::npos;
+        EXPECT_TRUE(found) << entry;
+    }
+}
+
 struct TextCase {
     const char* Face;
     std::u32string Text;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "platform/base/exceptions.h"
 #include "platform/graphics/font_engine.h"
 #include "platform/print/pdf_output.h"
 #include "platform/print/pdf_writer.h"
@@ -267,11 +270,32 @@ TEST(PdfOutputTest, NumbersTakeTheirShortestFixedForm) {
                  {856.25, "856.25"},
                  {0.1, "0.1"},
                  {-81.25, "-81.25"},
+                 {-0.0003, "-0.0003"},
+                 {-12, "-12"},
+                 {1.99999, "2"},
+                 {-1.99999, "-2"},
+                 {0.03125, "0.0313"}, // halves go away from zero
+                 {-0.03125, "-0.0313"},
+                 {-0.0625, "-0.0625"},
                  {NAN, "0"}};
     for (const auto& c : cases) {
-        std::string out;
+        std::string out = "x";
         AppendPdfNumber(out, c.value);
-        EXPECT_EQ(out, c.text) << c.value;
+        EXPECT_EQ(out, std::string("x") + c.text) << c.value;
+    }
+    const struct {
+        int64_t value;
+        const char* text;
+    } ints[] = {{0, "0"},
+                {7, "7"},
+                {-7, "-7"},
+                {1234567890123, "1234567890123"},
+                {INT64_MIN, "-9223372036854775808"},
+                {INT64_MAX, "9223372036854775807"}};
+    for (const auto& c : ints) {
+        std::string out = "x";
+        AppendPdfInt(out, c.value);
+        EXPECT_EQ(out, std::string("x") + c.text) << c.value;
     }
 }
 
@@ -307,6 +331,176 @@ TEST(PdfOutputTest, TheTableGivesEachObjectsOffset) {
     EXPECT_NE(bytes.find("/Filter/FlateDecode"), std::string::npos);
     const size_t start = bytes.rfind("startxref\n");
     EXPECT_EQ(std::stoull(bytes.substr(start + 10)), xref);
+}
+
+// ---- page content deflated aside ------------------------------------------
+
+// Threads of this process, from /proc.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+// Whether the process is back to threads threads: an exited thread may
+// leave /proc a moment after it was joined.
+bool BackTo(int threads) {
+    for (int i = 0; i < 2000 && ThreadCount() != threads; ++i) usleep(1000);
+    return ThreadCount() == threads;
+}
+
+// Pages of text, fills and a picture, drawn into writer. A picture is
+// written when drawn, while the page before may still be being deflated.
+void DrawPages(PdfWriter& writer, int pages) {
+    TLogFont lf;
+    lf.FaceName = "DejaVu Sans";
+    lf.Height = -100;
+    const auto font = RealizeFont(lf);
+    std::vector<uint32_t> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
+    for (int n = 0; n < pages; ++n) {
+        std::unique_ptr<PdfPage> page = writer.NewPage();
+        page->FillRects({TRect{10 * n, 10, 10 * n + 300, 200}}, RGB(n * 40, 0, 200));
+        if (n % 2 == 1) {
+            PdfPicture picture{64, 64, pixels.data(), 64};
+            page->Picture(picture, 100, 300, 400, 400, n == 1, PdfBlend::Normal);
+        }
+        DeviceTextRun run;
+        run.PixelsPerEm = 100;
+        const std::u32string text = U"page " + std::u32string(1, U'A' + n) + U" of the set";
+        double x = 50;
+        for (char32_t c : text) {
+            DeviceGlyph g;
+            g.Glyph = font->Glyph(c);
+            g.X = x;
+            g.Y = 900;
+            g.Char = c;
+            x += g.Glyph.Advance;
+            if (c != U' ') run.Glyphs.push_back(g);
+        }
+        page->Text(run, nullptr);
+        writer.AddPage(*page);
+    }
+}
+
+std::string Blanked(std::string pdf) {
+    const size_t at = pdf.find("/CreationDate(D:");
+    if (at != std::string::npos) pdf.replace(at, 31, "/CreationDate(D:00000000000000Z)");
+    return pdf;
+}
+
+// Deflated aside or in place, the file is the same byte for byte; its pages
+// are in the order they were added; no worker outlives the file.
+TEST(PdfWriterAsideTest, TheFileIsTheSameAsDeflatedInPlace) {
+    const int threads = ThreadCount();
+    for (int pages : {1, 2, 5}) {
+        SCOPED_TRACE(pages);
+        std::string files[2];
+        for (int aside = 0; aside < 2; ++aside) {
+            PdfWriter writer(
+                [&](const unsigned char* d, unsigned n) {
+                    files[aside].append(reinterpret_cast<const char*>(d), n);
+                    return true;
+                },
+                SmallPage(), aside == 1);
+            DrawPages(writer, pages);
+            writer.Finish();
+            EXPECT_TRUE(BackTo(threads)) << "the worker outlived Finish";
+        }
+        ASSERT_FALSE(files[0].empty());
+        EXPECT_EQ(Blanked(files[0]), Blanked(files[1]));
+        if (!HaveTool("pdftotext")) continue;
+        ScratchFolder folder;
+        const std::string path = folder.Path() + "/aside.pdf";
+        std::ofstream(path, std::ios::binary) << files[1];
+        bool ok = false;
+        const std::string text = RunTool({"pdftotext", path, "-"}, &ok);
+        size_t from = 0;
+        for (int n = 0; n < pages; ++n) {
+            const std::string want = std::string("page ") + char('A' + n) + " of the set";
+            const size_t at = text.find(want, from);
+            EXPECT_NE(at, std::string::npos) << want << " in order in " << text;
+            from = at == std::string::npos ? from : at + 1;
+        }
+    }
+}
+
+// A sink that fails: the failure is raised (by the page that meets it or by
+// a later call that writes), nothing is written after it, and the worker
+// stops whatever way the job ends.
+TEST(PdfWriterAsideTest, FailedWritesAreRaisedAndEndTheWorker) {
+    const int threads = ThreadCount();
+    struct Case {
+        size_t FailAfter; // bytes the sink takes before it fails
+        bool Finish;      // the job goes on to Finish (else it is abandoned)
+    };
+    for (const Case c : {Case{0, true}, Case{2000, true}, Case{30000, true}, Case{30000, false},
+                         Case{size_t(1) << 40, true}, Case{size_t(1) << 40, false}}) {
+        SCOPED_TRACE(testing::Message() << c.FailAfter << (c.Finish ? " finished" : " abandoned"));
+        size_t taken = 0;
+        bool failed = false, wroteAfterFailure = false, raised = false;
+        {
+            PdfWriter writer(
+                [&](const unsigned char*, unsigned n) {
+                    if (failed) wroteAfterFailure = true;
+                    if (taken + n > c.FailAfter) {
+                        failed = true;
+                        return false;
+                    }
+                    taken += n;
+                    return true;
+                },
+                SmallPage());
+            try {
+                DrawPages(writer, 8);
+                if (c.Finish) writer.Finish();
+            } catch (const EPrinter& e) {
+                raised = true;
+                EXPECT_NE(e.Message().find("Cannot write the PDF output"), std::string::npos) << e.Message();
+            }
+            if (!c.Finish) {
+                const size_t before = taken;
+                writer.Abandon();
+                EXPECT_TRUE(BackTo(threads)) << "the worker outlived Abandon";
+                EXPECT_EQ(taken, before) << "written after the job was given up";
+            }
+        }
+        EXPECT_TRUE(BackTo(threads));
+        EXPECT_FALSE(wroteAfterFailure);
+        // A sink that fails within the file does so, and the job raises it
+        // by the time it is finished; one that never fails raises nothing.
+        if (c.Finish) {
+            EXPECT_EQ(failed, c.FailAfter < (size_t(1) << 30));
+            EXPECT_EQ(raised, failed);
+        }
+        if (!failed) {
+            EXPECT_FALSE(raised);
+        }
+    }
+}
+
+// A writer dropped in the middle of a job (a cancelled print) stops its
+// worker and writes nothing more.
+TEST(PdfWriterAsideTest, AWriterDroppedMidJobStopsItsWorker) {
+    const int threads = ThreadCount();
+    std::string bytes;
+    size_t atDrop = 0;
+    {
+        PdfWriter writer(
+            [&](const unsigned char* d, unsigned n) {
+                bytes.append(reinterpret_cast<const char*>(d), n);
+                return true;
+            },
+            SmallPage());
+        DrawPages(writer, 3);
+        EXPECT_EQ(writer.Pages(), 3);
+        atDrop = bytes.size();
+    }
+    EXPECT_TRUE(BackTo(threads));
+    EXPECT_EQ(bytes.size(), atDrop);
+    EXPECT_EQ(bytes.find("%%EOF"), std::string::npos);
 }
 
 } // namespace
