@@ -107,9 +107,22 @@ def repeated(html, times):
     return html[:m.end()] + html[m.end():e] * times + html[e:]
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run_measured(argv, env, cwd):
     """Runs argv; returns (wall seconds, CPU seconds, peak RSS in KB, exit
-    status). The CPU time is what counts on a busy machine."""
+    status). The CPU time is what counts on a busy machine.
+
+    The peak comes from GNU time, which runs the program from a small
+    process of its own: a child forked from this script would start with the
+    script's resident set (tens of MB with the tenfold document in hand), and
+    the kernel keeps that as the program's peak across exec."""
+    timing = None
+    if os.access(GNU_TIME, os.X_OK):
+        fd, timing = tempfile.mkstemp(prefix="time-", suffix=".txt", dir=cwd)
+        os.close(fd)
+        argv = [GNU_TIME, "-f", "%e %U %S %M", "-o", timing] + list(argv)
     start = time.perf_counter()
     proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -117,9 +130,18 @@ def run_measured(argv, env, cwd):
     proc.returncode = os.waitstatus_to_exitcode(status)
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
+    cpu, rss = usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    if timing:
+        try:
+            with open(timing) as f:
+                fields = f.read().split()[-4:]
+            cpu, rss = float(fields[1]) + float(fields[2]), int(fields[3])
+        except (OSError, ValueError, IndexError):
+            pass
+        os.remove(timing)
     if proc.returncode != 0:
         sys.stderr.write("%s failed (%d): %s\n" % (argv[0], proc.returncode, err.strip()))
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, proc.returncode
+    return seconds, cpu, rss, proc.returncode
 
 
 def pdf_pages(path):
