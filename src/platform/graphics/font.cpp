@@ -29,17 +29,36 @@ TFont::TFont() = default;
 
 TFont::~TFont() = default;
 
+bool TFont::SameDescription(const TFont& other) const {
+    return height_ == other.height_ && style_ == other.style_ && charset_ == other.charset_ &&
+           pitch_ == other.pitch_ && name_ == other.name_;
+}
+
 void TFont::Assign(const TFont& source) {
     if (&source == this) return;
+    const int32_t height = pixelsPerInch_ != source.pixelsPerInch_
+                               ? -MulDivSaturating(source.Size(), pixelsPerInch_, 72)
+                               : source.height_;
+    const bool descriptionChanged = height != height_ || source.style_ != style_ ||
+                                    source.charset_ != charset_ || source.pitch_ != pitch_ ||
+                                    source.name_ != name_;
     name_ = source.name_;
-    height_ = source.height_;
+    height_ = height;
     style_ = source.style_;
     color_ = source.color_;
     charset_ = source.charset_;
     pitch_ = source.pitch_;
-    if (pixelsPerInch_ != source.pixelsPerInch_)
-        height_ = -MulDivSaturating(source.Size(), pixelsPerInch_, 72);
-    Changed();
+    // An equal description takes the source's handle along: a handle never
+    // changes once made, so sharing it spares realising the same font for
+    // every copy of a style's font.
+    std::shared_ptr<FontObject> shared;
+    if (source.handle_ && SameDescription(source)) {
+        if (descriptionChanged)
+            shared = source.handle_;
+        else if (!handle_)
+            handle_ = source.handle_;
+    }
+    ChangedTo(descriptionChanged, std::move(shared));
 }
 
 void TFont::SetName(const std::string& name) {
@@ -104,17 +123,22 @@ TLogFont TFont::GetLogFont() const {
 }
 
 HFONT TFont::Handle() const {
-    if (!handle_) handle_ = std::make_unique<FontObject>(GetLogFont());
+    if (!handle_) handle_ = std::make_shared<FontObject>(GetLogFont());
     return handle_.get();
 }
 
 std::shared_ptr<const RealizedFont> TFont::Realized() const { return Handle()->Realized(); }
 
-void TFont::Changed(bool descriptionChanged) {
+void TFont::Changed(bool descriptionChanged) { ChangedTo(descriptionChanged, nullptr); }
+
+void TFont::ChangedTo(bool descriptionChanged, std::shared_ptr<FontObject> replacement) {
     // The old handle lives until the listeners ran: a canvas reselecting in
     // OnChange still finds the previous font selected in its context.
-    std::unique_ptr<FontObject> old;
-    if (descriptionChanged) old = std::move(handle_);
+    std::shared_ptr<FontObject> old;
+    if (descriptionChanged) {
+        old = std::move(handle_);
+        handle_ = std::move(replacement);
+    }
     if (OnChange) OnChange(*this);
 }
 

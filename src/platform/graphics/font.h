@@ -6,7 +6,9 @@
 // default; a printer canvas sets its own). Every change fires OnChange, which
 // a canvas uses to reselect the font. Handle() gives the HFONT of the current
 // description; it is created on demand, owned by the font and replaced after
-// a change (so a context must not keep it past an OnChange).
+// a change (so a context must not keep it past an OnChange). Fonts of an
+// equal description may share one handle (Assign passes it on); a handle is
+// never changed once made.
 #pragma once
 
 #include <cstdint>
@@ -130,6 +132,9 @@ protected:
     // Drops the handle when the description changed, then fires OnChange.
     virtual void Changed(bool descriptionChanged = true);
 
+    // Whether the two describe the same logical font (the colour aside).
+    bool SameDescription(const TFont& other) const;
+
 private:
     std::string name_ = DefaultName;
     int32_t height_ = DefaultHeight;
@@ -138,7 +143,10 @@ private:
     TColor color_ = clWindowText;
     TFontCharset charset_ = DEFAULT_CHARSET;
     TFontPitch pitch_ = TFontPitch::fpDefault;
-    mutable std::unique_ptr<FontObject> handle_;
+    // Changed() with the handle to take instead of the dropped one.
+    void ChangedTo(bool descriptionChanged, std::shared_ptr<FontObject> replacement);
+
+    mutable std::shared_ptr<FontObject> handle_;
 };
 
 } // namespace orvane

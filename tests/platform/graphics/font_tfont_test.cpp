@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "platform/graphics/font.h"
 
@@ -171,6 +172,123 @@ TEST(TFont, AssignKeepsThePointSizeAcrossResolutions) {
     EXPECT_EQ(other.Height(), 15);
     other.Assign(other);
     EXPECT_EQ(other.Height(), 15);
+}
+
+// A copy of an equal description takes the source's handle (and so its
+// realised font) along; any later change of either side must give that side
+// a handle of its own description and leave the other's as it was.
+struct SharedHandleChange {
+    const char* Name;
+    void (*Change)(TFont&);
+};
+
+void PrintTo(const SharedHandleChange& c, std::ostream* os) { *os << c.Name; }
+
+class TFontSharedHandle : public ::testing::TestWithParam<SharedHandleChange> {};
+
+TEST_P(TFontSharedHandle, AChangeAfterSharingGivesTheChangedFontItsOwnHandle) {
+    TFont source;
+    source.SetName("Times New Roman");
+    source.SetSize(12);
+    source.SetStyle({fsItalic});
+    const auto sourceRealized = source.Realized();
+    const TLogFont sourceDesc = source.GetLogFont();
+
+    for (bool changeCopy : {true, false}) {
+        SCOPED_TRACE(changeCopy ? "copy changed" : "source changed");
+        TFont src;
+        src.Assign(source);
+        TFont copy;
+        copy.Assign(src);
+        ASSERT_EQ(src.Handle(), source.Handle());
+        ASSERT_EQ(copy.Handle(), source.Handle());
+        EXPECT_EQ(copy.Realized(), sourceRealized);
+
+        TFont& changed = changeCopy ? copy : src;
+        const TFont& kept = changeCopy ? src : copy;
+        HFONT seenInOnChange = nullptr;
+        changed.OnChange = [&](TFont& f) { seenInOnChange = f.Handle(); };
+        GetParam().Change(changed);
+        // A listener reselecting in OnChange already gets the new handle.
+        EXPECT_EQ(seenInOnChange, changed.Handle());
+
+        EXPECT_EQ(kept.Handle(), source.Handle());
+        EXPECT_EQ(kept.Realized(), sourceRealized);
+        EXPECT_EQ(kept.Handle()->LogFont, sourceDesc);
+        EXPECT_NE(changed.Handle(), source.Handle());
+        EXPECT_EQ(changed.Handle()->LogFont, changed.GetLogFont());
+        EXPECT_NE(changed.Handle()->LogFont, sourceDesc);
+        EXPECT_EQ(changed.Realized()->LogFont(), changed.GetLogFont());
+    }
+    // The shared handle outlives the fonts that took it.
+    EXPECT_EQ(source.Handle()->LogFont, sourceDesc);
+    EXPECT_EQ(source.Realized(), sourceRealized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TFontSharedHandle,
+    ::testing::Values(SharedHandleChange{"name", [](TFont& f) { f.SetName("Arial"); }},
+                      SharedHandleChange{"height", [](TFont& f) { f.SetHeight(f.Height() - 1); }},
+                      SharedHandleChange{"size", [](TFont& f) { f.SetSize(20); }},
+                      SharedHandleChange{"style", [](TFont& f) { f.SetStyle({fsBold}); }},
+                      SharedHandleChange{"charset", [](TFont& f) { f.SetCharset(GREEK_CHARSET); }},
+                      SharedHandleChange{"pitch", [](TFont& f) { f.SetPitch(TFontPitch::fpFixed); }},
+                      SharedHandleChange{"assign other",
+                                         [](TFont& f) {
+                                             TFont other;
+                                             other.SetName("Courier New");
+                                             other.Handle();
+                                             f.Assign(other);
+                                         }}),
+    [](const ::testing::TestParamInfo<SharedHandleChange>& info) {
+        std::string name = info.param.Name;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
+
+TEST(TFont, AssignSharesAHandleOnlyForAnEqualDescription) {
+    TFont screen;
+    screen.SetName("Courier New");
+    screen.SetSize(10);
+    HFONT h = screen.Handle();
+
+    // Another resolution gives another height: a handle of its own.
+    TFont printer;
+    printer.SetPixelsPerInch(600);
+    printer.Assign(screen);
+    EXPECT_NE(printer.Handle(), h);
+    EXPECT_EQ(printer.Handle()->LogFont.Height, -83);
+
+    // A colour is no part of the handle: a copy differing only there shares.
+    screen.SetColor(0x0000FF);
+    TFont copy;
+    copy.Assign(screen);
+    EXPECT_EQ(copy.Handle(), h);
+    EXPECT_EQ(copy.Color(), 0x0000FF);
+    copy.SetColor(0x00FF00);
+    EXPECT_EQ(copy.Handle(), h);
+    EXPECT_EQ(screen.Color(), 0x0000FF);
+
+    // Assigning an equal description again keeps the handle a font has.
+    TFont own;
+    own.Assign(screen);
+    own.SetStyle({fsBold});
+    HFONT bold = own.Handle();
+    TFont boldSource;
+    boldSource.Assign(own);
+    int calls = 0;
+    own.OnChange = [&](TFont&) { ++calls; };
+    own.Assign(boldSource);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(own.Handle(), bold);
+
+    // A source without a handle yet: the copy makes its own on demand.
+    TFont fresh;
+    fresh.SetName("Arial");
+    TFont freshCopy;
+    freshCopy.Assign(fresh);
+    EXPECT_EQ(freshCopy.Handle()->LogFont, fresh.GetLogFont());
 }
 
 TEST(TFont, StyleSetOperations) {
