@@ -52,7 +52,9 @@ void TfrmStatus::PageProgress(TObject*, int32_t numPage, bool& stopPrinting) {
     else
         lblStatus_->SetCaption("Page Number " + std::to_string(numPage));
     // Seen now: the page loop keeps the thread busy until its next pump.
-    Repaint();
+    // Only the label changed (its caption and bounds invalidate what they
+    // covered), so the form repaints that area, not the whole window.
+    lblStatus_->Repaint();
 }
 
 void TfrmStatus::Button1Click(TObject*) { Cancelled = true; }

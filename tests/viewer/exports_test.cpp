@@ -218,6 +218,18 @@ TEST_F(ExportsTest, ThePageCallbackShowsTheStageAndStopsOnceCancelled) {
         EXPECT_EQ(status.lblStatus().Caption(), s.label) << "page " << s.page;
         EXPECT_EQ(stop, s.stop) << "page " << s.page;
         EXPECT_GT(status.PaintCount(), paints) << "repainted at once, page " << s.page;
+        // What the page repaint left must be what a whole repaint draws
+        // (a longer caption before a shorter one leaves nothing behind).
+        const TBackingStore& store = status.BackingStore();
+        ASSERT_GT(store.Width() * store.Height(), 0);
+        std::vector<COLORREF> seen;
+        for (int32_t y = 0; y < store.Height(); ++y)
+            for (int32_t x = 0; x < store.Width(); ++x) seen.push_back(store.GetPixel(x, y));
+        status.Repaint();
+        size_t differ = 0;
+        for (int32_t y = 0, i = 0; y < store.Height(); ++y)
+            for (int32_t x = 0; x < store.Width(); ++x, ++i) differ += store.GetPixel(x, y) != seen[i];
+        EXPECT_EQ(differ, 0u) << "pixels a whole repaint changes, page " << s.page;
     }
 }
 
