@@ -657,7 +657,7 @@ void PdfFontSet::WriteCid(PdfOutput& out, Family& f) {
     const std::string name = PdfName(SubsetTag(hash) + BaseName(face, first));
 
     const int descriptorId = out.Reserve(), toUnicodeId = out.Reserve();
-    const std::string file = SubsetTrueType(face, f.Loca, f.GlyfLength, used);
+    std::string file = SubsetTrueType(face, f.Loca, f.GlyfLength, used);
     const int fileId = file.empty() ? 0 : out.Reserve();
 
     if (f.CidFont) WriteCidFont(out, f, *resources_[size_t(f.CidFont) - 1], name, descriptorId, toUnicodeId);
@@ -703,16 +703,18 @@ void PdfFontSet::WriteCid(PdfOutput& out, Family& f) {
     }
     s += ">>";
     out.Object(descriptorId, s);
+    // The font program and its map are deflated on the worker while the
+    // map and the next family's subset are made; the file keeps its order.
     if (fileId) {
         std::string entries = "/Length1 ";
         AppendPdfInt(entries, static_cast<int64_t>(file.size()));
-        out.Stream(fileId, entries, file);
+        out.StreamAside(fileId, std::move(entries), std::move(file));
     }
 
     std::vector<std::pair<uint32_t, char32_t>> map;
     for (uint32_t i : order)
         if (f.Uses[i].Ch) map.emplace_back(f.Uses[i].Index, f.Uses[i].Ch);
-    out.Stream(toUnicodeId, "", ToUnicodeCMap(map, 2));
+    out.StreamAside(toUnicodeId, "", ToUnicodeCMap(map, 2));
 }
 
 void PdfFontSet::WriteType3(PdfOutput& out, Family& f, Resource& r) {
