@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -278,33 +279,50 @@ void AppendPdfInt(std::string& out, int64_t v) {
     out.append(p, static_cast<size_t>(end - p));
 }
 
+namespace {
+
+// "00" to "99": numbers are written two digits at a time.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+} // namespace
+
 void AppendPdfNumber(std::string& out, double v) {
     constexpr double Limit = 32767.0 * 65536.0;
     if (!(v == v)) v = 0;
     v = std::clamp(v, -Limit, Limit);
     const int64_t scaled = PdfRoundHalfAway(v * 10000.0);
     const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-    uint64_t whole = magnitude / 10000;
-    uint32_t fraction = static_cast<uint32_t>(magnitude % 10000);
+    // At most 2147418112 (ten digits) before the point.
+    uint32_t whole = static_cast<uint32_t>(magnitude / 10000);
+    const uint32_t fraction = static_cast<uint32_t>(magnitude % 10000);
     char digits[32];
     char* const end = digits + sizeof digits;
     char* p = end;
     if (fraction != 0) {
-        int places = 4; // trailing zeros of the fraction are not written
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --places;
-        }
-        for (int i = 0; i < places; ++i) {
-            *--p = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
+        // Four places, then the trailing zeros are not written.
+        char places[4];
+        std::memcpy(places, DigitPairs + 2 * (fraction / 100), 2);
+        std::memcpy(places + 2, DigitPairs + 2 * (fraction % 100), 2);
+        int n = 4;
+        while (places[n - 1] == '0') --n;
+        p -= n;
+        std::memcpy(p, places, static_cast<size_t>(n));
         *--p = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, DigitPairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, DigitPairs + 2 * whole, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
     if (scaled < 0) *--p = '-'; // never "-0": a zero has no sign here
     out.append(p, static_cast<size_t>(end - p));
 }

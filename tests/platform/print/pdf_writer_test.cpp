@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -283,6 +287,38 @@ TEST(PdfOutputTest, NumbersTakeTheirShortestFixedForm) {
         AppendPdfNumber(out, c.value);
         EXPECT_EQ(out, std::string("x") + c.text) << c.value;
     }
+    // Against the plain form: the value rounded to four places (halves away
+    // from zero), written with all four, then trailing zeros and a bare
+    // point dropped; a value rounding to zero has no sign.
+    auto plain = [](double v) {
+        const long long scaled = std::llround(std::clamp(v, -32767.0 * 65536.0, 32767.0 * 65536.0) * 10000.0);
+        const unsigned long long m = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : scaled;
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s%llu.%04llu", scaled < 0 ? "-" : "", m / 10000, m % 10000);
+        std::string t = buf;
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+        return t;
+    };
+    std::vector<double> sweep;
+    for (int64_t k = -120000; k <= 120000; k += 7) sweep.push_back(static_cast<double>(k) / 10000.0);
+    for (double w : {9.0, 10.0, 99.0, 100.0, 999.0, 1000.0, 99999.0, 123456789.0, 2147418111.0})
+        for (double f : {0.0, 0.00005, 0.0001, 0.001, 0.01, 0.1, 0.5, 0.99995, 0.9999})
+            for (double sign : {1.0, -1.0}) sweep.push_back(sign * (w + f));
+    uint64_t seed = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0; // [0, 1)
+        sweep.push_back((unit - 0.5) * std::pow(10.0, static_cast<double>(i % 11)));
+    }
+    size_t wrong = 0;
+    for (double v : sweep) {
+        std::string out;
+        AppendPdfNumber(out, v);
+        if (out != plain(v) && ++wrong <= 5) ADD_FAILURE() << v << ": " << out << " for " << plain(v);
+    }
+    EXPECT_EQ(wrong, 0u);
+
     const struct {
         int64_t value;
         const char* text;
