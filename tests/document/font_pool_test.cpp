@@ -28,6 +28,18 @@ protected:
         Pop("a");
         run.SwitchLinkFont(false, document.get(), Top(), nullptr, target);
     }
+    // The link text inside a link to url.
+    void AppendLink(TSection& run, const std::string& url, std::u16string_view text) {
+        OpenLink(run, url);
+        Append(run, text);
+        CloseLink(run);
+    }
+    // "first" linked to a.html, " and ", "second" linked to b.html.
+    void AppendTwoLinks(TSection& run) {
+        AppendLink(run, "a.html", u"first");
+        Append(run, u" and ");
+        AppendLink(run, "b.html", u"second");
+    }
     static TColor ColorOf(const TFontObj& run) { return run.Font->Color() & 0xFFFFFF; }
     TUrlTarget target;
 };
@@ -119,19 +131,11 @@ TEST(FontPool, LinkFontArraysAreSharedOnlyWhenEveryFieldIsEqual) {
 
 TEST_F(FontPoolTest, LinksOfOneLookShareTheirStateFontsAndAStateChangeLeavesThemAlone) {
     TSection* run = NewRun();
-    OpenLink(*run, "a.html");
-    Append(*run, u"first");
-    CloseLink(*run);
-    Append(*run, u" and ");
-    OpenLink(*run, "b.html");
-    Append(*run, u"second");
-    CloseLink(*run);
+    AppendTwoLinks(*run);
     Append(*run, u" then ");
     Push("b");
     run->SwitchFont(Top());
-    OpenLink(*run, "c.html");
-    Append(*run, u"bold");
-    CloseLink(*run);
+    AppendLink(*run, "c.html", u"bold");
     Pop("b");
     run->SwitchFont(Top());
     Append(*run, u" end");
@@ -177,13 +181,7 @@ TEST_F(FontPoolTest, ARunsMetricsFollowItsOwnFontAndNotItsSharersFonts) {
     // hovered link's line height only.
     Styles()->StoreDeclaration("a:hover", "font-size", "30pt");
     TSection* run = NewRun();
-    OpenLink(*run, "a.html");
-    Append(*run, u"first");
-    CloseLink(*run);
-    Append(*run, u" and ");
-    OpenLink(*run, "b.html");
-    Append(*run, u"second");
-    CloseLink(*run);
+    AppendTwoLinks(*run);
     ASSERT_NE(AddToDocument(run), nullptr);
     ASSERT_EQ(document->LinkFonts->size(), 2u);
     TFontObj& linkA = *(*document->LinkFonts)[0];
@@ -220,13 +218,7 @@ TEST_F(FontPoolTest, RunsOfOneLookShareAFontAndAStateChangeStaysOnItsLink) {
     Pop("b");
     run->SwitchFont(Top());
     Append(*run, u"plain again ");
-    OpenLink(*run, "a.html");
-    Append(*run, u"first");
-    CloseLink(*run);
-    Append(*run, u" and ");
-    OpenLink(*run, "b.html");
-    Append(*run, u"second");
-    CloseLink(*run);
+    AppendTwoLinks(*run);
     Append(*run, u" end");
     ASSERT_NE(AddToDocument(run), nullptr);
 
@@ -257,9 +249,7 @@ TEST_F(FontPoolTest, RunsOfOneLookShareAFontAndAStateChangeStaysOnItsLink) {
 TEST_F(FontPoolTest, APrintCopyKeepsItsFontsWhenTheDocumentsLinksChangeLater) {
     TSection* run = NewRun();
     Append(*run, u"text ");
-    OpenLink(*run, "a.html");
-    Append(*run, u"link");
-    CloseLink(*run);
+    AppendLink(*run, "a.html", u"link");
     ASSERT_NE(AddToDocument(run), nullptr);
     ASSERT_EQ(run->Fonts.Count(), 3);
 
