@@ -165,6 +165,29 @@ TProperties::TProperties() : Serial(NextPropertySerial()) {
     Values[piZIndex] = Variant(int32_t{0});
 }
 
+void TProperties::ResetForReuse() {
+    // Every field of the class: one added there belongs here too (the stack
+    // test compares a reused entry with a fresh one).
+    Font.reset();
+    HasLinkFonts = false;
+    ElemTag.clear();
+    ElemClass.clear();
+    ElemId.clear();
+    ElemPseudo.clear();
+    ElemTitle.clear();
+    InlineStyle.reset();
+    TextBackground = clNone;
+    Charset = 0;
+    CodePage = 0;
+    EmPixels = 0;
+    ExPixels = 0;
+    for (size_t k = 0; k < Values.size(); ++k) Values[k] = Variant();
+    for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
+    Values[piZIndex] = Variant(int32_t{0});
+    SetByRule.fill(false);
+    LinkFonts.reset();
+}
+
 TProperties::~TProperties() = default;
 
 void TProperties::CopyAll(const TProperties& source) { Values = source.Values; }
@@ -175,7 +198,7 @@ void TProperties::ResetToDefault(const TProperties& defaultEntry) {
     ElemTag = "default";
 }
 
-void TProperties::InheritFrom(const TProperties& parent) {
+void TProperties::InheritFrom(const TProperties& parent, bool withLinkFonts) {
     if (parent.ElemTag == "span") {
         // Below a span everything but border-style comes from the parent.
         for (size_t k = 0; k < Values.size(); ++k)
@@ -188,7 +211,7 @@ void TProperties::InheritFrom(const TProperties& parent) {
     Charset = parent.Charset;
     CodePage = parent.CodePage;
     ElemTitle = parent.ElemTitle;
-    HasLinkFonts = parent.HasLinkFonts;
+    HasLinkFonts = withLinkFonts && parent.HasLinkFonts;
     if (HasLinkFonts) {
         if (!LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>();
         if (parent.LinkFonts) LinkFonts->CopyFrom(*parent.LinkFonts);

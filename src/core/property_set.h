@@ -197,8 +197,13 @@ public:
     // ElemTag becomes "default".
     void ResetToDefault(const TProperties& defaultEntry);
     // A fresh entry takes over its parent's inherited values (everything but
-    // border-style below a span).
-    void InheritFrom(const TProperties& parent);
+    // border-style below a span). Without withLinkFonts the parent's link
+    // fonts stay behind (for entries whose own link fonts nobody reads).
+    void InheritFrom(const TProperties& parent, bool withLinkFonts = true);
+    // Brings a used entry back to the state of a freshly constructed one,
+    // Serial aside (the reuser takes a new one); frees its font, link fonts
+    // and STYLE set as destroying it would.
+    void ResetForReuse();
     // Re-derives this entry after an element below it closed out of order:
     // values not set by a rule come from the new parent; the font is
     // dropped; link fonts are copied from the parent or rebuilt. stackIndex

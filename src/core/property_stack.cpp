@@ -24,7 +24,7 @@ void TPropStack::StartWith(const TStyleList* styles) {
 void TPropStack::PushProperties(TStyleList* styles, const std::string& tag, const std::string& cls,
                                 const std::string& id, const std::string& pseudo, const std::string& title,
                                 const std::shared_ptr<TProperties>& style) {
-    auto entry = std::make_unique<TProperties>();
+    std::unique_ptr<TProperties> entry = TakeEntry();
     TProperties* raw = entry.get();
     Add(std::move(entry));
     const int self = TopIndex();
@@ -32,8 +32,23 @@ void TPropStack::PushProperties(TStyleList* styles, const std::string& tag, cons
     raw->ApplyCascade(styles, *this, self - 1, tag, cls, id, pseudo, title, style);
 }
 
+std::unique_ptr<TProperties> TPropStack::TakeEntry() {
+    if (spare_.empty()) return std::make_unique<TProperties>();
+    std::unique_ptr<TProperties> entry = std::move(spare_.back());
+    spare_.pop_back();
+    entry->Serial = NextPropertySerial();
+    return entry;
+}
+
+void TPropStack::GiveBackEntry(std::unique_ptr<TProperties> entry) {
+    if (!entry) return;
+    if (spare_.size() >= MaxSpareEntries) return;
+    entry->ResetForReuse();
+    spare_.push_back(std::move(entry));
+}
+
 void TPropStack::PopTopProperties() {
-    if (TopIndex() > 0) DeleteAt(TopIndex());
+    if (TopIndex() > 0) GiveBackEntry(Extract(TopIndex()));
 }
 
 void TPropStack::PopPropertiesFor(TStyleList* styles, const std::string& tag) {
@@ -46,7 +61,7 @@ void TPropStack::PopPropertiesFor(TStyleList* styles, const std::string& tag) {
     if (found < 0) return;
     TProperties& entry = *ItemAt(found);
     if (entry.BorderStyleKind() != 0 && OnCloseBorder) OnCloseBorder(entry);
-    DeleteAt(found);
+    GiveBackEntry(Extract(found));
     // Entries above an element that closed out of order now inherit from a
     // new parent; above the root's first child they keep their values.
     if (found >= 2)
