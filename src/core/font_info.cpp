@@ -208,8 +208,7 @@ void TProperties::BuildLinkFontInfos(TStyleList* styles, TPropStack& stack, int 
     // stack. Their own link fonts would never be read: they go without.
     const int ancestorTop = stackIndex - 1;
     auto makeState = [&](const TProperties& parent, const char* pseudo) {
-        std::unique_ptr<TProperties> entry = stack.TakeEntry();
-        entry->InheritFrom(parent, false);
+        std::unique_ptr<TProperties> entry = stack.TakeEntry(&parent, false);
         entry->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle,
                             InlineStyle);
         entry->TakeBackgroundColor();

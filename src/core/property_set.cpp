@@ -129,6 +129,7 @@ template <Inheritance Kind> constexpr auto IndicesOf() {
 }
 constexpr auto kCopiedIndices = IndicesOf<Inheritance::Copy>();
 constexpr auto kResetIndices = IndicesOf<Inheritance::Reset>();
+constexpr auto kKeptIndices = IndicesOf<Inheritance::Keep>();
 
 std::string TrimmedString(const Variant& v) { return IsString(v) ? Trim(v.AsString()) : std::string(); }
 
@@ -165,9 +166,11 @@ TProperties::TProperties() : Serial(NextPropertySerial()) {
     Values[piZIndex] = Variant(int32_t{0});
 }
 
-void TProperties::ResetForReuse() {
-    // Every field of the class: one added there belongs here too (the stack
-    // test compares a reused entry with a fresh one).
+TProperties::~TProperties() = default;
+
+void TProperties::ReleaseForReuse() {
+    // Every field of the class but the values: one added there belongs here
+    // too (the stack test compares a reused entry with a new one).
     Font.reset();
     HasLinkFonts = false;
     ElemTag.clear();
@@ -181,14 +184,21 @@ void TProperties::ResetForReuse() {
     CodePage = 0;
     EmPixels = 0;
     ExPixels = 0;
-    for (size_t k = 0; k < Values.size(); ++k) Values[k] = Variant();
-    for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
-    Values[piZIndex] = Variant(int32_t{0});
     SetByRule.fill(false);
     LinkFonts.reset();
 }
 
-TProperties::~TProperties() = default;
+void TProperties::RestartFrom(const TProperties* parent, bool withLinkFonts) {
+    if (!parent) {
+        for (Variant& v : Values) v = Variant();
+        for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
+        Values[piZIndex] = Variant(int32_t{0});
+        return;
+    }
+    // A new entry holds nothing where inheritance keeps the value.
+    for (uint8_t k : kKeptIndices) Values[k] = Variant();
+    InheritFrom(*parent, withLinkFonts);
+}
 
 void TProperties::CopyAll(const TProperties& source) { Values = source.Values; }
 

@@ -200,10 +200,15 @@ public:
     // border-style below a span). Without withLinkFonts the parent's link
     // fonts stay behind (for entries whose own link fonts nobody reads).
     void InheritFrom(const TProperties& parent, bool withLinkFonts = true);
-    // Brings a used entry back to the state of a freshly constructed one,
-    // Serial aside (the reuser takes a new one); frees its font, link fonts
-    // and STYLE set as destroying it would.
-    void ResetForReuse();
+    // Reuse of an entry no longer needed (the reader's stack keeps a few):
+    // ReleaseForReuse frees its font, link fonts and STYLE set as destroying
+    // it would and clears everything but the values; RestartFrom then gives
+    // the released entry the state of a new one that inherited from parent
+    // (a plain new one when parent is null), Serial aside (the reuser takes
+    // a new one). Cheaper than a new entry: only the values InheritFrom
+    // leaves alone are cleared.
+    void ReleaseForReuse();
+    void RestartFrom(const TProperties* parent, bool withLinkFonts);
     // Re-derives this entry after an element below it closed out of order:
     // values not set by a rule come from the new parent; the font is
     // dropped; link fonts are copied from the parent or rebuilt. stackIndex

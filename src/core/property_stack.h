@@ -41,13 +41,14 @@ public:
     // re-derives the entries above it from their new parents.
     void PopPropertiesFor(TStyleList* styles, const std::string& tag);
 
-    // A fresh entry (as a new TProperties, with a new Serial), made from one
-    // handed back when there is one: elements open and close by the
-    // thousand, and so do the link-state entries of the cascade.
-    std::unique_ptr<TProperties> TakeEntry();
-    // Hands an entry no longer used back for TakeEntry; it is reset at once
-    // (font, link fonts and STYLE set freed), so nothing of its old values
-    // is kept alive. At most MaxSpareEntries wait; others are freed.
+    // A new entry that inherited from parent (null: a plain new one), as a
+    // new TProperties and InheritFrom(*parent, withLinkFonts) give, with a
+    // new Serial; made from one handed back when there is one: elements open
+    // and close by the thousand, and so do the link-state entries.
+    std::unique_ptr<TProperties> TakeEntry(const TProperties* parent, bool withLinkFonts = true);
+    // Hands an entry no longer used back for TakeEntry; its font, link fonts
+    // and STYLE set are freed at once. At most MaxSpareEntries wait; others
+    // are freed.
     void GiveBackEntry(std::unique_ptr<TProperties> entry);
     static constexpr size_t MaxSpareEntries = 32;
     size_t SpareCount() const { return spare_.size(); }

@@ -225,6 +225,13 @@ TEST_F(PropStackTest, AReusedEntryStartsLikeAFreshOne) {
         ASSERT_EQ(fresh.SpareCount(), c.Pseudo == "link" ? 2u : 0u);
         ExpectSameEntry(reused, *fresh.TopItem(), c.Name);
     }
+    // On an empty stack an entry inherits nothing, reused or not.
+    stack.ClearAndFree();
+    ASSERT_GT(stack.SpareCount(), 0u);
+    stack.PushProperties(&styles, "p", "", "", "", "", nullptr);
+    TPropStack fresh;
+    fresh.PushProperties(&styles, "p", "", "", "", "", nullptr);
+    ExpectSameEntry(*stack.TopItem(), *fresh.TopItem(), "no parent");
 }
 
 TEST_F(PropStackTest, SpareEntriesAreCapped) {
