@@ -235,9 +235,7 @@ bool IsNumberKind(const Variant& v) {
     return v.VarType() == TVarType::varInteger || v.VarType() == TVarType::varDouble;
 }
 bool IsStringKind(const Variant& v) { return v.VarType() == TVarType::varString; }
-bool IsUnsetNumber(const Variant& v) {
-    return v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue;
-}
+bool IsUnsetNumber(const Variant& v) { return v.IsInteger(UnsetValue); }
 
 // Hexadecimal colour after the "#" handling: 1 to 3 digits are doubled.
 bool ParseHexColor(std::string text, TColor& colour) {

@@ -528,7 +528,7 @@ TPositionKind TProperties::PositionKind() const {
 
 TVisibilityKind TProperties::VisibilityKind() const {
     const Variant& v = Values[piVisibility];
-    return v.VarType() == TVarType::varInteger && v.AsInteger() == visHidden ? visHidden : visVisible;
+    return v.IsInteger(visHidden) ? visHidden : visVisible;
 }
 
 int32_t TProperties::ZIndexValue() const {

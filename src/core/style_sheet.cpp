@@ -137,9 +137,7 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
             break;
         }
         default:
-            if (i >= piMarginTop && i <= piLeft && v.VarType() == TVarType::varInteger &&
-                v.AsInteger() == UnsetValue)
-                break;
+            if (i >= piMarginTop && i <= piLeft && v.IsInteger(UnsetValue)) break;
             element.SetByRule[k] = true;
             element.Values[k] = v;
             break;
