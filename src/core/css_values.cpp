@@ -1,6 +1,7 @@
 #include "core/css_values.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -234,9 +235,7 @@ bool IsNumberKind(const Variant& v) {
     return v.VarType() == TVarType::varInteger || v.VarType() == TVarType::varDouble;
 }
 bool IsStringKind(const Variant& v) { return v.VarType() == TVarType::varString; }
-bool IsUnsetNumber(const Variant& v) {
-    return v.VarType() == TVarType::varInteger && v.AsInteger() == UnsetValue;
-}
+bool IsUnsetNumber(const Variant& v) { return v.IsInteger(UnsetValue); }
 
 // Hexadecimal colour after the "#" handling: 1 to 3 digits are doubled.
 bool ParseHexColor(std::string text, TColor& colour) {
@@ -379,10 +378,45 @@ long double UnboundedFontSizeToPoints(const TNumberAndUnit& nu, long double pare
     return d;
 }
 
+// The few font-size texts of a document come back for element after
+// element, and reading the number is the costly part of the conversion: the
+// last texts read are kept with what they split into (the split depends on
+// the text alone).
+struct TFontSizeTextMemo {
+    struct TEntry {
+        std::string Text;
+        TNumberAndUnit Split;
+    };
+    static constexpr size_t Size = 8;
+    // Longer texts are split each time rather than kept.
+    static constexpr size_t MaxText = 32;
+    std::array<TEntry, Size> Entries;
+    size_t Count = 0;
+    size_t Next = 0;
+};
+
+const TNumberAndUnit& SplitFontSizeText(std::string_view text, TNumberAndUnit& scratch) {
+    thread_local TFontSizeTextMemo memo;
+    if (text.size() > TFontSizeTextMemo::MaxText) {
+        scratch = SplitNumberAndUnit(text);
+        return scratch;
+    }
+    for (size_t i = 0; i < memo.Count; ++i)
+        if (memo.Entries[i].Text == text) return memo.Entries[i].Split;
+    TFontSizeTextMemo::TEntry& entry = memo.Entries[memo.Next];
+    memo.Next = (memo.Next + 1) % TFontSizeTextMemo::Size;
+    if (memo.Count < TFontSizeTextMemo::Size) ++memo.Count;
+    entry.Text.assign(text);
+    entry.Split = SplitNumberAndUnit(text);
+    return entry.Split;
+}
+
 } // namespace
 
 long double FontSizeToPoints(std::string_view text, long double parentPoints) {
-    return BoundedPoints(UnboundedFontSizeToPoints(SplitNumberAndUnit(text), BoundedPoints(parentPoints)));
+    TNumberAndUnit scratch;
+    return BoundedPoints(
+        UnboundedFontSizeToPoints(SplitFontSizeText(text, scratch), BoundedPoints(parentPoints)));
 }
 
 int32_t LengthToPixels(std::string_view text, bool relative, int32_t base, int32_t emSize, int32_t exSize,

@@ -202,38 +202,30 @@ void TProperties::BuildLinkFontInfos(TStyleList* styles, TPropStack& stack, int 
         return;
     }
 
-    const int before = stack.Count();
-    // The temporary state entries go again whatever happens while they exist.
-    struct Cleanup {
-        TPropStack& Stack;
-        int Index;
-        int Count;
-        ~Cleanup() {
-            while (Stack.Count() > Count) Stack.DeleteAt(Index);
-        }
-    } cleanup{stack, stackIndex + 1, before};
-
-    // Descendant selectors of every state see the link's own ancestors, not
-    // the state entries nor the entries above the link (during a refresh
-    // those are still on the stack).
+    // The state entries inherit from the link's own entry (visited and
+    // hover hover over visited); descendant selectors of every state see
+    // the link's own ancestors only, so the entries need no place on the
+    // stack. Their own link fonts would never be read: they go without.
     const int ancestorTop = stackIndex - 1;
-    auto pushState = [&](int at, const char* pseudo) -> TProperties& {
-        auto entry = std::make_unique<TProperties>();
-        TProperties* raw = entry.get();
-        stack.Insert(at, std::move(entry));
-        raw->InheritFrom(*stack.ItemAt(at - 1));
-        raw->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle,
-                          InlineStyle);
-        raw->TakeBackgroundColor();
-        return *raw;
+    auto makeState = [&](const TProperties& parent, const char* pseudo) {
+        std::unique_ptr<TProperties> entry = stack.TakeEntry(&parent, false);
+        entry->ApplyCascade(styles, stack, ancestorTop, ElemTag, ElemClass, ElemId, pseudo, ElemTitle,
+                            InlineStyle);
+        entry->TakeBackgroundColor();
+        return entry;
     };
 
-    pushState(stackIndex + 1, "visited").FillFontInfo(LinkFonts->Ar[lfVisited]);
-    pushState(stackIndex + 2, "hover").FillFontInfo(LinkFonts->Ar[lfVisitedHover]);
-    stack.DeleteAt(stackIndex + 2);
-    stack.DeleteAt(stackIndex + 1);
-    pushState(stackIndex + 1, "hover").FillFontInfo(LinkFonts->Ar[lfHover]);
-    stack.DeleteAt(stackIndex + 1);
+    {
+        std::unique_ptr<TProperties> visited = makeState(*this, "visited");
+        visited->FillFontInfo(LinkFonts->Ar[lfVisited]);
+        std::unique_ptr<TProperties> visitedHover = makeState(*visited, "hover");
+        visitedHover->FillFontInfo(LinkFonts->Ar[lfVisitedHover]);
+        stack.GiveBackEntry(std::move(visitedHover));
+        stack.GiveBackEntry(std::move(visited));
+    }
+    std::unique_ptr<TProperties> hover = makeState(*this, "hover");
+    hover->FillFontInfo(LinkFonts->Ar[lfHover]);
+    stack.GiveBackEntry(std::move(hover));
 }
 
 } // namespace orvane

@@ -129,6 +129,7 @@ template <Inheritance Kind> constexpr auto IndicesOf() {
 }
 constexpr auto kCopiedIndices = IndicesOf<Inheritance::Copy>();
 constexpr auto kResetIndices = IndicesOf<Inheritance::Reset>();
+constexpr auto kKeptIndices = IndicesOf<Inheritance::Keep>();
 
 std::string TrimmedString(const Variant& v) { return IsString(v) ? Trim(v.AsString()) : std::string(); }
 
@@ -167,6 +168,38 @@ TProperties::TProperties() : Serial(NextPropertySerial()) {
 
 TProperties::~TProperties() = default;
 
+void TProperties::ReleaseForReuse() {
+    // Every field of the class but the values: one added there belongs here
+    // too (the stack test compares a reused entry with a new one).
+    Font.reset();
+    HasLinkFonts = false;
+    ElemTag.clear();
+    ElemClass.clear();
+    ElemId.clear();
+    ElemPseudo.clear();
+    ElemTitle.clear();
+    InlineStyle.reset();
+    TextBackground = clNone;
+    Charset = 0;
+    CodePage = 0;
+    EmPixels = 0;
+    ExPixels = 0;
+    SetByRule.fill(false);
+    LinkFonts.reset();
+}
+
+void TProperties::RestartFrom(const TProperties* parent, bool withLinkFonts) {
+    if (!parent) {
+        for (Variant& v : Values) v = Variant();
+        for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
+        Values[piZIndex] = Variant(int32_t{0});
+        return;
+    }
+    // A new entry holds nothing where inheritance keeps the value.
+    for (uint8_t k : kKeptIndices) Values[k] = Variant();
+    InheritFrom(*parent, withLinkFonts);
+}
+
 void TProperties::CopyAll(const TProperties& source) { Values = source.Values; }
 
 void TProperties::ResetToDefault(const TProperties& defaultEntry) {
@@ -175,7 +208,7 @@ void TProperties::ResetToDefault(const TProperties& defaultEntry) {
     ElemTag = "default";
 }
 
-void TProperties::InheritFrom(const TProperties& parent) {
+void TProperties::InheritFrom(const TProperties& parent, bool withLinkFonts) {
     if (parent.ElemTag == "span") {
         // Below a span everything but border-style comes from the parent.
         for (size_t k = 0; k < Values.size(); ++k)
@@ -188,7 +221,7 @@ void TProperties::InheritFrom(const TProperties& parent) {
     Charset = parent.Charset;
     CodePage = parent.CodePage;
     ElemTitle = parent.ElemTitle;
-    HasLinkFonts = parent.HasLinkFonts;
+    HasLinkFonts = withLinkFonts && parent.HasLinkFonts;
     if (HasLinkFonts) {
         if (!LinkFonts) LinkFonts = std::make_unique<TFontInfoArray>();
         if (parent.LinkFonts) LinkFonts->CopyFrom(*parent.LinkFonts);
@@ -495,7 +528,7 @@ TPositionKind TProperties::PositionKind() const {
 
 TVisibilityKind TProperties::VisibilityKind() const {
     const Variant& v = Values[piVisibility];
-    return v.VarType() == TVarType::varInteger && v.AsInteger() == visHidden ? visHidden : visVisible;
+    return v.IsInteger(visHidden) ? visHidden : visVisible;
 }
 
 int32_t TProperties::ZIndexValue() const {

@@ -197,8 +197,18 @@ public:
     // ElemTag becomes "default".
     void ResetToDefault(const TProperties& defaultEntry);
     // A fresh entry takes over its parent's inherited values (everything but
-    // border-style below a span).
-    void InheritFrom(const TProperties& parent);
+    // border-style below a span). Without withLinkFonts the parent's link
+    // fonts stay behind (for entries whose own link fonts nobody reads).
+    void InheritFrom(const TProperties& parent, bool withLinkFonts = true);
+    // Reuse of an entry no longer needed (the reader's stack keeps a few):
+    // ReleaseForReuse frees its font, link fonts and STYLE set as destroying
+    // it would and clears everything but the values; RestartFrom then gives
+    // the released entry the state of a new one that inherited from parent
+    // (a plain new one when parent is null), Serial aside (the reuser takes
+    // a new one). Cheaper than a new entry: only the values InheritFrom
+    // leaves alone are cleared.
+    void ReleaseForReuse();
+    void RestartFrom(const TProperties* parent, bool withLinkFonts);
     // Re-derives this entry after an element below it closed out of order:
     // values not set by a rule come from the new parent; the font is
     // dropped; link fonts are copied from the parent or rebuilt. stackIndex

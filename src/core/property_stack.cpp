@@ -24,16 +24,34 @@ void TPropStack::StartWith(const TStyleList* styles) {
 void TPropStack::PushProperties(TStyleList* styles, const std::string& tag, const std::string& cls,
                                 const std::string& id, const std::string& pseudo, const std::string& title,
                                 const std::shared_ptr<TProperties>& style) {
-    auto entry = std::make_unique<TProperties>();
+    std::unique_ptr<TProperties> entry = TakeEntry(Empty() ? nullptr : TopItem());
     TProperties* raw = entry.get();
     Add(std::move(entry));
     const int self = TopIndex();
-    if (self > 0) raw->InheritFrom(*ItemAt(self - 1));
     raw->ApplyCascade(styles, *this, self - 1, tag, cls, id, pseudo, title, style);
 }
 
+std::unique_ptr<TProperties> TPropStack::TakeEntry(const TProperties* parent, bool withLinkFonts) {
+    if (spare_.empty()) {
+        auto entry = std::make_unique<TProperties>();
+        if (parent) entry->InheritFrom(*parent, withLinkFonts);
+        return entry;
+    }
+    std::unique_ptr<TProperties> entry = std::move(spare_.back());
+    spare_.pop_back();
+    entry->Serial = NextPropertySerial();
+    entry->RestartFrom(parent, withLinkFonts);
+    return entry;
+}
+
+void TPropStack::GiveBackEntry(std::unique_ptr<TProperties> entry) {
+    if (!entry || spare_.size() >= MaxSpareEntries) return;
+    entry->ReleaseForReuse();
+    spare_.push_back(std::move(entry));
+}
+
 void TPropStack::PopTopProperties() {
-    if (TopIndex() > 0) DeleteAt(TopIndex());
+    if (TopIndex() > 0) GiveBackEntry(Extract(TopIndex()));
 }
 
 void TPropStack::PopPropertiesFor(TStyleList* styles, const std::string& tag) {
@@ -46,7 +64,7 @@ void TPropStack::PopPropertiesFor(TStyleList* styles, const std::string& tag) {
     if (found < 0) return;
     TProperties& entry = *ItemAt(found);
     if (entry.BorderStyleKind() != 0 && OnCloseBorder) OnCloseBorder(entry);
-    DeleteAt(found);
+    GiveBackEntry(Extract(found));
     // Entries above an element that closed out of order now inherit from a
     // new parent; above the root's first child they keep their values.
     if (found >= 2)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/free_list.h"
 #include "core/property_set.h"
@@ -40,9 +41,24 @@ public:
     // re-derives the entries above it from their new parents.
     void PopPropertiesFor(TStyleList* styles, const std::string& tag);
 
+    // A new entry that inherited from parent (null: a plain new one), as a
+    // new TProperties and InheritFrom(*parent, withLinkFonts) give, with a
+    // new Serial; made from one handed back when there is one: elements open
+    // and close by the thousand, and so do the link-state entries.
+    std::unique_ptr<TProperties> TakeEntry(const TProperties* parent, bool withLinkFonts = true);
+    // Hands an entry no longer used back for TakeEntry; its font, link fonts
+    // and STYLE set are freed at once. At most MaxSpareEntries wait; others
+    // are freed.
+    void GiveBackEntry(std::unique_ptr<TProperties> entry);
+    static constexpr size_t MaxSpareEntries = 32;
+    size_t SpareCount() const { return spare_.size(); }
+
     // Called before an entry with a border style is removed by
     // PopPropertiesFor, so the document can close its inline-border range.
     std::function<void(TProperties&)> OnCloseBorder;
+
+private:
+    std::vector<std::unique_ptr<TProperties>> spare_;
 };
 
 // The reader's one stack (created at first use).

@@ -137,9 +137,7 @@ void MergeRuleInto(const TProperties& rule, TProperties& element) {
             break;
         }
         default:
-            if (i >= piMarginTop && i <= piLeft && v.VarType() == TVarType::varInteger &&
-                v.AsInteger() == UnsetValue)
-                break;
+            if (i >= piMarginTop && i <= piLeft && v.IsInteger(UnsetValue)) break;
             element.SetByRule[k] = true;
             element.Values[k] = v;
             break;
@@ -395,14 +393,25 @@ std::string TStyleList::NextSequenceText() {
 
 const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std::string& cls,
                                                const std::string& id, const std::string& pseudo) {
+    if (idScanRevision_ != Revision()) {
+        // A key without '#' can match no element's ID, neither as the
+        // subject nor through it; without such keys the ID changes no
+        // plan, and elements with IDs of their own share one.
+        hasIdKeys_ = false;
+        for (int k = 0; k < Count() && !hasIdKeys_; ++k)
+            hasIdKeys_ = Strings(k).find('#') != std::string::npos;
+        idScanRevision_ = Revision();
+    }
     if (planRevision_ != Revision() || plans_.size() >= MaxPlans) {
         plans_.clear();
         planRevision_ = Revision();
     }
+    static const std::string kNoId;
+    const std::string& planId = hasIdKeys_ ? id : kNoId;
     // Each field with its length before it, so no two element keys share
     // a text.
     planKey_.clear();
-    for (const std::string* field : {&tag, &cls, &id, &pseudo}) {
+    for (const std::string* field : {&tag, &cls, &planId, &pseudo}) {
         const size_t size = field->size();
         char bytes[sizeof size];
         std::memcpy(bytes, &size, sizeof size);
@@ -415,7 +424,7 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
     TCascadePlan plan;
     const std::string& t = tag;
     const std::string& c = cls;
-    const std::string& i = id;
+    const std::string& i = planId;
     const std::string& p = pseudo;
     // The visited and hover states sit on top of the link's own entry,
     // which already has the plain rules.

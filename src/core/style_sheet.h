@@ -139,6 +139,9 @@ private:
     static constexpr size_t MaxPlans = 4096;
     std::unordered_map<std::string, TCascadePlan> plans_;
     uint64_t planRevision_ = 0;
+    // Whether a key holds '#', for the list's revision idScanRevision_.
+    bool hasIdKeys_ = false;
+    uint64_t idScanRevision_ = UINT64_MAX;
     std::string planKey_;
 };
 

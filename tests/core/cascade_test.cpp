@@ -529,6 +529,52 @@ TEST_F(CascadeTest, OneElementKeyUnderDifferentAncestors) {
         }
 }
 
+// Elements with IDs of their own share the plan of their ID-free key while
+// no key of the sheet holds '#'; once one does, each ID gets what applies to
+// it, and after such keys are gone again the IDs share once more.
+TEST_F(CascadeTest, ElementIdsShareAPlanOnlyWhileNoKeyNamesAnId) {
+    LoadSheet(false);
+    Rule("p", "color", "rgb(1,0,0)");
+    Rule("div p", "margin-left", "3px");
+    Push("div");
+    auto deleteIdKeys = [this] {
+        for (int i = styles.Count(); i-- > 0;)
+            if (styles.Strings(i).find('#') != std::string::npos) styles.Delete(i);
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        int RedA, RedB;                // colour of p#a and p#b
+        const char *MarginA, *MarginB; // their margin-left
+    };
+    const Step steps[] = {
+        {"no ID keys", [] {}, 1, 1, "3px", "3px"},
+        {"an ID rule", [this] { Rule("#b", "color", "rgb(2,0,0)"); }, 1, 2, "3px", "3px"},
+        {"a tag and ID rule", [this] { Rule("p#a", "color", "rgb(3,0,0)"); }, 3, 2, "3px", "3px"},
+        {"an ID subject of a descendant rule", [this] { Rule("div p#b", "margin-left", "5px"); }, 3, 2, "3px",
+         "5px"},
+        {"an ID ancestor only", [this] { Rule("#z p", "color", "rgb(4,0,0)"); }, 3, 2, "3px", "5px"},
+        {"ID keys deleted", deleteIdKeys, 1, 1, "3px", "3px"},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        for (int round = 0; round < 2; ++round) {
+            const TProperties& a = Push("p", "", "a");
+            EXPECT_EQ(ColorOf(a), 0x02000000 + step.RedA) << step.Name << ", p#a round " << round;
+            EXPECT_EQ(a.Values[piMarginLeft], Variant(step.MarginA)) << step.Name << ", p#a round " << round;
+            stack.PopTopProperties();
+            const TProperties& b = Push("p", "", "b");
+            EXPECT_EQ(ColorOf(b), 0x02000000 + step.RedB) << step.Name << ", p#b round " << round;
+            EXPECT_EQ(b.Values[piMarginLeft], Variant(step.MarginB)) << step.Name << ", p#b round " << round;
+            stack.PopTopProperties();
+        }
+    }
+    // An ID ancestor is matched on the stack, not in the plan.
+    Rule("#z p", "color", "rgb(4,0,0)");
+    Push("span", "", "z");
+    EXPECT_EQ(ColorOf(Push("p", "", "a")), 0x02000004);
+}
+
 // More element kinds than the cascade keeps plans for.
 TEST_F(CascadeTest, ManyElementKindsInOneDocument) {
     LoadSheet(false);

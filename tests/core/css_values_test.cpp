@@ -68,6 +68,47 @@ TEST_F(CssValuesTest, FontSizeInPixelsFollowsTheScreenResolution) {
     EXPECT_NEAR(static_cast<double>(FontSizeToPoints("20px", 10)), 12.0, 1e-9);
 }
 
+// The texts a document repeats: a text read before still converts with the
+// parent size, default size and resolution of the moment, texts alike but
+// for a letter keep their own units ("2e" is an unknown unit), and more texts than are kept (or texts
+// too long to keep) convert as well.
+TEST_F(CssValuesTest, RepeatedFontSizeTextsFollowTheirOwnContext) {
+    struct Case {
+        const char* Text;
+        long double Parent;
+        int DefaultPoints;
+        int Ppi;
+        long double Points;
+    };
+    const std::string longText = std::string(40, ' ') + "12pt";
+    const Case cases[] = {
+        {"2em", 10, 12, 96, 20},
+        {"2em", 7, 12, 96, 14},
+        {"2ex", 10, 12, 96, 10},
+        {"2e", 10, 12, 96, 12},
+        {"2", 10, 12, 96, 1.5L},
+        {"x-large", 10, 12, 96, 24},
+        {"x-large", 10, 10, 96, 20},
+        {"20px", 10, 12, 96, 15},
+        {"20px", 10, 12, 120, 12},
+        {"150%", 10, 12, 96, 15},
+        {"150%", 4, 12, 96, 6},
+        {"larger", 8, 12, 96, 10},
+        {longText.c_str(), 9, 12, 96, 12},
+        {"1in", 10, 12, 96, 72},
+        {"smaller", 8, 12, 96, 6},
+        {"2em", 3, 12, 96, 6},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SetDefaultPointSize(c.DefaultPoints);
+            SetDisplayPixelsPerInch(c.Ppi);
+            EXPECT_NEAR(static_cast<double>(FontSizeToPoints(c.Text, c.Parent)),
+                        static_cast<double>(c.Points), 1e-9)
+                << "round " << round << ": '" << c.Text << "' in " << static_cast<double>(c.Parent);
+        }
+}
+
 struct LengthCase {
     const char* Text;
     bool Relative;

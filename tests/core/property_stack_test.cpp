@@ -138,6 +138,108 @@ TEST_F(PropStackTest, DeepStacksUnwind) {
     while (stack.Count() > 1) stack.PopTopProperties();
 }
 
+// Every field of two entries, Serial aside.
+void ExpectSameEntry(const TProperties& a, const TProperties& b, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(a.ElemTag, b.ElemTag);
+    EXPECT_EQ(a.ElemClass, b.ElemClass);
+    EXPECT_EQ(a.ElemId, b.ElemId);
+    EXPECT_EQ(a.ElemPseudo, b.ElemPseudo);
+    EXPECT_EQ(a.ElemTitle, b.ElemTitle);
+    EXPECT_EQ(a.InlineStyle, b.InlineStyle);
+    EXPECT_EQ(a.TextBackground, b.TextBackground);
+    EXPECT_EQ(a.Charset, b.Charset);
+    EXPECT_EQ(a.CodePage, b.CodePage);
+    EXPECT_EQ(a.EmPixels, b.EmPixels);
+    EXPECT_EQ(a.ExPixels, b.ExPixels);
+    EXPECT_EQ(a.HasLinkFonts, b.HasLinkFonts);
+    EXPECT_EQ(a.Font == nullptr, b.Font == nullptr);
+    ASSERT_EQ(a.LinkFonts == nullptr, b.LinkFonts == nullptr);
+    if (a.LinkFonts)
+        for (size_t s = 0; s < a.LinkFonts->Ar.size(); ++s) {
+            EXPECT_EQ(a.LinkFonts->Ar[s].FontName, b.LinkFonts->Ar[s].FontName) << "state " << s;
+            EXPECT_EQ(a.LinkFonts->Ar[s].SizePoints, b.LinkFonts->Ar[s].SizePoints) << "state " << s;
+            EXPECT_EQ(a.LinkFonts->Ar[s].Color, b.LinkFonts->Ar[s].Color) << "state " << s;
+            EXPECT_EQ(a.LinkFonts->Ar[s].Background, b.LinkFonts->Ar[s].Background) << "state " << s;
+            EXPECT_TRUE(a.LinkFonts->Ar[s].Style == b.LinkFonts->Ar[s].Style) << "state " << s;
+        }
+    for (int i = 0; i < PropertyCount; ++i) {
+        EXPECT_EQ(a.Values[static_cast<size_t>(i)], b.Values[static_cast<size_t>(i)]) << PropertyNames[i];
+        EXPECT_EQ(a.SetByRule[static_cast<size_t>(i)], b.SetByRule[static_cast<size_t>(i)])
+            << PropertyNames[i];
+    }
+}
+
+// Entries closed are handed back and reused: whatever a closed element held
+// (rules, a STYLE set, a font, link fonts, a title) must not reach the
+// element that gets its entry, and the closed entry's STYLE set is let go.
+TEST_F(PropStackTest, AReusedEntryStartsLikeAFreshOne) {
+    styles.StoreDeclaration(".c", "color", "#ff0000");
+    styles.StoreDeclaration("#x", "margin-top", "3px");
+    styles.StoreDeclaration("a:visited", "font-size", "20pt");
+    styles.StoreDeclaration("em", "font-style", "italic");
+    struct Case {
+        const char* Name;
+        bool ClosedOutOfOrder;
+        std::string Tag, Class, Id, Pseudo;
+    };
+    const Case cases[] = {
+        {"plain element after a link", false, "p", "", "", ""},
+        {"link after a link", false, "a", "", "", "link"},
+        {"element with class after a link closed out of order", true, "em", "c", "", ""},
+        {"link with id after a link closed out of order", true, "a", "", "x", "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        stack.StartWith(&styles);
+        Push("div");
+        auto style = std::make_shared<TProperties>();
+        style->SetPropertyByName("font-family", "Courier");
+        style->SetPropertyByName("background-color", "#00ff00");
+        stack.PushProperties(&styles, "a", "c", "x", "link", "title", style);
+        TProperties& closed = *stack.TopItem();
+        closed.AssignFromAttribute(Variant("center"), piTextAlign);
+        closed.CreateFontCopy();
+        ASSERT_TRUE(closed.HasLinkFonts);
+        ASSERT_GT(style.use_count(), 1);
+        const int32_t closedSerial = closed.Serial;
+        if (c.ClosedOutOfOrder) {
+            Push("b");
+            stack.PopPropertiesFor(&styles, "a");
+            ASSERT_EQ(stack.TopItem()->ElemTag, "b");
+            stack.PopTopProperties();
+        } else {
+            stack.PopTopProperties();
+        }
+        EXPECT_EQ(style.use_count(), 1) << "the closed entry still holds its STYLE set";
+        ASSERT_GT(stack.SpareCount(), 0u);
+        stack.PushProperties(&styles, c.Tag, c.Class, c.Id, c.Pseudo, "", nullptr);
+        const TProperties& reused = *stack.TopItem();
+        EXPECT_GT(reused.Serial, closedSerial) << "a reused entry takes a new serial";
+
+        TPropStack fresh;
+        fresh.StartWith(&styles);
+        fresh.PushProperties(&styles, "div", "", "", "", "", nullptr);
+        fresh.PushProperties(&styles, c.Tag, c.Class, c.Id, c.Pseudo, "", nullptr);
+        // The three link states need two entries at a time, handed back after.
+        ASSERT_EQ(fresh.SpareCount(), c.Pseudo == "link" ? 2u : 0u);
+        ExpectSameEntry(reused, *fresh.TopItem(), c.Name);
+    }
+    // On an empty stack an entry inherits nothing, reused or not.
+    stack.ClearAndFree();
+    ASSERT_GT(stack.SpareCount(), 0u);
+    stack.PushProperties(&styles, "p", "", "", "", "", nullptr);
+    TPropStack fresh;
+    fresh.PushProperties(&styles, "p", "", "", "", "", nullptr);
+    ExpectSameEntry(*stack.TopItem(), *fresh.TopItem(), "no parent");
+}
+
+TEST_F(PropStackTest, SpareEntriesAreCapped) {
+    for (size_t i = 0; i < 3 * TPropStack::MaxSpareEntries; ++i) Push("b");
+    while (stack.Count() > 1) stack.PopTopProperties();
+    EXPECT_EQ(stack.SpareCount(), TPropStack::MaxSpareEntries);
+}
+
 TEST(ReaderStateTest, FontSizeTables) {
     SetFontSizeTables(10);
     EXPECT_DOUBLE_EQ(FontSizeTable[3], 10.0);

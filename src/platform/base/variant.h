@@ -49,6 +49,9 @@ public:
     TVarType VarType() const { return type_; }
     bool IsEmpty() const { return type_ == TVarType::varEmpty; }
     bool IsNull() const { return type_ == TVarType::varNull; }
+    // Holds exactly this integer (no conversion: a double or a text of the
+    // same number is not it). Inline for the cascade's per-value checks.
+    bool IsInteger(int32_t value) const noexcept { return type_ == TVarType::varInteger && p_.Int == value; }
 
     // Empty and null give "". Integers and doubles as IntToStr / FloatToStr.
     std::string AsString() const;

@@ -36,6 +36,24 @@ struct ConversionCase {
     double asDouble;   // with default -1.5
 };
 
+TEST(Variant, IsIntegerNeedsAnIntegerOfThatValue) {
+    struct Case {
+        const char* Name;
+        Variant Value;
+        bool IsFive;
+    };
+    const Case cases[] = {
+        {"integer 5", Variant(int32_t{5}), true},
+        {"integer 6", Variant(int32_t{6}), false},
+        {"double 5", Variant(5.0), false},
+        {"text 5", Variant("5"), false},
+        {"empty", Variant(), false},
+        {"null", Variant::Null(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Value.IsInteger(5), c.IsFive) << c.Name;
+    EXPECT_TRUE(Variant(int32_t{-2147483647 - 1}).IsInteger(-2147483647 - 1));
+}
+
 TEST(Variant, ConversionsNeverThrowAndFallBackToTheDefault) {
     const double inf = std::numeric_limits<double>::infinity();
     const ConversionCase cases[] = {
