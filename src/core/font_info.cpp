@@ -162,12 +162,7 @@ std::unique_ptr<TMyFont> TProperties::CreateFontCopy() {
 
         EmPixels = tm.tmHeight - tm.tmInternalLeading;
         ExPixels = EmPixels / 2;
-        font->tmHeight = tm.tmHeight;
-        font->tmDescent = tm.tmDescent;
-        font->tmExternalLeading = tm.tmExternalLeading;
-        font->tmAveCharWidth = tm.tmAveCharWidth;
-        font->tmMaxCharWidth = tm.tmMaxCharWidth;
-        font->tmCharset = tm.tmCharSet;
+        font->StoreMetrics(tm);
 
         const Variant& spacing = info.LetterSpacing;
         if (spacing.VarType() == TVarType::varInteger)

@@ -29,6 +29,15 @@ public:
 
     // The context takes the font, then the character extra.
     void SelectInto(TDeviceContext& dc) const;
+    // The tm fields from a realised font's metrics.
+    void StoreMetrics(const TTextMetric& tm) {
+        tmHeight = tm.tmHeight;
+        tmDescent = tm.tmDescent;
+        tmExternalLeading = tm.tmExternalLeading;
+        tmAveCharWidth = tm.tmAveCharWidth;
+        tmMaxCharWidth = tm.tmMaxCharWidth;
+        tmCharset = tm.tmCharSet;
+    }
 
     TColor BackgroundColor = 0;
     int32_t tmHeight = 0;

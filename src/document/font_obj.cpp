@@ -58,13 +58,7 @@ TFontObj::~TFontObj() {
 void TFontObj::UpdateMetrics() {
     // A shared font has them already: they come from its description.
     if (Font.use_count() != 1) return;
-    const TTextMetric tm = Font->Realized()->Metrics();
-    Font->tmHeight = tm.tmHeight;
-    Font->tmDescent = tm.tmDescent;
-    Font->tmExternalLeading = tm.tmExternalLeading;
-    Font->tmAveCharWidth = tm.tmAveCharWidth;
-    Font->tmMaxCharWidth = tm.tmMaxCharWidth;
-    Font->tmCharset = tm.tmCharSet;
+    Font->StoreMetrics(Font->Realized()->Metrics());
 }
 
 void TFontObj::AdoptFont(std::unique_ptr<TMyFont> font) {
