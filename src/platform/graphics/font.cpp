@@ -29,8 +29,8 @@ TFont::TFont() = default;
 
 TFont::~TFont() = default;
 
-bool TFont::SameDescription(const TFont& other) const {
-    return height_ == other.height_ && style_ == other.style_ && charset_ == other.charset_ &&
+bool TFont::SameDescription(const TFont& other, int32_t height) const {
+    return height_ == height && style_ == other.style_ && charset_ == other.charset_ &&
            pitch_ == other.pitch_ && name_ == other.name_;
 }
 
@@ -39,9 +39,7 @@ void TFont::Assign(const TFont& source) {
     const int32_t height = pixelsPerInch_ != source.pixelsPerInch_
                                ? -MulDivSaturating(source.Size(), pixelsPerInch_, 72)
                                : source.height_;
-    const bool descriptionChanged = height != height_ || source.style_ != style_ ||
-                                    source.charset_ != charset_ || source.pitch_ != pitch_ ||
-                                    source.name_ != name_;
+    const bool descriptionChanged = !SameDescription(source, height);
     name_ = source.name_;
     height_ = height;
     style_ = source.style_;
@@ -50,9 +48,10 @@ void TFont::Assign(const TFont& source) {
     pitch_ = source.pitch_;
     // An equal description takes the source's handle along: a handle never
     // changes once made, so sharing it spares realising the same font for
-    // every copy of a style's font.
+    // every copy of a style's font. The rest of the description is the
+    // source's now; only a height rescaled for another resolution differs.
     std::shared_ptr<FontObject> shared;
-    if (source.handle_ && SameDescription(source)) {
+    if (source.handle_ && height_ == source.height_) {
         if (descriptionChanged)
             shared = source.handle_;
         else if (!handle_)

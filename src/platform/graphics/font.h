@@ -132,8 +132,9 @@ protected:
     // Drops the handle when the description changed, then fires OnChange.
     virtual void Changed(bool descriptionChanged = true);
 
-    // Whether the two describe the same logical font (the colour aside).
-    bool SameDescription(const TFont& other) const;
+    // Whether this font describes other's logical font (the colour aside)
+    // with other's height replaced by height.
+    bool SameDescription(const TFont& other, int32_t height) const;
 
 private:
     std::string name_ = DefaultName;
