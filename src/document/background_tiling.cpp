@@ -13,6 +13,9 @@
 
 namespace orvane {
 
+TBackgroundPicture::TBackgroundPicture() = default;
+TBackgroundPicture::~TBackgroundPicture() = default;
+
 namespace {
 
 // D AND NOT S: black wherever the source is white.

@@ -87,4 +87,23 @@ struct TBackgroundTiles {
               const std::function<TBitmap&()>& work, bool workHoldsColour) const;
 };
 
+// The background picture of a block or a table cell with what painting it
+// needs; made only for an element that has one (most have none).
+struct TBackgroundPicture {
+    TBackgroundPicture();
+    ~TBackgroundPicture();
+    // The picture, or null (no picture access, or dropped when it failed).
+    std::unique_ptr<TImageObj> Image;
+    // background-position, -repeat and -attachment, X then Y.
+    BackgroundPosition Placement[2];
+    // Layout fetched the picture; the next paint takes its tiles from the
+    // new layout.
+    bool Pending = false;
+    // Painting caches: the tiles of the picture over the element's box, and
+    // the scratch bitmap in which a transparent picture is composed (and, on
+    // paper, the colour under it).
+    TBackgroundTiles Tiles;
+    std::unique_ptr<TBitmap> WorkBitmap;
+};
+
 } // namespace orvane

@@ -149,9 +149,6 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
 
 TBlock::~TBlock() = default;
 
-TBlockBackground::TBlockBackground() = default;
-TBlockBackground::~TBlockBackground() = default;
-
 TBlockBackground& TBlock::EnsureBackground() {
     if (!Background) Background = std::make_unique<TBlockBackground>();
     return *Background;

@@ -54,22 +54,8 @@ enum class TBlockRole : uint8_t {
 };
 
 // The background picture of a block (background-image, or a table's
-// BACKGROUND) with what painting it needs.
-struct TBlockBackground {
-    TBlockBackground();
-    ~TBlockBackground();
-    // The picture, or null (dropped when it failed).
-    std::unique_ptr<TImageObj> Image;
-    // background-position, -repeat and -attachment, X then Y.
-    BackgroundPosition Placement[2];
-    // Layout fetched the picture; the next paint takes its tiles from the
-    // new layout.
-    bool Pending = false;
-    // Painting caches: the tiles of the picture over the padding box, and
-    // the scratch bitmap in which a transparent background is composed.
-    TBackgroundTiles Tiles;
-    std::unique_ptr<TBitmap> PaintBuffer;
-};
+// BACKGROUND).
+using TBlockBackground = TBackgroundPicture;
 
 class TBlock : public TSectionBase {
 public:
@@ -151,7 +137,7 @@ public:
     // DrawOrder, lowest z first; while printing, only the elements whose
     // reach meets the page.
     void PaintContent(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t originX, int32_t originY);
-    // The background's PaintBuffer ready for at least w x h (at least
+    // The background's WorkBitmap ready for at least w x h (at least
     // 2 x 2).
     void EnsurePrintBuffer(int32_t w, int32_t h);
 

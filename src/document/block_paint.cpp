@@ -185,7 +185,7 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
         const TColor brushColour = colour | PaletteRelative;
         if (doc.IsCopy && showPicture) {
             EnsurePrintBuffer(visW, visH);
-            TBitmap& buffer = *background->PaintBuffer;
+            TBitmap& buffer = *background->WorkBitmap;
             buffer.Canvas().Brush().SetColor(brushColour);
             buffer.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
             buffer.Canvas().FillRect(TRect{0, 0, buffer.Width(), buffer.Height()});
@@ -212,7 +212,7 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
         canvas, visLeft, visTop, needed, doc.IsCopy,
         [&]() -> TBitmap& {
             if (!doc.IsCopy) EnsurePrintBuffer(visW, visH);
-            return *background->PaintBuffer;
+            return *background->WorkBitmap;
         },
         bufferHoldsColor);
 }
@@ -254,7 +254,7 @@ void TBlock::PaintBorder(TCanvas& canvas, const TRect& borderBox, const TRect& p
 }
 
 void TBlock::EnsurePrintBuffer(int32_t w, int32_t h) {
-    EnsureScratchBitmap(EnsureBackground().PaintBuffer, Document && Document->IsCopy, w, h);
+    EnsureScratchBitmap(EnsureBackground().WorkBitmap, Document && Document->IsCopy, w, h);
 }
 
 } // namespace orvane

@@ -135,9 +135,6 @@ TCellObj::TCellObj(FillerTag, TSectionList* document, int32_t rowSpan)
 
 TCellObj::~TCellObj() = default;
 
-TCellBackground::TCellBackground() = default;
-TCellBackground::~TCellBackground() = default;
-
 const std::string& TCellObj::BgImageUrl() const {
     static const std::string none;
     return Background ? Background->Url : none;

@@ -41,22 +41,10 @@ struct TCellSides {
     int32_t Left = 0;
 };
 
-// The background picture of a table cell and what painting it needs.
-struct TCellBackground {
-    TCellBackground();
-    ~TCellBackground();
-    // URL of the picture (the cell's, or its row's).
+// The background picture of a table cell with its URL (the cell's, or its
+// row's).
+struct TCellBackground : TBackgroundPicture {
     std::string Url;
-    BackgroundPosition Placement[2];
-    // The picture was fetched and is waiting to be tiled.
-    bool Pending = false;
-    // The picture object of Url, or null (no picture access, or the fetch
-    // failed).
-    std::unique_ptr<TImageObj> Image;
-    // The tiled picture over the cell box, and the scratch bitmap in which a
-    // transparent picture is composed (and, on paper, the colour under it).
-    TBackgroundTiles Tiles;
-    std::unique_ptr<TBitmap> WorkBitmap;
 };
 
 class TCellObj {

@@ -589,7 +589,7 @@ TEST_F(PrintedBackgrounds, TheThreePrintPaths) {
     EXPECT_TRUE(BlockOf(*copy, 0).Background->Tiles.Opaque);
     EXPECT_EQ(BlockOf(*copy, 0).Background->Tiles.Bitmap->HandleType(), bmDIB);
     // With a colour the band is composed first: colour where transparent.
-    TBitmap& composed = *BlockOf(*copy, 1).Background->PaintBuffer;
+    TBitmap& composed = *BlockOf(*copy, 1).Background->WorkBitmap;
     for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(At(composed, x, 3), x % 4 < 2 ? Green : Red) << x;
     // Without one the paper shows through: the clip is the opaque pixels.
     const auto clips = ArgsOf(*context, "ExtSelectClipRgn");
