@@ -1,10 +1,10 @@
 #include "core/css_values.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
+#include "core/recent_text_memo.h"
 #include "platform/base/numeric.h"
 #include "platform/base/strings.h"
 #include "platform/graphics/display.h"
@@ -382,33 +382,10 @@ long double UnboundedFontSizeToPoints(const TNumberAndUnit& nu, long double pare
 // element, and reading the number is the costly part of the conversion: the
 // last texts read are kept with what they split into (the split depends on
 // the text alone).
-struct TFontSizeTextMemo {
-    struct TEntry {
-        std::string Text;
-        TNumberAndUnit Split;
-    };
-    static constexpr size_t Size = 8;
-    // Longer texts are split each time rather than kept.
-    static constexpr size_t MaxText = 32;
-    std::array<TEntry, Size> Entries;
-    size_t Count = 0;
-    size_t Next = 0;
-};
-
 const TNumberAndUnit& SplitFontSizeText(std::string_view text, TNumberAndUnit& scratch) {
-    thread_local TFontSizeTextMemo memo;
-    if (text.size() > TFontSizeTextMemo::MaxText) {
-        scratch = SplitNumberAndUnit(text);
-        return scratch;
-    }
-    for (size_t i = 0; i < memo.Count; ++i)
-        if (memo.Entries[i].Text == text) return memo.Entries[i].Split;
-    TFontSizeTextMemo::TEntry& entry = memo.Entries[memo.Next];
-    memo.Next = (memo.Next + 1) % TFontSizeTextMemo::Size;
-    if (memo.Count < TFontSizeTextMemo::Size) ++memo.Count;
-    entry.Text.assign(text);
-    entry.Split = SplitNumberAndUnit(text);
-    return entry.Split;
+    thread_local TRecentTextMemo<TNumberAndUnit, 8, 32> memo;
+    return memo.Get(text, scratch,
+                    [](std::string_view t, TNumberAndUnit& split) { split = SplitNumberAndUnit(t); });
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "core/font_info.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/css_values.h"
 #include "core/property_set.h"
 #include "core/property_stack.h"
+#include "core/recent_text_memo.h"
 #include "platform/base/numeric.h"
 #include "platform/base/strings.h"
 #include "platform/graphics/device_context.h"
@@ -75,47 +75,32 @@ bool ResolveFontFamilyUncached(std::string_view familyList, std::string& result)
     }
 }
 
+} // namespace
+
 // Documents name a handful of family lists over and over (every element's
 // font, every link state): the last few answers are kept while the font
 // catalogue stays the same.
-struct TFamilyMemo {
-    struct TEntry {
-        std::string List;
+bool ResolveFontFamily(std::string_view familyList, std::string& result) {
+    struct TFamily {
         bool Found = false;
         std::string Name;
     };
-    static constexpr size_t Size = 8;
-    uint64_t Generation = 0;
-    bool Valid = false;
-    std::array<TEntry, Size> Entries;
-    size_t Count = 0;
-    size_t Next = 0;
-};
-
-} // namespace
-
-bool ResolveFontFamily(std::string_view familyList, std::string& result) {
-    thread_local TFamilyMemo memo;
+    thread_local TRecentTextMemo<TFamily> memo;
+    thread_local uint64_t memoGeneration = 0;
+    thread_local bool memoValid = false;
     const uint64_t generation = FontMapper::Instance().Generation();
-    if (!memo.Valid || memo.Generation != generation) {
-        memo.Count = memo.Next = 0;
-        memo.Generation = generation;
-        memo.Valid = true;
+    if (!memoValid || memoGeneration != generation) {
+        memo.Clear();
+        memoGeneration = generation;
+        memoValid = true;
     }
-    for (size_t i = 0; i < memo.Count; ++i) {
-        const TFamilyMemo::TEntry& entry = memo.Entries[i];
-        if (entry.List != familyList) continue;
-        if (entry.Found) result = entry.Name;
-        return entry.Found;
-    }
-    TFamilyMemo::TEntry& entry = memo.Entries[memo.Next];
-    memo.Next = (memo.Next + 1) % TFamilyMemo::Size;
-    if (memo.Count < TFamilyMemo::Size) ++memo.Count;
-    entry.List.assign(familyList);
-    entry.Name.clear();
-    entry.Found = ResolveFontFamilyUncached(familyList, entry.Name);
-    if (entry.Found) result = entry.Name;
-    return entry.Found;
+    TFamily scratch;
+    const TFamily& family = memo.Get(familyList, scratch, [](std::string_view list, TFamily& answer) {
+        answer.Name.clear();
+        answer.Found = ResolveFontFamilyUncached(list, answer.Name);
+    });
+    if (family.Found) result = family.Name;
+    return family.Found;
 }
 
 void TProperties::FillFontInfo(ThtFontInfo& info) const {

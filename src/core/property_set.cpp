@@ -161,7 +161,10 @@ bool CodePageOfCharset(uint8_t charset, int32_t& codePage) {
     return false;
 }
 
-TProperties::TProperties() : Serial(NextPropertySerial()) {
+TProperties::TProperties() : Serial(NextPropertySerial()) { StartValues(); }
+
+void TProperties::StartValues() {
+    for (Variant& v : Values) v = Variant();
     for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
     Values[piZIndex] = Variant(int32_t{0});
 }
@@ -190,9 +193,7 @@ void TProperties::ReleaseForReuse() {
 
 void TProperties::RestartFrom(const TProperties* parent, bool withLinkFonts) {
     if (!parent) {
-        for (Variant& v : Values) v = Variant();
-        for (int i = piMarginTop; i <= piLeft; ++i) Values[static_cast<size_t>(i)] = Variant(UnsetValue);
-        Values[piZIndex] = Variant(int32_t{0});
+        StartValues();
         return;
     }
     // A new entry holds nothing where inheritance keeps the value.

@@ -276,6 +276,11 @@ public:
     void ApplyCascade(TStyleList* styles, TPropStack& stack, int ancestorTop, const std::string& tag,
                       const std::string& cls, const std::string& id, const std::string& pseudo,
                       const std::string& title, const std::shared_ptr<TProperties>& inlineStyle);
+
+private:
+    // The values of a new entry: every value empty but the box offsets
+    // (unset) and the z-index (0).
+    void StartValues();
 };
 
 // The next TProperties serial (starts at 0).

@@ -393,21 +393,27 @@ std::string TStyleList::NextSequenceText() {
 
 const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std::string& cls,
                                                const std::string& id, const std::string& pseudo) {
-    if (idScanRevision_ != Revision()) {
+    if (planRevision_ != Revision()) {
         // A key without '#' can match no element's ID, neither as the
         // subject nor through it; without such keys the ID changes no
         // plan, and elements with IDs of their own share one.
         hasIdKeys_ = false;
         for (int k = 0; k < Count() && !hasIdKeys_; ++k)
             hasIdKeys_ = Strings(k).find('#') != std::string::npos;
-        idScanRevision_ = Revision();
-    }
-    if (planRevision_ != Revision() || plans_.size() >= MaxPlans) {
         plans_.clear();
         planRevision_ = Revision();
+    } else if (plans_.size() >= MaxPlans) {
+        plans_.clear();
     }
     static const std::string kNoId;
     const std::string& planId = hasIdKeys_ ? id : kNoId;
+    // Elements with huge class or ID texts are planned each time rather
+    // than kept: the memo's size stays bounded whatever the document says.
+    const size_t keyText = tag.size() + cls.size() + planId.size() + pseudo.size();
+    if (keyText > MaxPlanKeyText) {
+        uncachedPlan_ = BuildCascadePlan(tag, cls, planId, pseudo);
+        return uncachedPlan_;
+    }
     // Each field with its length before it, so no two element keys share
     // a text.
     planKey_.clear();
@@ -420,11 +426,15 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
     }
     const auto found = plans_.find(planKey_);
     if (found != plans_.end()) return found->second;
+    return plans_.emplace(planKey_, BuildCascadePlan(tag, cls, planId, pseudo)).first->second;
+}
 
+TCascadePlan TStyleList::BuildCascadePlan(const std::string& tag, const std::string& cls,
+                                          const std::string& id, const std::string& pseudo) const {
     TCascadePlan plan;
     const std::string& t = tag;
     const std::string& c = cls;
-    const std::string& i = planId;
+    const std::string& i = id;
     const std::string& p = pseudo;
     // The visited and hover states sit on top of the link's own entry,
     // which already has the plain rules.
@@ -466,7 +476,7 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
             ++position;
         ++group;
     }
-    return plans_.emplace(planKey_, std::move(plan)).first->second;
+    return plan;
 }
 
 void TProperties::ApplyCascade(TStyleList* styles, TPropStack& stack, int ancestorTop, const std::string& tag,

@@ -125,6 +125,9 @@ public:
 
 private:
     void StoreByIndex(TProperties& entry, const std::string& key, int index, const std::string& value);
+    // The plan for exact fields (id already dropped when no key holds '#').
+    TCascadePlan BuildCascadePlan(const std::string& tag, const std::string& cls, const std::string& id,
+                                  const std::string& pseudo) const;
 
     TDocumentAccess* document_ = nullptr;
     int32_t sequenceCounter_ = 10;
@@ -134,15 +137,17 @@ private:
     int bulkDepth_ = 0;
     std::vector<std::pair<std::string, std::unique_ptr<TProperties>>> pending_;
     std::unordered_map<std::string, size_t> pendingIndex_;
-    // Plans by element key, valid for the list's revision planRevision_;
-    // emptied when they reach MaxPlans.
+    // Plans by element key and whether a key holds '#', both valid for the
+    // list's revision planRevision_; the plans are emptied when they reach
+    // MaxPlans. Element keys longer than MaxPlanKeyText are not kept: their
+    // plan is built into uncachedPlan_ at each call.
     static constexpr size_t MaxPlans = 4096;
+    static constexpr size_t MaxPlanKeyText = 256;
     std::unordered_map<std::string, TCascadePlan> plans_;
-    uint64_t planRevision_ = 0;
-    // Whether a key holds '#', for the list's revision idScanRevision_.
+    uint64_t planRevision_ = UINT64_MAX;
     bool hasIdKeys_ = false;
-    uint64_t idScanRevision_ = UINT64_MAX;
     std::string planKey_;
+    TCascadePlan uncachedPlan_;
 };
 
 // Splits a key into at most 10 parts (subject first, then the ancestors

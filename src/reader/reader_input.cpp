@@ -14,8 +14,6 @@ namespace {
 
 TProperties* RootProperties() { return PropStack().Count() > 0 ? PropStack().ItemAt(0) : nullptr; }
 
-char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 } // namespace
 
 void TReaderInput::SetDocumentText(std::string source, TReaderDocument* document) {
@@ -123,7 +121,7 @@ char TReaderInput::FoldRawChar(char c) {
         if (c == '\t') c = ' ';
     }
     inputChar_ = c;
-    inputUpper_ = UpperOf(c);
+    inputUpper_ = UpperChar(c);
     if (c == 0 && inComment_) throw EParseError("Open Comment at End of HTML File");
     return c;
 }
@@ -177,7 +175,7 @@ void TReaderInput::TakePlainBytes(std::size_t n) {
     lastFromDocument_ = true;
     lastLineEnd_ = TLineEnd::None;
     inputChar_ = text_[readPos_ - 1];
-    inputUpper_ = UpperOf(inputChar_);
+    inputUpper_ = UpperChar(inputChar_);
 }
 
 bool TReaderInput::InsertIncludeText(std::string text) {
@@ -239,7 +237,7 @@ void TReaderInput::ConvertRestFromEucJp() {
         breaks_.begin());
     if (redoCurrent) {
         inputChar_ = text_[start];
-        inputUpper_ = UpperOf(inputChar_);
+        inputUpper_ = UpperChar(inputChar_);
     }
 }
 

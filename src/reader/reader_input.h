@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "reader/source_decoding.h"
 
 namespace orvane {
@@ -74,7 +75,7 @@ public:
         if (static_cast<uint8_t>(c) <= '\r') return FoldRawChar(c);
         lastLineEnd_ = TLineEnd::None;
         inputChar_ = c;
-        inputUpper_ = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        inputUpper_ = UpperChar(c);
         return c;
     }
     // The next byte without reading it (0 at the end).

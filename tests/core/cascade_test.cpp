@@ -426,6 +426,26 @@ TEST_F(CascadeTest, ElementKeysThatDifferInOneFieldKeepTheirOwnRules) {
         }
 }
 
+// Element keys too long to keep are planned at each push; the plan of one
+// must not leak into the next element's.
+TEST_F(CascadeTest, HugeClassTextsStillGetTheirRules) {
+    LoadSheet(false);
+    const std::string huge(5000, 'k');
+    Rule("." + huge, "color", "rgb(1,0,0)");
+    Rule("div ." + huge, "color", "rgb(2,0,0)");
+    Rule(".k", "color", "rgb(3,0,0)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ColorOf(Push("p", huge)), TColor{0x02000001}) << "round " << round;
+        stack.PopTopProperties();
+        Push("div");
+        EXPECT_EQ(ColorOf(Push("p", huge)), TColor{0x02000002}) << "round " << round;
+        stack.PopTopProperties();
+        EXPECT_EQ(ColorOf(Push("p", "k")), TColor{0x02000003}) << "round " << round;
+        stack.PopTopProperties();
+        stack.PopTopProperties();
+    }
+}
+
 // The list finds the first key equal ignoring case, then takes those after
 // it that are equal exactly; a descendant key must begin with the class as
 // written.

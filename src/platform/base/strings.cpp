@@ -38,8 +38,6 @@ std::string Format(const char* format, ...) {
 }
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 std::string LowerCase(std::string_view s) {
     std::string result(s);
     for (char& c : result) c = LowerChar(c);

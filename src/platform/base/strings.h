@@ -25,7 +25,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string LowerCase(std::string_view s);
 std::string UpperCase(std::string_view s);
 char LowerChar(char c);
-char UpperChar(char c);
+// Inline: the reader calls it for every byte of a document.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // Ordinal compare (< 0, 0, > 0) of unsigned bytes; the Text forms ignore
 // ASCII case.
