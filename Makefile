@@ -15,13 +15,15 @@ deps:
 	@scripts/install-deps
 
 # Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and every test.
+# Line tables only, compressed, are enough for the sanitizers' reports. The
+# test programs are built, run and removed one at a time (KEEP=1 keeps them),
+# so the build fits on a machine with little free disk.
 test: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON \
-	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
-	cmake --build $(ASAN) -j$(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -gz" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -gz"
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j$(JOBS)
+	  scripts/run-tests $(ASAN) $(JOBS)
 
 release: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON

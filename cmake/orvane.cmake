@@ -93,6 +93,20 @@ function(orvane_test name dir)
   target_compile_definitions(${name} PRIVATE
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_CORPORA_DIR="${PROJECT_SOURCE_DIR}/../shared/corpora")
+  # Each case carries its program's name as a label, so that one program's
+  # cases can be run alone (scripts/run-tests builds, runs and removes one
+  # program at a time).
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 LABELS ${name})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_PROGRAMS
+               "${name} $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir")
+endfunction()
+
+# orvane_write_test_programs(FILE)
+# One line per test program defined so far: target, program file, the folder
+# of its object files.
+function(orvane_write_test_programs file)
+  get_property(programs GLOBAL PROPERTY ORVANE_TEST_PROGRAMS)
+  list(JOIN programs "\n" text)
+  file(GENERATE OUTPUT ${file} CONTENT "${text}\n")
 endfunction()
