@@ -1,0 +1,1 @@
+int Engine() { return 1; }
