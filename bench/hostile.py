@@ -85,6 +85,15 @@ def huge_attribute(n):
         "t" * n, "c" * (n // 10), MARK, "h" * (n // 10)))
 
 
+def font_family_list(n):
+    # One unknown name after another, then a face that is there: in a FONT
+    # FACE, a style attribute and a style sheet.
+    names = "nosuchface," * (n // 3 // 11) + "serif"
+    return page("<p><font face=\"%s\">%sFace</font></p><p style=\"font-family:%s\">%sStyle</p>"
+                "<div>%sSheet</div>" % (names, MARK, names, MARK, MARK),
+                head="<style>div { font-family: %s }</style>" % names)
+
+
 def huge_word(n):
     return page("<p>" + "x" * n + "</p><p>" + MARK + "AfterWord</p>")
 
@@ -117,6 +126,7 @@ CASES = [
     ("img_fifo", fifo_image, 0),
     ("img_dev_zero", dev_zero_image, 0),
     ("attribute_10mb", huge_attribute, 10 << 20),
+    ("font_family_list_10mb", font_family_list, 10 << 20),
     ("word_10mb", huge_word, 10 << 20),
     ("pre_1mb", huge_pre, 1 << 20),
     ("nul_invalid_utf8_1mb", nul_invalid, 1 << 20),

@@ -29,6 +29,7 @@ SEEDS = [
     ("huge_word", hostile.huge_word, 70000, 8000),
     ("huge_pre", hostile.huge_pre, 16000, 8000),
     ("nul_invalid_utf8", hostile.nul_invalid, 8000, 6000),
+    ("font_family_list", hostile.font_family_list, 16000, 8000),
 ]
 EXTRA = {
     # A text run cut off by a comment left open at the end of input.

@@ -52,17 +52,13 @@ void TMyFont::SelectInto(TDeviceContext& dc) const {
 namespace {
 
 bool ResolveFontFamilyUncached(std::string_view familyList, std::string& result) {
-    std::string rest(familyList);
+    // One pass over the list: a list from a document may hold a great many
+    // names, and each is looked at once.
+    size_t start = 0;
     while (true) {
-        std::string name;
-        const size_t comma = rest.find(',');
-        if (comma == std::string::npos) {
-            name = Trim(rest);
-            rest.clear();
-        } else {
-            name = Trim(rest.substr(0, comma));
-            rest.erase(0, comma + 1);
-        }
+        const size_t comma = familyList.find(',', start);
+        const size_t end = comma == std::string_view::npos ? familyList.size() : comma;
+        std::string name = Trim(familyList.substr(start, end - start));
         if (const char* font = GenericFamilyFont(name)) name = font;
         if (!name.empty() && IsQuote(name.back())) name.pop_back();
         if (!name.empty() && IsQuote(name.front())) name.erase(0, 1);
@@ -71,7 +67,8 @@ bool ResolveFontFamilyUncached(std::string_view familyList, std::string& result)
             result = name;
             return true;
         }
-        if (comma == std::string::npos) return false;
+        if (comma == std::string_view::npos) return false;
+        start = comma + 1;
     }
 }
 

@@ -561,6 +561,20 @@ TEST_F(FontInfoTest, FamilyResolution) {
     }
 }
 
+// A list from a document may be very long; every name in it is tried in
+// turn, up to an empty one.
+TEST_F(FontInfoTest, FamilyResolutionOfALongList) {
+    std::string unknown;
+    for (int i = 0; i < 20000; ++i) unknown += "nosuchface" + std::to_string(i) + ", ";
+    std::string result = "unchanged";
+    EXPECT_TRUE(ResolveFontFamily(unknown + "'Courier New'", result));
+    EXPECT_EQ(result, "Courier New");
+    result = "unchanged";
+    EXPECT_FALSE(ResolveFontFamily(unknown + " , Arial", result));
+    EXPECT_FALSE(ResolveFontFamily(unknown + "nosuchface", result));
+    EXPECT_EQ(result, "unchanged");
+}
+
 // Answers are kept per family list; a face added later must still be found
 // by a list asked for before it was there.
 TEST_F(FontInfoTest, FamilyResolutionSeesFacesAddedLater) {

@@ -85,6 +85,15 @@ std::vector<HostileCase> HostileCases() {
         {"a 1 MB attribute value",
          [] { return Page("<p title=\"" + std::string(1 << 20, 't') + "\">MarkAttribute</p>"); },
          {"MarkStart", "MarkAttribute", "MarkEnd"}},
+        {"a font face list of 30,000 names",
+         [] {
+             const std::string names = Repeat("nosuchface,", 30000) + "serif";
+             return "<html><head><title>hostile</title><style>div { font-family: " + names +
+                    " }</style></head><body><p>MarkStart</p><p><font face=\"" + names +
+                    "\">MarkFace</font></p><p style=\"font-family:" + names +
+                    "\">MarkStyle</p><div>MarkSheet</div><p>MarkEnd</p></body></html>";
+         },
+         {"MarkStart", "MarkFace", "MarkStyle", "MarkSheet", "MarkEnd"}},
         {"a 300 KB word",
          [] { return Page("<p>" + std::string(300000, 'x') + "</p><p>MarkAfterWord</p>"); },
          {"MarkStart", "MarkAfterWord", "MarkEnd"}},
