@@ -91,10 +91,18 @@ public:
 
     // Fills Heights for the height the table is given.
     void DistributeRowHeights(TCanvas& canvas, int32_t containerHeight);
+    // Fills RowReach from the rows' heights.
+    void IndexRowReach();
 
     // --- painting (table_paint.cpp) ---
 
     void PaintRows(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t y);
+    // The first row a paint at y into clipRect must visit, from RowReach:
+    // every row before it ends, spans included, above the clip (and, on
+    // paper, above the page's lower third), so it neither paints nor moves
+    // the page end. -1 when the table keeps no RowReach or the figures come
+    // near the limits of int32_t; then every row is visited.
+    int32_t FirstRowToPaint(const TRect& clipRect, int32_t y, int64_t& passedBelow) const;
 
     // --- fields ---
 
@@ -130,6 +138,15 @@ public:
     // One entry per row; emptied whenever the column minima are computed.
     std::vector<int32_t> Heights;
     std::vector<int32_t> Percents;
+    // For a long table, per row: its top below the table's top as painting
+    // counts it, and the furthest any row up to it reaches below that top
+    // (its height or its cells' spans). Made by the layout; empty for short
+    // tables and for rows of no height.
+    struct TRowReach {
+        int64_t Top = 0;
+        int64_t ReachMax = 0;
+    };
+    std::vector<TRowReach> RowReach;
 
 protected:
     ThtmlTable(TSectionList* document, const ThtmlTable& source);

@@ -214,6 +214,31 @@ void ThtmlTable::DistributeRowHeights(TCanvas& canvas, int32_t containerHeight) 
     }
 }
 
+// A page's paint of a long table starts at its first row on the page
+// rather than at the table's first row: printing a table of many pages
+// visits each row about once instead of once per page.
+void ThtmlTable::IndexRowReach() {
+    constexpr int32_t kShortTable = 64;
+    RowReach.clear();
+    const int32_t rowCount = Rows.Count();
+    if (rowCount < kShortTable) return;
+    std::vector<TRowReach> reach(static_cast<size_t>(rowCount));
+    int64_t top = 0;
+    int64_t reachMax = 0;
+    for (int32_t i = 0; i < rowCount; ++i) {
+        const TCellList* row = Rows[i];
+        reach[static_cast<size_t>(i)].Top = top;
+        if (row) {
+            // The skip relies on tops that never go back up.
+            if (row->RowHeight < 0 || row->RowSpanHeight < 0) return;
+            reachMax = std::max(reachMax, top + std::max(row->RowHeight, row->RowSpanHeight));
+            top += row->RowHeight; // a missing row takes no room when painted
+        }
+        reach[static_cast<size_t>(i)].ReachMax = reachMax;
+    }
+    RowReach = std::move(reach);
+}
+
 int32_t ThtmlTable::Layout(TCanvas& canvas, int32_t, int32_t y, int32_t, int32_t, int32_t,
                            int32_t containerHeight, int32_t, IndentManager& indents, int32_t& neededWidth,
                            int32_t& charIndex) {
@@ -261,6 +286,8 @@ int32_t ThtmlTable::Layout(TCanvas& canvas, int32_t, int32_t y, int32_t, int32_t
         if (outermost) Document->TableSecondPass = false;
         rowY = SafeAdd(rowY, row->RowHeight);
     }
+
+    IndexRowReach();
 
     LaidOutHeight = ClampToInt32(height + CellSpacing);
     CharCount = charIndex - FirstCharIndex;

@@ -227,14 +227,59 @@ int32_t ThtmlTable::Paint(TCanvas& canvas, const TRect& clipRect, IndentManager&
     return SafeAdd(PaintY, LaidOutHeight);
 }
 
+int32_t ThtmlTable::FirstRowToPaint(const TRect& clipRect, int32_t y, int64_t& passedBelow) const {
+    if (RowReach.empty() || RowReach.size() != static_cast<size_t>(Rows.Count())) return -1;
+    // Far from the limits the rows' own saturating sums are plain sums.
+    constexpr int64_t kRange = int64_t{1} << 30;
+    const int64_t scrollTop = Document->ScrollTop;
+    const auto near = [](int64_t v) { return v <= -kRange || v >= kRange; };
+    if (near(y) || near(RowReach.back().ReachMax) || near(scrollTop) || near(clipRect.Top) ||
+        near(clipRect.Bottom))
+        return -1;
+    int64_t limit = clipRect.Top;
+    if (Document->Printing()) {
+        // A row that starts in the page's lower third may end the page.
+        const int64_t pageHeight = int64_t{clipRect.Bottom} - clipRect.Top;
+        limit = std::min(limit, int64_t{clipRect.Top} + pageHeight * 2 / 3);
+    }
+    // A row is passed over when its reach below the table's top stays
+    // under this.
+    passedBelow = limit + scrollTop - y;
+    const auto first = std::partition_point(RowReach.begin(), RowReach.end(),
+                                            [&](const TRowReach& r) { return r.ReachMax < passedBelow; });
+    return static_cast<int32_t>(first - RowReach.begin());
+}
+
 void ThtmlTable::PaintRows(TCanvas& canvas, const TRect& clipRect, int32_t x, int32_t y) {
     PaintX = x;
     const bool hasBorder = BorderWidth > 0;
-    for (int32_t i = 0; i < Rows.Count(); ++i) {
+    int64_t passedBelow = 0;
+    const int32_t first = FirstRowToPaint(clipRect, y, passedBelow);
+    if (first < 0) {
+        for (int32_t i = 0; i < Rows.Count(); ++i) {
+            TCellList* row = Rows[i];
+            if (!row) continue;
+            y = row->Paint(canvas, *Document, clipRect, Widths, x, y, Document->ScrollTop, CellSpacing,
+                           hasBorder, BorderColorLight, BorderColorDark, i);
+        }
+        return;
+    }
+    // Tops never go back up here, so once a row starts past the clip (on
+    // paper: at or past the page end, where a break can no longer move it)
+    // so do all after it.
+    const int64_t tableTop = y;
+    const int64_t breakSlack = std::min(CellSpacing / 2, 0);
+    for (int32_t i = first; i < Rows.Count(); ++i) {
         TCellList* row = Rows[i];
         if (!row) continue;
-        y = row->Paint(canvas, *Document, clipRect, Widths, x, y, Document->ScrollTop, CellSpacing, hasBorder,
-                       BorderColorLight, BorderColorDark, i);
+        const TRowReach& at = RowReach[static_cast<size_t>(i)];
+        const int64_t rowY = tableTop + at.Top;
+        if (Document->Printing() ? rowY + breakSlack >= Document->PageBottom
+                                 : rowY - Document->ScrollTop >= clipRect.Bottom)
+            break;
+        if (at.Top + std::max(row->RowHeight, row->RowSpanHeight) < passedBelow) continue;
+        row->Paint(canvas, *Document, clipRect, Widths, x, static_cast<int32_t>(rowY), Document->ScrollTop,
+                   CellSpacing, hasBorder, BorderColorLight, BorderColorDark, i);
     }
 }
 

@@ -90,7 +90,9 @@ protected:
     // A table block of one column without padding, spacing 2; each row
     // holds one cell of text (its CSS given), lines split at '|'. The runs
     // of the cells, in row order.
-    std::vector<TSection*> Table(TCellBasic& cell, const std::vector<std::pair<std::string, CssList>>& rows) {
+    // rowSpans, when given, holds each row's cell's ROWSPAN.
+    std::vector<TSection*> Table(TCellBasic& cell, const std::vector<std::pair<std::string, CssList>>& rows,
+                                 const std::vector<int32_t>& rowSpans = {}) {
         auto props = MakeProps("table");
         auto attributes = MakeAttrs({{symCellpadding, "0"}, {symCellspacing, "2"}});
         auto table = std::make_unique<ThtmlTable>(document.get(), props.get(), attributes.get());
@@ -99,6 +101,7 @@ protected:
             auto rowProps = MakeProps("tr", css);
             auto row = std::make_unique<TCellList>(nullptr, rowProps.get());
             auto cellObj = std::make_unique<TCellObj>(document.get(), nullptr, nullptr, 2);
+            if (runs.size() < rowSpans.size()) cellObj->RowSpan = rowSpans[runs.size()];
             runs.push_back(Text(*cellObj->Content, text));
             row->AppendCell(std::move(cellObj));
             table->Rows.Add(std::move(row));
@@ -110,8 +113,10 @@ protected:
     }
 
     // Prints a copy of the document on pages of pageHeight (the page
-    // rectangle at left 15, top 20) and notes what each page drew.
-    TPrintout Print(int32_t pageHeight, int32_t width = 40) {
+    // rectangle at left 15, top 20) and notes what each page drew. Without
+    // rowIndex the copy's tables paint every row on every page, as short
+    // tables do.
+    TPrintout Print(int32_t pageHeight, int32_t width = 40, bool rowIndex = true) {
         copy_ = TSectionList::CloneForPrinting(*document);
         copy_->SetPrinting(true);
         // The document itself is laid out alike, so that its elements show
@@ -120,8 +125,14 @@ protected:
         document->LayoutItems(*canvas, 0, width, pageHeight, 0, needed, chars);
         context->Clear();
         TPrintout out;
-        const TPrintedPages pages = RunPrintLoop(
-            *copy_, *canvas, width, pageHeight, PageLeft, PageTop, 1000, [&](int32_t top, int32_t) {
+        TPrintedPages pages;
+        pages.DocumentHeight = copy_->LayoutItems(*canvas, 0, width, pageHeight, 0, needed, chars);
+        if (!rowIndex)
+            for (const auto& element : *copy_)
+                if (auto* block = dynamic_cast<TTableBlock*>(element.get())) block->Table->RowReach.clear();
+        const std::vector<PrintedPage> printed = PaintPrintPages(
+            *copy_, *canvas, pages.DocumentHeight, pageHeight, width, PageLeft, PageTop, 1000,
+            [&](int32_t top, int32_t) {
                 out.Tops.push_back(top);
                 out.Lines.emplace_back();
                 out.RedRules.push_back(0);
@@ -139,7 +150,7 @@ protected:
                 }
                 context->Clear();
             });
-        out.Ends = pages.PageEnds;
+        for (const PrintedPage& p : printed) out.Ends.push_back(p.End);
         height_ = pages.DocumentHeight;
         return out;
     }
@@ -335,6 +346,52 @@ TEST_F(PaginationTest, TableRowsFollowTheirPageRules) {
         ASSERT_EQ(cells[1]->PaintY, 22);
         EXPECT_EQ(out.Ends.front(), c.firstEnd);
         EXPECT_EQ(out.Texts(), c.texts);
+    }
+}
+
+// A table of many pages, with rows of several lines, rows that start a page,
+// rows kept whole and cells that span rows (one across pages): the paint of a
+// page that starts at the page's first row prints exactly what painting every
+// row does, and every line of every row comes out uncut.
+TEST_F(PaginationTest, ALongTablePrintsAsIfEveryRowWerePaintedOnEveryPage) {
+    const CssList before{{"page-break-before", "always"}};
+    const CssList avoid{{"page-break-inside", "avoid"}};
+    const CssList after{{"page-break-after", "always"}};
+    std::vector<std::pair<std::string, CssList>> rows;
+    std::vector<int32_t> spans;
+    for (int i = 0; i < 300; ++i) {
+        const std::string r = "r" + std::to_string(i);
+        if (i == 40) {
+            // A cell of 40 lines beside the next 30 rows.
+            std::string text;
+            for (int l = 0; l < 40; ++l) text += (l ? "|" : "") + r + "s" + std::to_string(l);
+            rows.push_back({text, {}});
+        } else if (i % 17 == 5) {
+            rows.push_back({r + "a|" + r + "b|" + r + "c", i % 34 == 5 ? avoid : CssList{}});
+        } else {
+            rows.push_back({r, i % 43 == 7 ? before : i % 61 == 11 ? after : CssList{}});
+        }
+        spans.push_back(i == 40 ? 30 : i == 120 ? 4 : 1);
+    }
+    Table(*document, rows, spans);
+    const int32_t pageHeight = 230;
+    const TPrintout indexed = Print(pageHeight, 80);
+    const TPrintout everyRow = Print(pageHeight, 80, false);
+    ASSERT_GT(indexed.Ends.size(), 20u);
+    EXPECT_EQ(indexed.Ends, everyRow.Ends);
+    EXPECT_EQ(indexed.Texts(), everyRow.Texts());
+    std::map<std::string, int> printed;
+    for (const auto& page : indexed.Texts())
+        for (const std::string& text : page) ++printed[text];
+    for (int i = 0; i < 300; ++i) {
+        const std::string r = "r" + std::to_string(i);
+        if (i == 40)
+            for (int l = 0; l < 40; ++l)
+                EXPECT_GE(printed[r + "s" + std::to_string(l)], 1) << r << " line " << l;
+        else if (i % 17 == 5)
+            for (const char* part : {"a", "b", "c"}) EXPECT_GE(printed[r + part], 1) << r << part;
+        else
+            EXPECT_GE(printed[r], 1) << r;
     }
 }
 

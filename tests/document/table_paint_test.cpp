@@ -255,6 +255,39 @@ TEST_F(TablePaintTest, ContentFarAboveTheClipIsNotPainted) {
     EXPECT_EQ(log, (EventLog{"paint tall", "paint below"}));
 }
 
+// A long table paints on screen from the clip's first row: at every scroll
+// position it paints the cells that painting every row paints, a cell whose
+// span reaches the clip from far above among them.
+TEST_F(TablePaintTest, ALongTablePaintsTheCellsThatPaintingEveryRowPaints) {
+    ThtmlTable* table = NewTable({{symCellpadding, "0"}, {symCellspacing, "0"}});
+    for (int r = 0; r < 200; ++r) {
+        TCellList* row = AddRow(*table);
+        const std::string span = r == 20 ? "40" : r % 9 == 4 ? "2" : "";
+        TCellObj* cell = AddCell(
+            *row, 0, 0, 0, span.empty() ? std::vector<TAttr>{} : std::vector<TAttr>{{symRowspan, span}});
+        FixedElement* e = AddFixed(*cell->Content, 20 + r % 5 * 7, 0, "c" + std::to_string(r));
+        e->minAnswer = e->maxAnswer = 40;
+    }
+    Adopt();
+    LayoutDoc(80);
+    ASSERT_FALSE(table->RowReach.empty());
+    const std::vector<ThtmlTable::TRowReach> reach = table->RowReach;
+    const TRect clip{0, 40, 800, 240};
+    for (int32_t scroll : {-100, 0, 30, 500, 777, 1500, 3000, 5200, 9000}) {
+        SCOPED_TRACE("scroll " + std::to_string(scroll));
+        document->SetScrollTop(scroll);
+        log.clear();
+        Paint(*document, clip);
+        const EventLog fromTheClip = log;
+        table->RowReach.clear();
+        log.clear();
+        Paint(*document, clip);
+        EXPECT_EQ(fromTheClip, log);
+        table->RowReach = reach;
+        if (scroll == 777) EXPECT_NE(std::find(log.begin(), log.end(), "paint c20"), log.end());
+    }
+}
+
 TEST_F(TablePaintTest, HitTestsFindTheCellUnderThePoint) {
     AddFixed(*document, 10, 0, "above");
     ThtmlTable* table = NewTable({{symCellpadding, "0"}, {symCellspacing, "4"}});
