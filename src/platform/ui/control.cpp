@@ -542,26 +542,22 @@ void TWinControl::InsertControl(TControl* child) {
 }
 
 void TWinControl::RemoveControl(TControl* child) {
-    controls_.erase(std::remove(controls_.begin(), controls_.end(), child), controls_.end());
-    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), child), tabList_.end());
+    controls_.Remove(child);
+    tabList_.Remove(child);
     if (Destroying()) return;
     if (child->Align() != alNone) AlignControls();
     ControlsChanged();
 }
 
 void TWinControl::BringToFront(TControl* child) {
-    auto it = std::find(controls_.begin(), controls_.end(), child);
-    if (it == controls_.end()) return;
-    controls_.erase(it);
+    if (!controls_.Remove(child)) return;
     controls_.push_back(child);
     child->Invalidate();
 }
 
 void TWinControl::SendToBack(TControl* child) {
-    auto it = std::find(controls_.begin(), controls_.end(), child);
-    if (it == controls_.end()) return;
-    controls_.erase(it);
-    controls_.insert(controls_.begin(), child);
+    if (!controls_.Remove(child)) return;
+    controls_.insert(0, child);
     child->Invalidate();
 }
 
@@ -575,11 +571,9 @@ int TWinControl::TabOrder() const {
 void TWinControl::SetTabOrder(int n) {
     if (!Parent()) return;
     auto& list = Parent()->tabList_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    int slot = std::clamp(n, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + slot, this);
+    if (!list.Remove(this)) return;
+    const int slot = std::clamp(n, 0, static_cast<int>(list.size()));
+    list.insert(static_cast<size_t>(slot), this);
 }
 
 bool TWinControl::CanFocus() const {
@@ -708,7 +702,7 @@ void TWinControl::AlignControls() {
     try {
         TRect r = AlignRect();
         for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-            for (TControl* c : std::vector<TControl*>(controls_)) {
+            for (TControl* c : controls_.ToVector()) {
                 if (c->Align() != kind || !c->Visible()) continue;
                 int32_t w = std::max(0, r.Width()), h = std::max(0, r.Height());
                 switch (kind) {

@@ -20,6 +20,7 @@
 #include "platform/graphics/cursors.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/types.h"
+#include "platform/ui/child_list.h"
 #include "platform/ui/component.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui_canvas.h"
@@ -323,7 +324,7 @@ public:
     // Moves the control to slot n of its parent's tab list (clamped).
     void SetTabOrder(int n);
     // The windowed children in tab order.
-    const std::vector<TWinControl*>& TabList() const { return tabList_; }
+    std::vector<TWinControl*> TabList() const { return tabList_.ToVector(); }
 
     // Visible and enabled up to a form on the screen.
     virtual bool CanFocus() const;
@@ -388,8 +389,8 @@ private:
     void CollectTabOrder(std::vector<TWinControl*>& list) const;
 
     HWND handle_ = nullptr;
-    std::vector<TControl*> controls_;
-    std::vector<TWinControl*> tabList_;
+    TChildList<TControl> controls_;
+    TChildList<TWinControl> tabList_;
     bool tabStop_ = false;
     int alignDisabled_ = 0;
     bool aligning_ = false;
