@@ -105,6 +105,7 @@ void TSectionList::ClearDocument() {
     SelEnd = 0;
     MapList.ClearAndFree();
     MissingImages.Clear();
+    FailedImageFiles.clear();
     if (LinkFonts) LinkFonts->clear();
     HoverLinkFont = nullptr;
     ActiveImage = nullptr;

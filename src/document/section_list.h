@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/document_access.h"
@@ -211,6 +212,10 @@ public:
     std::vector<TPanelObj*> Panels;
     // Names of images that come later, each with what waits for it.
     TStringList MissingImages;
+    // Cache keys of picture files found missing or unreadable since the
+    // document was cleared: a page may name one such file thousands of
+    // times, and each look would scan its folder again.
+    std::unordered_set<std::string> FailedImageFiles;
     // A link's tab stop or a form control got the focus (sender: the font
     // run or the control).
     TNotifyEvent OnControlEnter;

@@ -139,7 +139,9 @@ TCachedPicture TSectionList::LoadImage(const std::string& source, TransparencyCo
 
     TOwnedPicture loaded;
     if (!OnBitmapRequest && !OnImageRequest) {
+        if (FailedImageFiles.count(key)) return TCachedPicture{};
         loaded = LoadImageFileByExtension(source, transparency);
+        if (!PictureOf(loaded)) FailedImageFiles.insert(key);
     } else {
         TObject* sender = Viewer ? Viewer->EventSender() : nullptr;
         if (OnBitmapRequest) {

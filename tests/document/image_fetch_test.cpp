@@ -10,6 +10,7 @@
 #include "document/image_picture_access.h"
 #include "image_test_support.h"
 #include "platform/base/streams.h"
+#include "platform/base/strings.h"
 
 namespace orvane::test {
 namespace {
@@ -53,6 +54,35 @@ TEST_F(ImageTest, LoadImageReportsACacheHit) {
     EXPECT_EQ(again.Bitmap, first.Bitmap);
     EXPECT_EQ(cache->FindEntry(ImageCacheKey(PathOf("a.bmp")))->UserCount, 2);
     EXPECT_FALSE(document->LoadImage("", code, missing, fromCache, mask, owned)) << "no source, no picture";
+}
+
+// A picture file that is missing or cannot be decoded is looked for once per
+// document: later asks under any spelling of its key answer at once, until
+// the document is cleared for the next one.
+TEST_F(ImageTest, AFailedPictureFileIsLookedForOncePerDocument) {
+    TransparencyCode code = tcNone;
+    bool missing = true, fromCache = true;
+    TBitmap* mask = nullptr;
+    TOwnedPicture owned;
+    const std::string junk = "GIF89a but not a picture";
+    WriteBytes("broken.gif", giftest::Bytes(junk.begin(), junk.end()));
+    for (const char* name : {"later.bmp", "broken.gif"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(document->LoadImage(PathOf(name), code, missing, fromCache, mask, owned));
+        EXPECT_FALSE(missing) << "a failed file is not one that comes later";
+        EXPECT_EQ(document->FailedImageFiles.count(ImageCacheKey(PathOf(name))), 1u);
+    }
+    // Put right while the document is shown: still the same answer.
+    WriteBmp("later.bmp", 6, 3, clRed);
+    WriteBmp("broken.gif", 6, 3, clRed);
+    for (const char* name : {"later.bmp", "broken.gif"})
+        EXPECT_FALSE(
+            document->LoadImage(" " + UpperCase(PathOf(name)), code, missing, fromCache, mask, owned))
+            << name;
+    EXPECT_EQ(cache->Count(), 0);
+    document->ClearDocument();
+    EXPECT_TRUE(document->FailedImageFiles.empty());
+    EXPECT_TRUE(document->LoadImage(PathOf("later.bmp"), code, missing, fromCache, mask, owned).Bitmap);
 }
 
 TEST_F(ImageTest, TransparentHitsMakeTheEntrysMaskOnce) {
