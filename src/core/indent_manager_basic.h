@@ -13,8 +13,7 @@
 
 #include <cstdint>
 #include <memory>
-
-#include "core/free_list.h"
+#include <vector>
 
 namespace orvane {
 
@@ -30,6 +29,41 @@ public:
     int32_t Top;       // first Y at which the edge applies
     int32_t Bottom;    // first Y at which it no longer applies
     const void* Owner; // null for a float
+};
+
+// One side's records, in the order they were added, with what lets a
+// question at some Y pass over the floats that end above it: per record,
+// the largest bottom of the floats up to it. Records do not change once
+// added; taking one out recomputes the entries after it.
+class TEdgeList {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    const IndentRec* Items(int index) const;
+    const IndentRec* operator[](int index) const { return Items(index); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+    int Add(std::unique_ptr<IndentRec> rec);
+    void Delete(int index);
+    void ClearAndFree();
+
+    // The first record that a question at y cannot pass over: every float
+    // before it ends at or above y. The open edges before it are among
+    // OpenEdges().
+    int FirstReaching(int32_t y) const;
+    // The indexes of the records with an owner, ascending.
+    const std::vector<int>& OpenEdges() const { return open_; }
+    // The largest bottom among the floats; false when there are none.
+    bool LargestFloatBottom(int32_t& bottom) const;
+
+private:
+    void IndexFrom(size_t first);
+
+    std::vector<std::unique_ptr<IndentRec>> items_;
+    // Per record: the largest float bottom up to it (INT64_MIN before the
+    // first float).
+    std::vector<int64_t> reach_;
+    std::vector<int> open_;
 };
 
 class IndentManagerBasic {
@@ -52,6 +86,8 @@ public:
     void ClearLevels(int32_t& leftY, int32_t& rightY) const;
     // The next Y below y at which a float ends (y when none does).
     int32_t NextEdgeChangeBelow(int32_t y) const;
+    // The same among the first lCount left and rCount right records only.
+    int32_t NextFloatEndAmong(int32_t y, int lCount, int rCount) const;
 
     // Append an open edge owned by the current owner; answer its index.
     int AddLeftEdge(int32_t x, int32_t top);
@@ -60,8 +96,8 @@ public:
     void DeleteRightEdge(int index) { R.Delete(index); }
 
     int32_t Width = 0;
-    TFreeList<IndentRec> L;
-    TFreeList<IndentRec> R;
+    TEdgeList L;
+    TEdgeList R;
     const void* CurrentOwner = nullptr;
     int32_t LeftOrigin = 0;
     int32_t RightLimit = 0;
@@ -70,6 +106,10 @@ protected:
     bool Counts(const IndentRec& rec, int32_t y) const {
         return rec.Top <= y && y < rec.Bottom && (rec.Owner == nullptr || rec.Owner == CurrentOwner);
     }
+
+private:
+    // Moves x to each edge of list that counts at y and is better.
+    template <class Better> void EdgeAt(const TEdgeList& list, int32_t y, int32_t& x, Better better) const;
 };
 
 } // namespace orvane

@@ -58,25 +58,6 @@ int FirstControlFrom(const TFormControlList& controls, int32_t pos) {
     return static_cast<int>(it - controls.begin());
 }
 
-// The next Y below y at which a float among the first lCount left and
-// rCount right records ends; y when none does. Records added later (by the
-// line being tried) are left out.
-int32_t NextFloatEndAmong(const IndentManager& indents, int32_t y, int lCount, int rCount) {
-    int32_t best = y;
-    bool found = false;
-    auto scan = [&](const TFreeList<IndentRec>& list, int count) {
-        for (int i = 0; i < count && i < list.Count(); ++i) {
-            const IndentRec* rec = list.Items(i);
-            if (!rec || rec->Owner || rec->Bottom <= y) continue;
-            if (!found || rec->Bottom < best) best = rec->Bottom;
-            found = true;
-        }
-    };
-    scan(indents.L, lCount);
-    scan(indents.R, rCount);
-    return best;
-}
-
 // The distance from y down to the bottom of the cleared floats.
 int32_t ClearanceHeight(const IndentManager& indents, uint8_t side, int32_t y) {
     if (side == clrNone) return 0;
@@ -284,8 +265,7 @@ int32_t TSection::CountFittingWith(TRunMeasure& measure, int32_t start, int32_t 
                         if (used > avail) {
                             // Too wide for the line: below an earlier float
                             // that ends lower, else alone on this line.
-                            if (NextFloatEndAmong(indents, y, indents.L.Count(), indents.R.Count()) > y)
-                                return 0;
+                            if (indents.NextEdgeChangeBelow(y) > y) return 0;
                             indents.AddImageFloat(y, obj);
                             scratch_->FloatPlaced[static_cast<size_t>(index)] = 1;
                             scratch_->AttemptFloats.push_back(index);
@@ -377,7 +357,7 @@ private:
     // The next Y below y_ at which an earlier float (not one this line
     // placed) ends, less y_.
     int32_t RoomBelow() const {
-        return ClampToInt32(int64_t{NextFloatEndAmong(indents_, y_, attemptLeft_, attemptRight_)} - y_);
+        return ClampToInt32(int64_t{indents_.NextFloatEndAmong(y_, attemptLeft_, attemptRight_)} - y_);
     }
 
     TSection& run_;

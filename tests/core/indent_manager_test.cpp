@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "core/id_name_list.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/numeric.h"
 #include "platform/base/strings.h"
 #include "stub_document.h"
 
@@ -143,6 +148,102 @@ public:
 private:
     bool& gone_;
 };
+
+// Every question answered as a plain walk over all records answers it, after
+// any mix of floats and open edges of several owners added, records taken
+// out at the end or in the middle, and the edges emptied: the floats that
+// end above the question's Y are passed over, never one that counts.
+TEST(IndentManagerQuestions, AnswerAsAWalkOverEveryRecordDoes) {
+    struct TWalk {
+        const IndentManagerBasic& m;
+        bool Counts(const IndentRec& r, int32_t y) const {
+            return r.Top <= y && y < r.Bottom && (r.Owner == nullptr || r.Owner == m.CurrentOwner);
+        }
+        int32_t Left(int32_t y) const {
+            int32_t x = -99999;
+            for (const auto& r : m.L)
+                if (Counts(*r, y) && r->X > x) x = r->X;
+            return x == -99999 ? m.LeftOrigin : SafeAdd(m.LeftOrigin, x);
+        }
+        int32_t Right(int32_t y) const {
+            int32_t x = 99999;
+            for (const auto& r : m.R)
+                if (Counts(*r, y) && r->X < x) x = r->X;
+            return x == 99999 ? m.RightLimit : SafeAdd(m.LeftOrigin, x);
+        }
+        int32_t Lowest(const TEdgeList& list, bool& found) const {
+            int32_t b = 0;
+            found = false;
+            for (const auto& r : list)
+                if (!r->Owner && (!found || r->Bottom > b)) {
+                    b = r->Bottom;
+                    found = true;
+                }
+            return b;
+        }
+        int32_t NextEnd(int32_t y, int lCount, int rCount) const {
+            int32_t best = y;
+            bool found = false;
+            auto scan = [&](const TEdgeList& list, int count) {
+                for (int i = 0; i < count && i < list.Count(); ++i) {
+                    const IndentRec* r = list[i];
+                    if (r->Owner || r->Bottom <= y) continue;
+                    if (!found || r->Bottom < best) best = r->Bottom;
+                    found = true;
+                }
+            };
+            scan(m.L, lCount);
+            scan(m.R, rCount);
+            return best;
+        }
+    };
+    std::mt19937 random(11);
+    auto below = [&](int n) { return static_cast<int32_t>(random() % static_cast<unsigned>(n)); };
+    IndentManagerBasic m;
+    m.SetFrame(7, 900);
+    const int owners[3] = {};
+    const TWalk walk{m};
+    for (int step = 0; step < 6000; ++step) {
+        TEdgeList& side = below(2) ? m.L : m.R;
+        const int op = below(20);
+        if (op < 9) {
+            // A float, mostly lower down as layout goes, now and then a tall one.
+            const int32_t top = step / 3 + below(40) - 20;
+            const int32_t height = below(10) == 0 ? below(3000) : below(60);
+            side.Add(std::make_unique<IndentRec>(below(600) - 50, top, top + height, nullptr));
+        } else if (op < 11) {
+            m.CurrentOwner = &owners[below(3)];
+            if (&side == &m.L)
+                m.AddLeftEdge(below(100), step / 3 - below(50));
+            else
+                m.AddRightEdge(500 + below(100), step / 3 - below(50));
+        } else if (op < 15 && side.Count() > 0) {
+            side.Delete(side.Count() - 1);
+        } else if (op < 17 && side.Count() > 0) {
+            side.Delete(below(side.Count()));
+        } else if (op == 17) {
+            m.CurrentOwner = below(4) == 0 ? nullptr : &owners[below(3)];
+        } else if (op == 18 && below(200) == 0) {
+            m.ResetEdges();
+        }
+        for (int q = 0; q < 4; ++q) {
+            const int32_t y = step / 3 + below(400) - 200;
+            SCOPED_TRACE("step " + std::to_string(step) + ", y " + std::to_string(y));
+            ASSERT_EQ(m.LeftEdgeAt(y), walk.Left(y));
+            ASSERT_EQ(m.RightEdgeAt(y), walk.Right(y));
+            const int lCount = below(m.L.Count() + 2), rCount = below(m.R.Count() + 2);
+            ASSERT_EQ(m.NextFloatEndAmong(y, lCount, rCount), walk.NextEnd(y, lCount, rCount));
+            ASSERT_EQ(m.NextEdgeChangeBelow(y), walk.NextEnd(y, m.L.Count(), m.R.Count()));
+        }
+        bool leftFound = false, rightFound = false;
+        const int32_t l = walk.Lowest(m.L, leftFound), r = walk.Lowest(m.R, rightFound);
+        ASSERT_EQ(m.LowestFloatBottom(), std::max({0, leftFound ? l : 0, rightFound ? r : 0}));
+        int32_t cl = -1, cr = -1;
+        m.ClearLevels(cl, cr);
+        ASSERT_EQ(cl, leftFound ? l + 1 : 0);
+        ASSERT_EQ(cr, rightFound ? r + 1 : 0);
+    }
+}
 
 TEST(IDNameListTest, LastDefinitionWinsAndOwnershipIsMixed) {
     StubDocument doc;
