@@ -60,33 +60,46 @@ void TEdgeList::Delete(int index) {
 
 void TEdgeList::ClearAndFree() {
     items_.clear();
-    reach_.clear();
-    open_.clear();
+    index_.reset();
 }
 
 void TEdgeList::IndexFrom(size_t first) {
-    reach_.resize(first);
-    open_.erase(std::lower_bound(open_.begin(), open_.end(), static_cast<int>(first)), open_.end());
-    int64_t reach = first == 0 ? kNoFloat : reach_[first - 1];
+    if (items_.empty()) {
+        index_.reset();
+        return;
+    }
+    if (!index_) index_ = std::make_unique<TIndex>();
+    std::vector<int64_t>& reach = index_->Reach;
+    std::vector<int>& open = index_->Open;
+    reach.resize(first);
+    open.erase(std::lower_bound(open.begin(), open.end(), static_cast<int>(first)), open.end());
+    int64_t upTo = first == 0 ? kNoFloat : reach[first - 1];
     for (size_t i = first; i < items_.size(); ++i) {
         if (const IndentRec* rec = items_[i].get()) {
             if (rec->Owner)
-                open_.push_back(static_cast<int>(i));
+                open.push_back(static_cast<int>(i));
             else
-                reach = std::max<int64_t>(reach, rec->Bottom);
+                upTo = std::max<int64_t>(upTo, rec->Bottom);
         }
-        reach_.push_back(reach);
+        reach.push_back(upTo);
     }
 }
 
 int TEdgeList::FirstReaching(int32_t y) const {
-    const auto first = std::partition_point(reach_.begin(), reach_.end(), [y](int64_t r) { return r <= y; });
-    return static_cast<int>(first - reach_.begin());
+    if (!index_) return 0;
+    const std::vector<int64_t>& reach = index_->Reach;
+    const auto first = std::partition_point(reach.begin(), reach.end(), [y](int64_t r) { return r <= y; });
+    return static_cast<int>(first - reach.begin());
+}
+
+const std::vector<int>& TEdgeList::OpenEdges() const {
+    static const std::vector<int> none;
+    return index_ ? index_->Open : none;
 }
 
 bool TEdgeList::LargestFloatBottom(int32_t& bottom) const {
-    if (reach_.empty() || reach_.back() == kNoFloat) return false;
-    bottom = static_cast<int32_t>(reach_.back());
+    if (!index_ || index_->Reach.empty() || index_->Reach.back() == kNoFloat) return false;
+    bottom = static_cast<int32_t>(index_->Reach.back());
     return true;
 }
 

@@ -52,18 +52,23 @@ public:
     // OpenEdges().
     int FirstReaching(int32_t y) const;
     // The indexes of the records with an owner, ascending.
-    const std::vector<int>& OpenEdges() const { return open_; }
+    const std::vector<int>& OpenEdges() const;
     // The largest bottom among the floats; false when there are none.
     bool LargestFloatBottom(int32_t& bottom) const;
 
 private:
     void IndexFrom(size_t first);
 
+    // Made with the first record and dropped with the last: every table
+    // cell has a list of its own, empty once its layout is done.
+    struct TIndex {
+        // Per record: the largest float bottom up to it (INT64_MIN before
+        // the first float).
+        std::vector<int64_t> Reach;
+        std::vector<int> Open;
+    };
     std::vector<std::unique_ptr<IndentRec>> items_;
-    // Per record: the largest float bottom up to it (INT64_MIN before the
-    // first float).
-    std::vector<int64_t> reach_;
-    std::vector<int> open_;
+    std::unique_ptr<TIndex> index_;
 };
 
 class IndentManagerBasic {
