@@ -99,12 +99,12 @@ function(orvane_test name dir)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 LABELS ${name})
   set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_PROGRAMS
-               "${name} $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir")
+               "${name}\t$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir")
 endfunction()
 
 # orvane_write_test_programs(FILE)
 # One line per test program defined so far: target, program file, the folder
-# of its object files.
+# of its object files, separated by tabs (paths may hold spaces).
 function(orvane_write_test_programs file)
   get_property(programs GLOBAL PROPERTY ORVANE_TEST_PROGRAMS)
   list(JOIN programs "\n" text)
