@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvane {
 
@@ -23,11 +24,16 @@ public:
         }
         for (size_t i = 0; i < count_; ++i)
             if (entries_[i].Text == text) return entries_[i].Answer;
+        // Everything that may throw comes before the slot changes: a
+        // compute that throws leaves no text paired with another's answer.
+        Value answer{};
+        compute(text, answer);
+        std::string kept(text);
         TEntry& entry = entries_[next_];
+        entry.Text.swap(kept);
+        entry.Answer = std::move(answer);
         next_ = (next_ + 1) % Size;
         if (count_ < Size) ++count_;
-        entry.Text.assign(text);
-        compute(text, entry.Answer);
         return entry.Answer;
     }
     // Forgets every answer (when what they depend on besides the text

@@ -2,6 +2,7 @@
 // oldest answer giving way when the memo is full.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,26 @@ TEST(RecentTextMemo, ClearForgetsEveryAnswer) {
     m.Memo.Clear();
     EXPECT_EQ(m.Get("a"), "<a>");
     EXPECT_EQ(m.Calls, 2);
+}
+
+// A compute that throws keeps nothing: the slot it was to fill still holds
+// its own text's answer, and no text gets another's.
+TEST(RecentTextMemo, AComputeThatThrowsKeepsNothing) {
+    CountingMemo m;
+    m.Get("a");
+    m.Get("b");
+    TRecentTextMemo<std::string, 2, 4>& memo = m.Memo;
+    std::string scratch;
+    EXPECT_THROW(memo.Get("c", scratch, [](std::string_view, std::string& answer) {
+        answer = "half";
+        throw std::runtime_error("no room");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(m.Get("a"), "<a>");
+    EXPECT_EQ(m.Get("b"), "<b>");
+    EXPECT_EQ(m.Calls, 2);
+    EXPECT_EQ(m.Get("c"), "<c>");
+    EXPECT_EQ(m.Calls, 3);
 }
 
 } // namespace
