@@ -19,6 +19,14 @@ void CheckRoom(int64_t needed) {
         throw EOutOfResources("Text buffer too large");
 }
 
+// Capacity in steps, as many as single additions would have taken, up to
+// needed.
+void GrowInSteps(int& capacity, int64_t needed) {
+    CheckRoom(needed);
+    if (capacity < needed)
+        capacity += static_cast<int>((needed - capacity + GrowthStep - 1) / GrowthStep * GrowthStep);
+}
+
 } // namespace
 
 TCharCollection::TCharCollection() : capacity_(InitialCapacity) {
@@ -52,11 +60,7 @@ void TCharCollection::AppendCollection(const TCharCollection& other) {
 
 void TCharCollection::AddBytes(std::string_view bytes, int32_t firstPosition) {
     const int64_t sum = int64_t{CharCount()} + static_cast<int64_t>(bytes.size());
-    if (sum > capacity_) {
-        CheckRoom(sum);
-        // As many steps as single additions would have taken.
-        while (capacity_ < sum) capacity_ += GrowthStep;
-    }
+    if (sum > capacity_) GrowInSteps(capacity_, sum);
     bytes_.append(bytes);
     for (size_t i = 0; i < bytes.size(); ++i) positions_.push_back(firstPosition + static_cast<int32_t>(i));
 }
@@ -77,10 +81,7 @@ TokenObj::TokenObj() : capacity_(InitialCapacity) {
     positions_.reserve(InitialCapacity);
 }
 
-void TokenObj::Grow(int64_t needed) {
-    CheckRoom(needed);
-    while (capacity_ < needed) capacity_ += GrowthStep;
-}
+void TokenObj::Grow(int64_t needed) { GrowInSteps(capacity_, needed); }
 
 void TokenObj::AddWideChar(char16_t unit, int32_t position) {
     if (Count() == capacity_) Grow(int64_t{Count()} + 1);
