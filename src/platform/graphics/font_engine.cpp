@@ -600,9 +600,11 @@ const std::vector<std::string>& InstalledFontFamilies() { return FontMapper::Ins
 bool IsFontInstalled(const std::string& name) {
     const std::string trimmed = Trim(name);
     if (trimmed.empty()) return false;
-    for (const std::string& family : InstalledFontFamilies())
-        if (SameText(family, trimmed)) return true;
-    return false;
+    // The families are sorted and unique ignoring case.
+    const std::vector<std::string>& families = InstalledFontFamilies();
+    const auto at = std::lower_bound(families.begin(), families.end(), trimmed,
+                                     [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    return at != families.end() && SameText(*at, trimmed);
 }
 
 bool AddFontFile(const std::string& path) { return FontMapper::Instance().AddFontFile(path); }

@@ -83,6 +83,7 @@ public:
 
     // Installed family names plus the classic names that resolve to one,
     // sorted and unique ignoring case.
+    // Sorted and unique ignoring case.
     const std::vector<std::string>& Families() const { return families_; }
 
     // The substitute families tried for a name that is not installed, in
