@@ -83,13 +83,12 @@ bool ResolveFontFamily(std::string_view familyList, std::string& result) {
         std::string Name;
     };
     thread_local TRecentTextMemo<TFamily> memo;
+    // The memo starts empty, so it holds for any first generation.
     thread_local uint64_t memoGeneration = 0;
-    thread_local bool memoValid = false;
     const uint64_t generation = FontMapper::Instance().Generation();
-    if (!memoValid || memoGeneration != generation) {
+    if (memoGeneration != generation) {
         memo.Clear();
         memoGeneration = generation;
-        memoValid = true;
     }
     TFamily scratch;
     const TFamily& family = memo.Get(familyList, scratch, [](std::string_view list, TFamily& answer) {
