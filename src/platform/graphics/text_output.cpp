@@ -37,6 +37,9 @@ TWideWithOffsets Decode(bool symbol, int codePage, std::string_view bytes) {
     return out;
 }
 
+// A context's reusable buffers keep at most this much between calls.
+constexpr size_t kMaxKeptBufferBytes = 256u << 10;
+
 // Lends a context's reusable buffer to one call and takes it back after,
 // unless it grew huge (a rare long text must not keep its memory). A call
 // made meanwhile finds the buffer lent and works with a fresh one.
@@ -44,7 +47,7 @@ template <typename T> class Borrowed {
 public:
     explicit Borrowed(std::vector<T>& home) : home_(home), buffer_(std::move(home)) {}
     ~Borrowed() {
-        if (buffer_.capacity() * sizeof(T) <= (256u << 10)) home_ = std::move(buffer_);
+        if (buffer_.capacity() * sizeof(T) <= kMaxKeptBufferBytes) home_ = std::move(buffer_);
     }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
@@ -163,7 +166,7 @@ void TDeviceContext::Advances(const char16_t* text, int count, std::vector<int>&
 
 void TDeviceContext::ReleaseLargeMeasure() const {
     // A rare huge text must not keep its buffer for the context's life.
-    if (measure_.capacity() > (1u << 16)) std::vector<int>().swap(measure_);
+    if (measure_.capacity() * sizeof(int) > kMaxKeptBufferBytes) std::vector<int>().swap(measure_);
 }
 
 bool TDeviceContext::GetTextExtentPoint32W(const char16_t* text, int count, TSize* size) const {
