@@ -21,6 +21,8 @@ namespace {
 
 // Bytes gathered before they go to the sink.
 constexpr size_t FlushSize = 64 * 1024;
+// A deflate buffer that grew past this for one huge stream is let go.
+constexpr size_t MaxKeptStreamBuffer = 4 * FlushSize;
 // zlib's level for page content, pictures and fonts: the fastest levels
 // give files a fifth larger for a third of the time.
 constexpr int DeflateLevel = 3;
@@ -82,6 +84,7 @@ private:
             if (stop_) return;
             const std::string data = std::move(input_);
             std::string out = std::move(output_);
+            if (out.capacity() > MaxKeptStreamBuffer) std::string().swap(out);
             lock.unlock();
             bool ok = false;
             std::exception_ptr error;
@@ -189,7 +192,7 @@ void PdfOutput::Stream(int id, std::string_view entries, std::string_view data, 
     } else {
         WriteStream(id, entries, data, false);
     }
-    if (deflated_.capacity() > 4 * FlushSize) std::string().swap(deflated_);
+    if (deflated_.capacity() > MaxKeptStreamBuffer) std::string().swap(deflated_);
 }
 
 void PdfOutput::WriteStream(int id, std::string_view entries, std::string_view bytes, bool compressed) {
