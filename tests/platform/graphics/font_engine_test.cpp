@@ -403,6 +403,10 @@ TEST(InstalledFonts, FamiliesAndClassicNamesIgnoringCase) {
     ASSERT_FALSE(families.empty());
     for (size_t i = 1; i < families.size(); ++i)
         EXPECT_LT(CompareText(families[i - 1], families[i]), 0) << families[i - 1] << " / " << families[i];
+    for (const std::string& family : families) {
+        EXPECT_TRUE(IsFontInstalled(family)) << family;
+        EXPECT_TRUE(IsFontInstalled(" " + UpperCase(family) + " ")) << family;
+    }
     for (const char* name :
          {"Liberation Serif", "liberation sans", "DEJAVU SANS", "Times New Roman", "arial", "Courier New",
           "MS Sans Serif", "Tahoma", "Verdana", "Arial Unicode MS", "Helvetica"})
