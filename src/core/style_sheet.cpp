@@ -394,16 +394,21 @@ std::string TStyleList::NextSequenceText() {
 const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std::string& cls,
                                                const std::string& id, const std::string& pseudo) {
     if (planRevision_ != Revision()) {
-        // A key without '#' can match no element's ID, neither as the
-        // subject nor through it; without such keys the ID changes no
-        // plan, and elements with IDs of their own share one.
+        // Only a key's subject (the text before its first space) is
+        // matched against the element's own ID; ancestors' IDs are matched
+        // on the stack at each use. Without '#' in any subject the ID
+        // changes no plan, and elements with IDs of their own share one.
         hasIdKeys_ = false;
-        for (int k = 0; k < Count() && !hasIdKeys_; ++k)
-            hasIdKeys_ = Strings(k).find('#') != std::string::npos;
+        for (int k = 0; k < Count() && !hasIdKeys_; ++k) {
+            const std::string& key = Strings(k);
+            hasIdKeys_ = key.find('#') < key.find(' ');
+        }
         plans_.clear();
+        planCandidates_ = 0;
         planRevision_ = Revision();
     } else if (plans_.size() >= MaxPlans) {
         plans_.clear();
+        planCandidates_ = 0;
     }
     static const std::string kNoId;
     const std::string& planId = hasIdKeys_ ? id : kNoId;
@@ -426,7 +431,22 @@ const TCascadePlan& TStyleList::CascadePlanFor(const std::string& tag, const std
     }
     const auto found = plans_.find(planKey_);
     if (found != plans_.end()) return found->second;
-    return plans_.emplace(planKey_, BuildCascadePlan(tag, cls, planId, pseudo)).first->second;
+    TCascadePlan plan = BuildCascadePlan(tag, cls, planId, pseudo);
+    // The kept plans hold at most MaxPlanCandidates rules and descendant
+    // candidates together, however large the sheet: a sheet of many
+    // descendant rules gets fewer plans, not more memory.
+    size_t candidates = plan.Rules.size();
+    for (const auto& group : plan.Descendants) candidates += group.size();
+    if (candidates > MaxPlanCandidates) {
+        uncachedPlan_ = std::move(plan);
+        return uncachedPlan_;
+    }
+    if (planCandidates_ + candidates > MaxPlanCandidates) {
+        plans_.clear();
+        planCandidates_ = 0;
+    }
+    planCandidates_ += candidates;
+    return plans_.emplace(planKey_, std::move(plan)).first->second;
 }
 
 TCascadePlan TStyleList::BuildCascadePlan(const std::string& tag, const std::string& cls,

@@ -137,13 +137,17 @@ private:
     int bulkDepth_ = 0;
     std::vector<std::pair<std::string, std::unique_ptr<TProperties>>> pending_;
     std::unordered_map<std::string, size_t> pendingIndex_;
-    // Plans by element key and whether a key holds '#', both valid for the
-    // list's revision planRevision_; the plans are emptied when they reach
-    // MaxPlans. Element keys longer than MaxPlanKeyText are not kept: their
-    // plan is built into uncachedPlan_ at each call.
+    // Plans by element key and whether a key's subject holds '#', both
+    // valid for the list's revision planRevision_; the plans are emptied
+    // when they reach MaxPlans or would hold more than MaxPlanCandidates
+    // rules and candidates (planCandidates_ so far). Element keys longer
+    // than MaxPlanKeyText, and plans of more candidates than that, are not
+    // kept: their plan is built into uncachedPlan_ at each call.
     static constexpr size_t MaxPlans = 4096;
     static constexpr size_t MaxPlanKeyText = 256;
+    static constexpr size_t MaxPlanCandidates = 1 << 14;
     std::unordered_map<std::string, TCascadePlan> plans_;
+    size_t planCandidates_ = 0;
     uint64_t planRevision_ = UINT64_MAX;
     bool hasIdKeys_ = false;
     std::string planKey_;

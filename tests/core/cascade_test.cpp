@@ -446,6 +446,46 @@ TEST_F(CascadeTest, HugeClassTextsStillGetTheirRules) {
     }
 }
 
+// An ID matched only in an ancestor part changes no element's plan: elements
+// with IDs of their own share the plan of one without, and still get the
+// rule below the ID and not elsewhere. An ID in a subject keeps plans apart.
+TEST_F(CascadeTest, OnlySubjectIdsKeepElementsPlansApart) {
+    LoadSheet(false);
+    Rule("#nav a", "color", "rgb(1,0,0)");
+    Push("div", "", "nav");
+    EXPECT_EQ(ColorOf(Push("a", "", "one")), TColor{0x02000001});
+    stack.PopTopProperties();
+    stack.PopTopProperties();
+    Push("div", "", "other");
+    EXPECT_NE(ColorOf(Push("a", "", "two")), TColor{0x02000001});
+    stack.PopTopProperties();
+    stack.PopTopProperties();
+    EXPECT_EQ(&styles.CascadePlanFor("a", "", "one", ""), &styles.CascadePlanFor("a", "", "two", ""));
+    Rule("a#one", "color", "rgb(2,0,0)");
+    EXPECT_NE(&styles.CascadePlanFor("a", "", "one", ""), &styles.CascadePlanFor("a", "", "two", ""));
+    EXPECT_EQ(ColorOf(Push("a", "", "one")), TColor{0x02000002});
+}
+
+// A sheet of more descendant rules than the kept plans may hold in all: the
+// plans are not kept, and every element still gets the rules its ancestors
+// and classes call for.
+TEST_F(CascadeTest, APlanOfMoreCandidatesThanTheMemoHoldsStillApplies) {
+    LoadSheet(false);
+    styles.BeginBulkStore();
+    for (int i = 0; i < 17000; ++i) Rule("div.c" + std::to_string(i) + " p", "margin-left", "1px");
+    styles.EndBulkStore();
+    Rule("div.c16999 p", "color", "rgb(3,0,0)");
+    Rule("div.c12 p", "color", "rgb(4,0,0)");
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [cls, colour] : {std::pair{"c16999", 0x02000003}, std::pair{"c12", 0x02000004}}) {
+            Push("div", cls);
+            EXPECT_EQ(ColorOf(Push("p", std::to_string(round))), TColor{colour}) << cls << " round " << round;
+            stack.PopTopProperties();
+            stack.PopTopProperties();
+        }
+    }
+}
+
 // The list finds the first key equal ignoring case, then takes those after
 // it that are equal exactly; a descendant key must begin with the class as
 // written.
