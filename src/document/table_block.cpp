@@ -73,7 +73,7 @@ TTableBlock::TTableBlock(TSectionList* document, const TProperties& properties, 
                 }
                 break;
             case symHeight:
-                if (HoldsNoValue(BoxVariants[bxHeight])) BoxVariants[bxHeight] = Variant(a.Value);
+                if (HoldsNoValue(BoxVariants.Values()[bxHeight])) BoxVariants[bxHeight] = Variant(a.Value);
                 break;
             case symHspace: HSpace = AbsoluteAtMost(a.Number, MaxHSpace); break;
             case symVspace: VSpace = AbsoluteAtMost(a.Number, MaxVSpace); break;
@@ -81,12 +81,13 @@ TTableBlock::TTableBlock(TSectionList* document, const TProperties& properties, 
             }
         }
     }
-    if (nestingLevel > 1 && HasPercent(BoxVariants[bxHeight])) BoxVariants[bxHeight] = Variant(int32_t{0});
+    if (nestingLevel > 1 && HasPercent(BoxVariants.Values()[bxHeight]))
+        BoxVariants[bxHeight] = Variant(int32_t{0});
 
     // The HTML border, when no CSS border style is given.
     bool cssStyle = false;
     for (int e = bxBorderTopStyle; e <= bxBorderLeftStyle; ++e)
-        if (BoxVariants[static_cast<size_t>(e)].AsInteger() != 0) cssStyle = true;
+        if (BoxVariants.Values()[static_cast<size_t>(e)].AsInteger() != 0) cssStyle = true;
     UsesHtmlBorder = Table && Table->BorderWidth > 0 && !cssStyle;
     if (UsesHtmlBorder) {
         for (int e = bxBorderTopWidth; e <= bxBorderLeftWidth; ++e)
@@ -101,7 +102,7 @@ TTableBlock::TTableBlock(TSectionList* document, const TProperties& properties, 
     ComputeBoxValues(BoxVariants, 100, 0, EmSize, ExSize, autoCount, BoxValues);
     const int32_t cssWidth = BoxValues[bxWidth];
     if (cssWidth > 0) {
-        if (HasPercent(BoxVariants[bxWidth])) {
+        if (HasPercent(BoxVariants.Values()[bxWidth])) {
             WidthIsPercent = true;
             SpecWidth = static_cast<int32_t>(std::min<int64_t>(1000, int64_t{cssWidth} * 10));
         } else {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "block_test_support.h"
+#include "core/attributes.h"
 #include "document/block_li.h"
+#include "document/html_table.h"
 #include "document/shared_box_variants.h"
+#include "document/table_block.h"
 
 namespace orvane::test {
 namespace {
@@ -57,6 +60,26 @@ TEST(BoxVariantsPool, AWriteThroughASharedHolderChangesOnlyThatHolder) {
     c[bxMarginTop] = Variant(int32_t{4});
     c.PoolIn(pool);
     EXPECT_TRUE(c.SharesWith(a));
+}
+
+// A table block reads its box values to apply its attributes without taking
+// a copy of its own; only a change (the HTML border) makes one.
+TEST_F(SharedBoxVariants, TableBlocksShareTheirValuesUnlessAnAttributeChangesThem) {
+    auto props = MakeProps("table", {{"margin-left", "12px"}});
+    auto table = [&](int border) {
+        TAttributeList attributes;
+        if (border)
+            attributes.Add(std::make_unique<TAttribute>(symBorder, border, "", std::to_string(border)));
+        auto html = std::make_unique<ThtmlTable>(document.get(), props.get(), &attributes);
+        return AddTo<TTableBlock>(*document, document.get(), *props, document.get(), std::move(html),
+                                  &attributes, 1);
+    };
+    TTableBlock* first = table(0);
+    TTableBlock* second = table(0);
+    TTableBlock* bordered = table(2);
+    EXPECT_TRUE(first->BoxVariants.SharesWith(second->BoxVariants));
+    EXPECT_FALSE(first->BoxVariants.SharesWith(bordered->BoxVariants));
+    EXPECT_EQ(bordered->BoxVariants.Values()[bxBorderTopWidth].AsInteger(), 2);
 }
 
 TEST_F(SharedBoxVariants, BlocksOfOneBoxShareItsValuesFromTheStartAndSoDoTheirCopies) {
