@@ -282,4 +282,39 @@ void TBackgroundTiles::Show(TCanvas& canvas, int32_t x, int32_t y, const TRect& 
     }
 }
 
+void TBackgroundPicture::Fetch(TSectionList* document, TCanvas& canvas) {
+    if (!Image) return;
+    TPictureAccess* access = PictureAccess();
+    Image->ComputeSize(document, canvas, nullptr, 0, 100);
+    if (!access || access->FetchState(*Image) == TPictureAccess::TFetchState::Failed) {
+        Image.reset();
+        Pending = false;
+        return;
+    }
+    access->SettleSize(*Image);
+    Pending = true;
+}
+
+void TBackgroundPicture::Settle() {
+    TPictureAccess* access = PictureAccess();
+    if (!Pending || !Image || !access) return;
+    switch (access->FetchState(*Image)) {
+    case TPictureAccess::TFetchState::Pending: break; // still coming: tiled at a later paint
+    case TPictureAccess::TFetchState::Failed:
+        Image.reset();
+        Pending = false;
+        break;
+    case TPictureAccess::TFetchState::Ready:
+        Tiles.Valid = false;
+        Pending = false;
+        break;
+    }
+}
+
+bool TBackgroundPicture::Shows(bool showImages) const {
+    TPictureAccess* access = PictureAccess();
+    return !Pending && Image && access && showImages &&
+           access->FetchState(*Image) == TPictureAccess::TFetchState::Ready && access->PlainBitmap(*Image);
+}
+
 } // namespace orvane

@@ -27,6 +27,7 @@ namespace orvane {
 class TBitmap;
 class TCanvas;
 class TImageObj;
+class TSectionList;
 
 // The offset of a picture of imageSize along an axis of areaSize: top and
 // left 0, center halfway (each halved first), bottom and right at the far
@@ -92,6 +93,16 @@ struct TBackgroundTiles {
 struct TBackgroundPicture {
     TBackgroundPicture();
     ~TBackgroundPicture();
+
+    // At layout: sizes the picture (width basis 0, height basis 100, no
+    // font run) and asks for it; one that failed is let go.
+    void Fetch(TSectionList* document, TCanvas& canvas);
+    // At a paint: a picture that came since the layout gets its tiles from
+    // the new box; one that failed is let go.
+    void Settle();
+    // Whether a paint shows the picture.
+    bool Shows(bool showImages) const;
+
     // The picture, or null (no picture access, or dropped when it failed).
     std::unique_ptr<TImageObj> Image;
     // background-position, -repeat and -attachment, X then Y.

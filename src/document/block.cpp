@@ -420,18 +420,7 @@ int32_t TBlock::Layout(TCanvas& canvas, int32_t x, int32_t y, int32_t originX, i
     PaintBottom = SafeSum({std::max(ContentBoxBottom, ContentCell->PaintBottom), pb, bb});
     int32_t result = SafeSub(ContentBottom, y);
 
-    if (BackgroundImage() && Document && Document->ShowImages) {
-        TPictureAccess* access = PictureAccess();
-        TBlockBackground& background = *Background;
-        // Width basis 0, height basis 100, no font run.
-        background.Image->ComputeSize(Document, canvas, nullptr, 0, 100);
-        if (!access || access->FetchState(*background.Image) == TPictureAccess::TFetchState::Failed) {
-            background.Image.reset();
-        } else {
-            access->SettleSize(*background.Image);
-            background.Pending = true;
-        }
-    }
+    if (BackgroundImage() && Document && Document->ShowImages) Background->Fetch(Document, canvas);
 
     LaidOutHeight = result;
     edges.Close();

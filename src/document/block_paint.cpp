@@ -157,7 +157,6 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     TSectionList& doc = *Document;
     const TColor colour = BoxValues[bxBackgroundColor];
     const bool hasColor = colour != clNone;
-    TPictureAccess* access = PictureAccess();
 
     // The band of the padding box that meets the clip.
     const int32_t visTop = std::max<int32_t>(padding.Top, Clamp32(int64_t{clipRect.Top} - 2));
@@ -168,17 +167,8 @@ void TBlock::PaintBackground(TCanvas& canvas, const TRect& clipRect, const TRect
     if (visH <= 0 || visW <= 0) return;
 
     TBlockBackground* background = Background.get();
-    if (background && background->Pending && background->Image && access &&
-        access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready) {
-        // The layout changed the box: tiles come from it at the first paint
-        // that shows them.
-        background->Tiles.Valid = false;
-        background->Pending = false;
-    }
-    const bool showPicture = background && !background->Pending && background->Image && access &&
-                             doc.ShowImages &&
-                             access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready &&
-                             access->PlainBitmap(*background->Image);
+    if (background) background->Settle();
+    const bool showPicture = background && background->Shows(doc.ShowImages);
 
     bool bufferHoldsColor = false;
     if (hasColor && (!doc.Printing() || doc.PrintBackgrounds)) {

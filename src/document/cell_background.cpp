@@ -25,42 +25,15 @@ namespace orvane {
 void TCellObj::FetchBackground(TCanvas& canvas) {
     TSectionList* document = Content->Document;
     if (!BgImage() || !document || !document->ShowImages) return;
-    TCellBackground& background = *Background;
-    TPictureAccess* access = PictureAccess();
-    // As for block backgrounds: width basis 0, height basis 100, no font run.
-    background.Image->ComputeSize(document, canvas, nullptr, 0, 100);
-    if (!access || access->FetchState(*background.Image) == TPictureAccess::TFetchState::Failed) {
-        background.Image.reset();
-        background.Pending = false;
-        return;
-    }
-    access->SettleSize(*background.Image);
-    background.Pending = true;
+    Background->Fetch(document, canvas);
 }
 
 void TCellObj::PaintBackground(TCanvas& canvas, const TRect& colourFill, const TRect& band, int32_t srcY,
                                int32_t areaWidth, int32_t areaHeight) {
     TSectionList& document = *Content->Document;
-    TPictureAccess* access = PictureAccess();
     TCellBackground* background = Background.get();
-
-    if (background && background->Pending && background->Image && access) {
-        switch (access->FetchState(*background->Image)) {
-        case TPictureAccess::TFetchState::Pending: break; // still coming: tiled at a later paint
-        case TPictureAccess::TFetchState::Failed:
-            background->Image.reset();
-            background->Pending = false;
-            break;
-        case TPictureAccess::TFetchState::Ready:
-            background->Tiles.Valid = false;
-            background->Pending = false;
-            break;
-        }
-    }
-    const bool useImage = background && !background->Pending && background->Image && access &&
-                          document.ShowImages &&
-                          access->FetchState(*background->Image) == TPictureAccess::TFetchState::Ready &&
-                          access->PlainBitmap(*background->Image);
+    if (background) background->Settle();
+    const bool useImage = background && background->Shows(document.ShowImages);
 
     const int32_t fillTop = band.Top;
     const int32_t w = SafeSub(band.Right, band.Left);
